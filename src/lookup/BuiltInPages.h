@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace dorvanik {
+
+// The page a results view goes to when a navigation fails: an "about:" address that carries the
+// page itself, handed to the view's Go.
+QString offlinePageAddress();
+
+// The same notice as document text, loaded by the main results view when the engine shows its own
+// error page.
+QString plainOfflinePage();
+
+} // namespace dorvanik
