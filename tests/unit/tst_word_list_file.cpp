@@ -1,0 +1,443 @@
+// The word-list file: where it lives, its records byte for byte, reading them back, and every way
+// an append can fail without harming the file.
+#include "word_list/WordListFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dorvanik;
+
+namespace {
+
+const QByteArray kBookRecord = QByteArray::fromHex("efbbbf626f6f6b2d456e676c697368546f50617368746f0a0d0a0d");
+const QByteArray kPenRecord = QByteArray::fromHex("efbbbf70656e2d456e676c697368546f50617368746f0a0d0a0d");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList rowTexts(const WordListRows& rows)
+{
+    QStringList texts;
+    for (const WordListRow& row : rows)
+        texts += row.word + u'|' + row.dictionary;
+    return texts;
+}
+
+// The rows of the file at `path`; an error or a missing file fails the calling test.
+QStringList readRows(const QString& path)
+{
+    const auto read = readWordList(path);
+    if (!read.ok() || !read.value().has_value())
+        return {QStringLiteral("<no rows: %1>")
+                    .arg(read.ok() ? QStringLiteral("no file") : read.error().message)};
+    return rowTexts(*read.value());
+}
+
+QString systemText(int errorCode)
+{
+    return qt_error_string(errorCode);
+}
+
+int permissions(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return static_cast<int>(status.st_mode & 07777);
+}
+
+// Another process that holds an exclusive flock on a file until it goes out of scope.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString& path)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        const QByteArray fileName = QFile::encodeName(path);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(fileName.constData(), O_RDONLY);
+            const char state = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'L' : 'F';
+            (void)!::write(ready[1], &state, 1);
+            char ignored = 0;
+            (void)!::read(release[0], &ignored, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char state = 0;
+        m_locked = m_pid > 0 && ::read(ready[0], &state, 1) == 1 && state == 'L';
+        ::close(ready[0]);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    ~LockHolder()
+    {
+        ::close(m_release);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_locked = false;
+};
+
+// Appends in a child process whose files may grow to `sizeLimit` bytes at most, SIGXFSZ ignored, so
+// that the write itself fails part-way. Returns the append's error message, or "ok".
+QByteArray appendWithSizeLimit(const QString& entryText, const QString& path, rlim_t sizeLimit)
+{
+    int result[2];
+    if (::pipe(result) != 0)
+        return "<no pipe>";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(result[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = sizeLimit;
+        QByteArray message = "<no limit>";
+        if (::setrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            const Result<void> appended = AppendWordListEntry(entryText, path);
+            message = appended.ok() ? QByteArray("ok") : appended.error().message.toUtf8();
+        }
+        (void)!::write(result[1], message.constData(), static_cast<size_t>(message.size()));
+        ::_exit(0);
+    }
+    ::close(result[1]);
+    QByteArray message;
+    char buffer[512];
+    for (ssize_t count; (count = ::read(result[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, count);
+    ::close(result[0]);
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    return message;
+}
+
+} // namespace
+
+class TestWordListFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void tempFolder_data();
+    void tempFolder();
+    void appendWritesRecords();
+    void reader_data();
+    void reader();
+    void readAndDeleteWithoutFile();
+    void notAFile();
+    void folderInPlaceOfFileFails();
+    void symbolicLinkRefused();
+    void lockedFileFails();
+    void failedWriteIsUndone();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_savedDataHome;
+    QByteArray m_savedHome;
+
+    QString dataHome() const { return m_dir->path() + QStringLiteral("/data"); }
+};
+
+void TestWordListFile::init()
+{
+    m_savedDataHome = qgetenv("XDG_DATA_HOME");
+    m_savedHome = qgetenv("HOME");
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
+}
+
+void TestWordListFile::cleanup()
+{
+    qputenv("XDG_DATA_HOME", m_savedDataHome);
+    qputenv("HOME", m_savedHome);
+    m_dir.reset();
+}
+
+void TestWordListFile::tempFolder_data()
+{
+    QTest::addColumn<QString>("dataHome"); // "<dir>" stands for the test's temporary folder
+    QTest::addColumn<QString>("expected"); // "<home>" stands for $HOME
+
+    QTest::newRow("XDG_DATA_HOME") << QStringLiteral("<dir>/data") << QStringLiteral("<dir>/data/dorvanik/");
+    QTest::newRow("trailing slash") << QStringLiteral("<dir>/data/")
+                                    << QStringLiteral("<dir>/data/dorvanik/");
+    QTest::newRow("empty") << QString() << QStringLiteral("<home>/.local/share/dorvanik/");
+    QTest::newRow("relative") << QStringLiteral("data") << QStringLiteral("<home>/.local/share/dorvanik/");
+}
+
+void TestWordListFile::tempFolder()
+{
+    QFETCH(QString, dataHome);
+    QFETCH(QString, expected);
+
+    const QString home = m_dir->path() + QStringLiteral("/home");
+    qputenv("HOME", QFile::encodeName(home));
+    dataHome.replace(QStringLiteral("<dir>"), m_dir->path());
+    expected.replace(QStringLiteral("<dir>"), m_dir->path()).replace(QStringLiteral("<home>"), home);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+
+    QCOMPARE(TempFolder(), expected);
+    QCOMPARE(wordListPath(), expected + QStringLiteral("wordlist.txt"));
+    if (dataHome.isEmpty()) {
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(TempFolder(), expected);
+    }
+}
+
+void TestWordListFile::appendWritesRecords()
+{
+    // The folder and a missing parent are made on the first append, private to the user.
+    const QString dataHomeParent = m_dir->path() + QStringLiteral("/deeper");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHomeParent + QStringLiteral("/data")));
+    const QString path = wordListPath();
+    QCOMPARE(path, dataHomeParent + QStringLiteral("/data/dorvanik/wordlist.txt"));
+
+    QCOMPARE(kBookRecord.size(), 27);
+    QCOMPARE(wordListRecord(QStringLiteral("book-EnglishToPashto")), kBookRecord);
+
+    const Result<void> first = AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path);
+    QVERIFY2(first.ok(), qPrintable(first.error().message));
+    QCOMPARE(fileBytes(path), kBookRecord);
+    QCOMPARE(permissions(path), 0600);
+    QCOMPARE(permissions(TempFolder()), 0700);
+    QCOMPARE(permissions(dataHomeParent + QStringLiteral("/data")), 0700);
+    QCOMPARE(permissions(dataHomeParent), 0700);
+
+    const Result<void> second = AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path);
+    QVERIFY2(second.ok(), qPrintable(second.error().message));
+    QCOMPARE(fileBytes(path), kBookRecord + kPenRecord);
+    QCOMPARE(readRows(path),
+             QStringList({QStringLiteral("book|EnglishToPashto"), QStringLiteral("pen|EnglishToPashto")}));
+
+    // Pashto letters are stored as UTF-8 and read back as they were.
+    const QString pashto = QStringLiteral("\u067E\u069A\u062A\u0648");
+    QVERIFY(AppendWordListEntry(pashto + QStringLiteral("-PashtoToEnglish"), path).ok());
+    QCOMPARE(fileBytes(path).sliced(kBookRecord.size() + kPenRecord.size()),
+             QByteArray("\xEF\xBB\xBF\xD9\xBE\xDA\x9A\xD8\xAA\xD9\x88-PashtoToEnglish\n\r\n\r"));
+    QCOMPARE(readRows(path).constLast(), QString(pashto + QStringLiteral("|PashtoToEnglish")));
+}
+
+void TestWordListFile::reader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("rows");
+
+    const auto record = [](const char* text) {
+        return wordListRecord(QString::fromUtf8(text));
+    };
+    const QString book = QStringLiteral("book|EnglishToPashto");
+    const QString pen = QStringLiteral("pen|EnglishToPashto");
+
+    QTest::newRow("zero-byte file") << QByteArray() << QStringList();
+    QTest::newRow("two records") << QByteArray(kBookRecord + kPenRecord) << QStringList({book, pen});
+    QTest::newRow("same text twice") << QByteArray(kBookRecord + kBookRecord) << QStringList({book, book});
+    QTest::newRow("order kept") << QByteArray(record("aa-X") + record("b-X") + record("c-X"))
+                                << QStringList({QStringLiteral("aa|X"), QStringLiteral("b|X"),
+                                                QStringLiteral("c|X")});
+    QTest::newRow("hyphenated word") << record("well-known-EnglishToPashto")
+                                     << QStringList({QStringLiteral("well-known|EnglishToPashto")});
+    QTest::newRow("leading hyphen: empty word")
+        << record("-EnglishToPashto") << QStringList({QStringLiteral("|EnglishToPashto")});
+    QTest::newRow("three-character first record skipped, the same one later kept")
+        << QByteArray(record("a-b") + record("a-b")) << QStringList({QStringLiteral("a|b")});
+    QTest::newRow("lone mark left by a failed write")
+        << QByteArray("\xEF\xBB\xBF" + kBookRecord + kPenRecord) << QStringList({book, pen});
+    QTest::newRow("line without hyphen skipped, reading goes on")
+        << QByteArray(record("bookEnglishToPashto") + record("book-") + kPenRecord) << QStringList({pen});
+    QTest::newRow("no mark, mixed line ends")
+        << QByteArray("book-EnglishToPashto\rpen-EnglishToPashto\r\nink-X\nlast-X")
+        << QStringList({book, pen, QStringLiteral("ink|X"), QStringLiteral("last|X")});
+    const QString utf16Text = QStringLiteral("pen-X\r\n\uFEFFab-Y\n\u067E\u069A-Z");
+    const QStringList utf16Rows(
+        {QStringLiteral("pen|X"), QStringLiteral("ab|Y"), QStringLiteral("\u067E\u069A|Z")});
+    QTest::newRow("UTF-16LE") << QByteArray(
+                                     QByteArray("\xFF\xFE") +
+                                     QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(utf16Text)))
+                              << utf16Rows;
+    QTest::newRow("UTF-16BE") << QByteArray(
+                                     QByteArray("\xFE\xFF") +
+                                     QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(utf16Text)))
+                              << utf16Rows;
+}
+
+void TestWordListFile::reader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, rows);
+
+    QVERIFY(QDir().mkpath(TempFolder()));
+    QVERIFY(writeFile(wordListPath(), bytes));
+    QCOMPARE(readRows(wordListPath()), rows);
+}
+
+void TestWordListFile::readAndDeleteWithoutFile()
+{
+    const QString path = wordListPath();
+    const auto missing = readWordList(path);
+    QVERIFY(missing.ok());
+    QVERIFY(!missing.value().has_value());
+    QVERIFY(deleteWordList(path).ok());
+
+    QVERIFY(AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+    QVERIFY(deleteWordList(path).ok());
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path).ok());
+    QCOMPARE(fileBytes(path), kPenRecord);
+}
+
+void TestWordListFile::notAFile()
+{
+    // A folder in place of the file cannot be read, appended to or deleted, even by root.
+    const QString path = wordListPath();
+    QVERIFY(QDir().mkpath(path));
+    const QString isDirectory = systemText(EISDIR);
+
+    const auto read = readWordList(path);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error().message,
+             QString(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + isDirectory));
+    const Result<void> appended = AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path);
+    QVERIFY(!appended.ok());
+    QCOMPARE(appended.error().message,
+             QString(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + isDirectory));
+    const Result<void> deleted = deleteWordList(path);
+    QVERIFY(!deleted.ok());
+    QCOMPARE(deleted.error().message,
+             QString(QStringLiteral("Cannot delete file \"") + path + QStringLiteral("\". ") + isDirectory));
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestWordListFile::folderInPlaceOfFileFails()
+{
+    // A regular file stands where the folder should be made.
+    const QString folder = dataHome() + QStringLiteral("/dorvanik");
+    QVERIFY(QDir().mkpath(dataHome()));
+    QVERIFY(writeFile(folder, "not a folder"));
+
+    const QString path = wordListPath();
+    const Result<void> appended = AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path);
+    QVERIFY(!appended.ok());
+    QCOMPARE(appended.error().message, QString(QStringLiteral("Cannot create file \"") + path +
+                                               QStringLiteral("\". ") + systemText(ENOTDIR)));
+    QCOMPARE(fileBytes(folder), QByteArray("not a folder"));
+
+    // The same when the file sits deeper than the misplaced file.
+    const QString deeper = folder + QStringLiteral("/more/wordlist.txt");
+    const Result<void> deeperAppend = AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), deeper);
+    QVERIFY(!deeperAppend.ok());
+    QCOMPARE(deeperAppend.error().message, QString(QStringLiteral("Cannot create file \"") + deeper +
+                                                   QStringLiteral("\". ") + systemText(ENOTDIR)));
+}
+
+void TestWordListFile::symbolicLinkRefused()
+{
+    const QString path = wordListPath();
+    QVERIFY(QDir().mkpath(TempFolder()));
+    const QString target = m_dir->path() + QStringLiteral("/target.txt");
+    QVERIFY(writeFile(target, kBookRecord));
+    QVERIFY(QFile::link(target, path));
+    const QString refused =
+        QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + systemText(ELOOP);
+
+    const Result<void> appended = AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path);
+    QVERIFY(!appended.ok());
+    QCOMPARE(appended.error().message, refused);
+    QCOMPARE(fileBytes(target), kBookRecord);
+    const auto read = readWordList(path);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error().message, refused);
+
+    // A link to nowhere creates nothing at its target.
+    QVERIFY(QFile::remove(target));
+    QVERIFY(!AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path).ok());
+    QVERIFY(!QFileInfo::exists(target));
+
+    // Deleting takes the link away, not what it points to.
+    QVERIFY(writeFile(target, kBookRecord));
+    QVERIFY(deleteWordList(path).ok());
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(fileBytes(target), kBookRecord);
+}
+
+void TestWordListFile::lockedFileFails()
+{
+    const QString path = wordListPath();
+    QVERIFY(AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+    {
+        LockHolder holder(path);
+        QVERIFY(holder.locked());
+        const Result<void> appended = AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path);
+        QVERIFY(!appended.ok());
+        QCOMPARE(appended.error().message, QString(QStringLiteral("Cannot open file \"") + path +
+                                                   QStringLiteral("\". ") + systemText(EWOULDBLOCK)));
+        QCOMPARE(fileBytes(path), kBookRecord);
+    }
+    QVERIFY(AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path).ok());
+    QCOMPARE(fileBytes(path), kBookRecord + kPenRecord);
+}
+
+void TestWordListFile::failedWriteIsUndone()
+{
+    const QString path = wordListPath();
+    QVERIFY(AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+
+    // Room for three more bytes: the record starts, then the write fails.
+    const QByteArray message = appendWithSizeLimit(QStringLiteral("pen-EnglishToPashto"), path,
+                                                   static_cast<rlim_t>(kBookRecord.size() + 3));
+    QCOMPARE(QString::fromUtf8(message), QString(QStringLiteral("Cannot write file \"") + path +
+                                                 QStringLiteral("\". ") + systemText(EFBIG)));
+    QCOMPARE(fileBytes(path), kBookRecord);
+    QCOMPARE(readRows(path), QStringList({QStringLiteral("book|EnglishToPashto")}));
+
+    // A file made by the failing append is left empty, not half-written.
+    const QString fresh = m_dir->path() + QStringLiteral("/fresh/wordlist.txt");
+    QCOMPARE(
+        QString::fromUtf8(appendWithSizeLimit(QStringLiteral("pen-EnglishToPashto"), fresh, 5)),
+        QString(QStringLiteral("Cannot write file \"") + fresh + QStringLiteral("\". ") + systemText(EFBIG)));
+    QCOMPARE(fileBytes(fresh), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestWordListFile)
+#include "tst_word_list_file.moc"
