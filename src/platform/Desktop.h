@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace dorvanik::platform {
+
+// Asks the desktop to open an address in the user's default web browser; the outcome is not
+// looked at.
+void ShellOpen(const QString& address);
+
+// Makes the program's fonts known: Tahoma from the system's free font collection, and
+// stand-ins for the Windows fonts that pages may name.
+void registerProgramFonts();
+
+} // namespace dorvanik::platform
