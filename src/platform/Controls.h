@@ -50,6 +50,9 @@ class TForm : public QMainWindow
 public:
     using QMainWindow::QMainWindow;
 
+    // Centres the window on the primary screen.
+    void centreOnScreen();
+
 protected:
     virtual void FormActivate() {}
     virtual void FormShow() {}
@@ -58,8 +61,6 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // A window shown at a size in 96-dpi pixels, centred on the primary screen.
-    void centreOnScreen();
 };
 
 } // namespace dorvanik::platform
