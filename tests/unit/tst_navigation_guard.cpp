@@ -78,8 +78,12 @@ void TestNavigationGuard::guard_data()
         << true << QString(kAdd + QStringLiteral("a%0Ab%0d%7F%00") + e2p) << true << false
         << QString(QStringLiteral("a%0Ab%0d%7F%00") + e2p) << none;
     QTest::newRow("ill-formed UTF-8 stays encoded")
-        << true << QString(kAdd + QStringLiteral("%FF%C3%28%C0%AF%ED%A0%80%F4%90%80%80%E2%82") + e2p) << true
-        << false << QString(QStringLiteral("%FF%C3(%C0%AF%ED%A0%80%F4%90%80%80%E2%82") + e2p) << none;
+        << true
+        << QString(kAdd + QStringLiteral("%FF%C3%28%C0%AF%E0%9F%BF%F0%8F%BF%BF%ED%A0%80%F4%90%80%80%E2%82") +
+                   e2p)
+        << true << false
+        << QString(QStringLiteral("%FF%C3(%C0%AF%E0%9F%BF%F0%8F%BF%BF%ED%A0%80%F4%90%80%80%E2%82") + e2p)
+        << none;
     QTest::newRow("bare percent signs") << true << QString(kAdd + QStringLiteral("50%-100%2") + e2p) << true
                                         << false << QString(QStringLiteral("50%-100%2") + e2p) << none;
     QTest::newRow("encoded hyphen: decoded in the word, kept in the dictionary")

@@ -282,8 +282,10 @@ void TestWordListFile::reader_data()
         << record("-EnglishToPashto") << QStringList({QStringLiteral("|EnglishToPashto")});
     QTest::newRow("three-character first record skipped, the same one later kept")
         << QByteArray(record("a-b") + record("a-b")) << QStringList({QStringLiteral("a|b")});
+    // Only the file's first mark is taken off; the lone one stays text and counts for the length.
     QTest::newRow("lone mark left by a failed write")
-        << QByteArray("\xEF\xBB\xBF" + kBookRecord + kPenRecord) << QStringList({book, pen});
+        << QByteArray("\xEF\xBB\xBF" + record("a-b") + kPenRecord)
+        << QStringList({QStringLiteral("a|b"), pen});
     QTest::newRow("line without hyphen skipped, reading goes on")
         << QByteArray(record("bookEnglishToPashto") + record("book-") + kPenRecord) << QStringList({pen});
     QTest::newRow("no mark, mixed line ends")
