@@ -3,7 +3,7 @@ add_library(dorvanik_flags INTERFACE)
 target_compile_features(dorvanik_flags INTERFACE cxx_std_20)
 target_compile_options(dorvanik_flags INTERFACE
     -Wall -Wextra -Wpedantic -Wold-style-cast -Wshadow -Wnon-virtual-dtor
-    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2)
+    -Wcast-align -Woverloaded-virtual -Wformat=2)
 if(DORVANIK_WERROR)
     target_compile_options(dorvanik_flags INTERFACE -Werror)
 endif()

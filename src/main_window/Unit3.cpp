@@ -6,6 +6,7 @@
 #include "platform/Desktop.h"
 #include "platform/EmbeddedWB.h"
 #include "resources/Pictures.h"
+#include "word_list/ResultsViewGuard.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -206,6 +207,9 @@ void TForm3::bindEvents()
     wb->OnProgressChange = [this](int progress, int maximum) { wbProgressChange(progress, maximum); };
     wb3->OnProgressChange = [this](int progress, int maximum) { wbProgressChange(progress, maximum); };
     wb->OnDocumentComplete = [this] { wbDocumentComplete(); };
+    wb->OnBeforeNavigate2 = [this](const QString& address, bool& cancel) { wbBeforeNavigate2(address, cancel); };
+    wb->OnNavigateError = [this] { wbNavigateError(); };
+    wb->OnCommandStateChange = [this](int command, bool enabled) { wbCommandStateChange(command, enabled); };
     StatusBar1->OnDrawPanel = [this](int index, const QRect& rect) { StatusBar1DrawPanel(index, rect); };
     connect(N4, &QAction::triggered, this, &TForm3::N4Click);
     connect(N5, &QAction::triggered, this, &TForm3::N5Click);
@@ -272,6 +276,25 @@ void TForm3::wbProgressChange(int progress, int maximum)
 void TForm3::wbDocumentComplete()
 {
     ProgressBar1->hide();
+}
+
+void TForm3::wbBeforeNavigate2(const QString& address, bool& cancel)
+{
+    dorvanik::resultsViewBeforeNavigate(*wb, dorvanik::ResultsView::Main, m_settings.serviceBase, address, cancel);
+}
+
+void TForm3::wbNavigateError()
+{
+    dorvanik::resultsViewNavigateError(*wb);
+}
+
+void TForm3::wbCommandStateChange(int command, bool enabled)
+{
+    Q_UNUSED(enabled)
+    // The engine's general notice that its command states may have changed.
+    if (command == -1) {
+        wb->EmptyTextSelection();
+    }
 }
 
 void TForm3::StatusBar1DrawPanel(int index, const QRect& rect)

@@ -78,6 +78,9 @@ public:
     void Edit2KeyUp(int key);
     void wbProgressChange(int progress, int maximum);
     void wbDocumentComplete();
+    void wbBeforeNavigate2(const QString& address, bool& cancel);
+    void wbNavigateError();
+    void wbCommandStateChange(int command, bool enabled);
     void StatusBar1DrawPanel(int index, const QRect& rect);
     void N4Click();
     void N5Click();

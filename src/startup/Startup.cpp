@@ -43,7 +43,7 @@ int runProgram(int argc, char** argv)
     }
 
     auto Form3 = std::make_unique<TForm3>(settings);
-    auto Form1 = std::make_unique<TForm1>();
+    auto Form1 = std::make_unique<TForm1>(settings);
     auto Form2 = std::make_unique<TForm2>();
 
     Form3->centreOnScreen();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+class QTcpServer;
+
+// A small HTTP server on 127.0.0.1 for pages the real service never sends: it records every
+// request line and answers with what the test scripts.
+class FixtureServer : public QObject
+{
+public:
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "text/html; charset=utf-8";
+    };
+    using Route = std::function<Reply(const QByteArray& target)>;
+
+    explicit FixtureServer(QObject* parent = nullptr);
+    ~FixtureServer() override;
+
+    QString base() const; // http://127.0.0.1:<port>
+    void setRoute(Route route) { m_route = std::move(route); }
+    QList<QByteArray> requestLines() const { return m_requests; }
+    QList<QByteArray> targetsStartingWith(const QByteArray& prefix) const;
+    void clear() { m_requests.clear(); }
+
+    static Reply page(const QByteArray& html) { return Reply{200, html, "text/html; charset=utf-8"}; }
+
+private:
+    void serve();
+
+    QTcpServer* m_server;
+    Route m_route;
+    QList<QByteArray> m_requests;
+};
