@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the dictionary database from installed Debian packages (no network):
+#   unicode-cldr-core  CLDR locale data, annotations and subdivisions
+#   iso-codes and desktop packages  Pashto gettext catalogs
+#   tesseract-ocr-pus  the Pashto OCR word list, unpacked with combine_tessdata and dawg2wordlist
+# usage: build-database.sh IMPORTER OUTPUT WORKDIR
+set -euo pipefail
+importer="$1"
+output="$2"
+work="$3"
+
+rm -rf "$work"
+mkdir -p "$work"
+wordlist_args=()
+traineddata=/usr/share/tesseract-ocr/5/tessdata/pus.traineddata
+if [ -r "$traineddata" ] && command -v combine_tessdata >/dev/null && command -v dawg2wordlist >/dev/null; then
+    combine_tessdata -u "$traineddata" "$work/pus." >/dev/null
+    dawg2wordlist "$work/pus.lstm-unicharset" "$work/pus.lstm-word-dawg" "$work/pus-words.txt" 2>/dev/null
+    wordlist_args=(--wordlist "$work/pus-words.txt")
+else
+    echo "build-database.sh: tesseract-ocr-pus or its tools are missing; building without Pashto spellings" >&2
+fi
+"$importer" build --out "$output" "${wordlist_args[@]}"
+rm -rf "$work"

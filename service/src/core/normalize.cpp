@@ -1,0 +1,190 @@
+#include "normalize.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <stdexcept>
+
+namespace dorvanik {
+
+namespace {
+
+const icu::Normalizer2& nfkc_casefold()
+{
+    static const icu::Normalizer2* instance = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* n = icu::Normalizer2::getNFKCCasefoldInstance(status);
+        if (U_FAILURE(status) || n == nullptr) {
+            throw std::runtime_error("ICU NFKC_Casefold data is missing");
+        }
+        return n;
+    }();
+    return *instance;
+}
+
+bool is_dropped(char32_t c)
+{
+    return (c >= 0x0610 && c <= 0x061A) || // Quranic signs
+           (c >= 0x064B && c <= 0x065F) || // harakat, tanween, hamza marks
+           c == 0x0670 ||                  // superscript alef
+           (c >= 0x06D6 && c <= 0x06DC) || // Quranic annotation marks
+           (c >= 0x06DF && c <= 0x06E4) || (c >= 0x06E7 && c <= 0x06E8) || (c >= 0x06EA && c <= 0x06ED) ||
+           c == 0x0640 ||                               // tatweel
+           c == 0x200B || c == 0x200C || c == 0x200D || // zero width space, ZWNJ, ZWJ
+           c == 0x200E || c == 0x200F || c == 0x061C || // LRM, RLM, ALM
+           (c >= 0x202A && c <= 0x202E) ||              // bidi embeddings and overrides
+           (c >= 0x2066 && c <= 0x2069) ||              // bidi isolates
+           c == 0xFEFF || c == 0x00AD;
+}
+
+char32_t fold_lookalike(char32_t c)
+{
+    switch (c) {
+    case 0x064A:       // Arabic yeh
+    case 0x0649:       // alef maksura
+    case 0x06D0:       // Pashto e (yeh with two dots below)
+    case 0x06CD:       // Pashto feminine yeh
+    case 0x06CE:       // yeh with small v
+        return 0x06CC; // Farsi yeh
+    case 0x0643:       // Arabic kaf
+        return 0x06A9; // keheh
+    case 0x06AB:       // Pashto gaf (kaf with ring); typed as gaf on Persian keyboards
+        return 0x06AF;
+    case 0x06C1: // heh goal
+    case 0x06C0: // heh with yeh above
+    case 0x0629: // teh marbuta
+    case 0x06D5: // ae
+    case 0x06BE: // heh doachashmee
+        return 0x0647;
+    case 0x0623: // alef with hamza above
+    case 0x0625: // alef with hamza below
+    case 0x0622: // alef with madda
+    case 0x0671: // alef wasla
+        return 0x0627;
+    default:
+        break;
+    }
+    if (c >= 0x0660 && c <= 0x0669) {
+        return U'0' + (c - 0x0660);
+    }
+    if (c >= 0x06F0 && c <= 0x06F9) {
+        return U'0' + (c - 0x06F0);
+    }
+    return c;
+}
+
+bool is_blank(char32_t c)
+{
+    return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
+}
+
+bool is_edge_trimmed(char32_t c)
+{
+    if (is_blank(c)) {
+        return true;
+    }
+    // Punctuation at either end ("house.", "؟کور") is not part of the word; inner hyphens are.
+    const auto cat = u_charType(static_cast<UChar32>(c));
+    switch (cat) {
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::u32string to_u32(std::string_view utf8)
+{
+    std::u32string out;
+    out.reserve(utf8.size());
+    const auto* s = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const auto length = static_cast<std::int32_t>(utf8.size());
+    std::int32_t i = 0;
+    while (i < length) {
+        UChar32 c = 0;
+        U8_NEXT(s, i, length, c);
+        out.push_back(c < 0 ? char32_t{0xFFFD} : static_cast<char32_t>(c));
+    }
+    return out;
+}
+
+std::string to_utf8(std::u32string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string normalise_key(std::string_view utf8)
+{
+    const icu::UnicodeString source =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString folded = nfkc_casefold().normalize(source, status);
+    if (U_FAILURE(status)) {
+        return {};
+    }
+    std::u32string chars;
+    chars.reserve(static_cast<std::size_t>(folded.length()));
+    for (std::int32_t i = 0; i < folded.length();) {
+        const UChar32 c = folded.char32At(i);
+        i += U16_LENGTH(c);
+        const auto cp = static_cast<char32_t>(c);
+        if (is_dropped(cp)) {
+            continue;
+        }
+        chars.push_back(fold_lookalike(cp));
+    }
+    std::size_t begin = 0;
+    std::size_t end = chars.size();
+    while (begin < end && is_edge_trimmed(chars[begin])) {
+        ++begin;
+    }
+    while (end > begin && is_edge_trimmed(chars[end - 1])) {
+        --end;
+    }
+    std::u32string collapsed;
+    collapsed.reserve(end - begin);
+    bool previous_blank = false;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (is_blank(chars[i])) {
+            if (!previous_blank) {
+                collapsed.push_back(U' ');
+            }
+            previous_blank = true;
+        } else {
+            collapsed.push_back(chars[i]);
+            previous_blank = false;
+        }
+    }
+    return to_utf8(collapsed);
+}
+
+} // namespace dorvanik

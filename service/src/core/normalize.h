@@ -1,0 +1,19 @@
+#pragma once
+// Search keys: the form every headword is stored under and every query is looked up by, so that
+// spelling variants a reader would call "the same word" meet.
+#include <string>
+#include <string_view>
+
+namespace dorvanik {
+
+// Folds case and compatibility forms (NFKC), drops harakat, tatweel, joiners and bidi marks,
+// folds Arabic-script look-alikes (Arabic/Farsi yeh and the Pashto yeh forms, kaf, heh and teh
+// marbuta, hamza'd alefs) and Eastern digits, and trims punctuation and blanks at either end
+// with inner runs of blanks collapsed. Input must be valid UTF-8; the result is valid UTF-8.
+std::string normalise_key(std::string_view utf8);
+
+// The key as code points, for the edit-distance search.
+std::u32string to_u32(std::string_view utf8);
+std::string to_utf8(std::u32string_view text);
+
+} // namespace dorvanik

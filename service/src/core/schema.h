@@ -1,0 +1,43 @@
+#pragma once
+// The dictionary database layout, shared by the importer that writes it and the store that reads it.
+// One row of `pair` links a word of another language with a Pashto word; `directions` says which
+// way it may be looked up (1: to Pashto, 2: from Pashto), so one row serves both directions.
+
+namespace dorvanik::schema {
+
+inline constexpr int format_version = 1;
+inline constexpr int to_pashto = 1;
+inline constexpr int from_pashto = 2;
+
+inline constexpr const char* create_sql = R"sql(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE language(code TEXT PRIMARY KEY, name TEXT NOT NULL UNIQUE, position INTEGER NOT NULL);
+CREATE TABLE source(
+    id INTEGER PRIMARY KEY,
+    package TEXT NOT NULL,
+    category TEXT NOT NULL,
+    licence TEXT NOT NULL,
+    UNIQUE(package, category));
+CREATE TABLE pair(
+    id INTEGER PRIMARY KEY,
+    lang TEXT NOT NULL,
+    word TEXT NOT NULL,
+    word_key TEXT NOT NULL,
+    ps TEXT NOT NULL,
+    ps_key TEXT NOT NULL,
+    directions INTEGER NOT NULL DEFAULT 3,
+    source_id INTEGER NOT NULL REFERENCES source(id),
+    UNIQUE(lang, word, ps));
+CREATE TABLE pashto_word(key TEXT PRIMARY KEY, word TEXT NOT NULL, source_id INTEGER NOT NULL) WITHOUT ROWID;
+CREATE VIRTUAL TABLE pair_fts USING fts5(
+    word_key, ps_key, content='pair', content_rowid='id', tokenize='unicode61 remove_diacritics 0');
+)sql";
+
+// Built after the bulk insert, which is faster than keeping them up to date row by row.
+inline constexpr const char* index_sql = R"sql(
+CREATE INDEX IF NOT EXISTS pair_by_word ON pair(lang, word_key);
+CREATE INDEX IF NOT EXISTS pair_by_ps ON pair(lang, ps_key);
+INSERT INTO pair_fts(pair_fts) VALUES('rebuild');
+)sql";
+
+} // namespace dorvanik::schema

@@ -1,0 +1,48 @@
+#pragma once
+// The pages of the service, independent of the HTTP library: a request goes in as method, raw
+// target and Host header, a complete response comes out.
+#include <string>
+#include <string_view>
+
+namespace dorvanik {
+
+class Store;
+struct Target;
+
+struct Request
+{
+    std::string_view method;
+    std::string_view target; // as on the request line, e.g. "/dorvanik/getLanguages.php"
+    std::string_view host;   // the Host header, possibly empty
+};
+
+struct Response
+{
+    int status = 200;
+    std::string body;
+    std::string content_type = "text/html; charset=utf-8";
+};
+
+class Service
+{
+public:
+    // fallback_host ("127.0.0.1:8428") stands in for a missing or implausible Host header.
+    Service(const Store& store, std::string fallback_host);
+
+    Response handle(const Request& request) const;
+
+    // A small page for a failure status (400, 404, 413, ...), also used by the HTTP front for
+    // errors it detects itself.
+    static Response error_response(int status);
+
+private:
+    Response search(const Target& target, const std::string& base) const;
+    Response languages_page() const;
+    Response notices_page() const;
+    Response help_page(const std::string& base) const;
+
+    const Store& store_;
+    std::string fallback_host_;
+};
+
+} // namespace dorvanik

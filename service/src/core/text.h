@@ -1,0 +1,30 @@
+#pragma once
+// Byte-level helpers for text that arrives from the network: UTF-8 checks, percent coding and
+// HTML escaping. Nothing here trusts its input.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dorvanik {
+
+// True when s is well-formed UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF).
+bool is_valid_utf8(std::string_view s);
+
+// Number of code points in well-formed UTF-8.
+std::size_t utf8_length(std::string_view s);
+
+// Decodes %XX escapes; '+' becomes a blank when plus_is_blank. nullopt on a malformed escape.
+std::optional<std::string> percent_decode(std::string_view s, bool plus_is_blank);
+
+// Escapes every byte except letters, digits and "-._~" as %XX (upper-case hex).
+std::string percent_encode(std::string_view s);
+
+// Appends s with & < > " ' escaped, so it is safe in element text and quoted attributes.
+void append_html_escaped(std::string& out, std::string_view s);
+std::string html_escape(std::string_view s);
+
+// ASCII lower-casing, for host names and the like.
+std::string ascii_lower(std::string_view s);
+
+} // namespace dorvanik

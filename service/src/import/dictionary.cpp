@@ -1,0 +1,369 @@
+#include "dictionary.h"
+
+#include "../core/text.h"
+#include "files.h"
+#include "gzip.h"
+#include "xml.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace dorvanik::dictionary {
+
+namespace {
+
+// dictd numbers: base 64 with the alphabet A-Z a-z 0-9 + /, most significant digit first.
+std::optional<std::uint64_t> dictd_number(std::string_view s)
+{
+    if (s.empty() || s.size() > 10) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : s) {
+        int d = -1;
+        if (c >= 'A' && c <= 'Z') {
+            d = c - 'A';
+        } else if (c >= 'a' && c <= 'z') {
+            d = c - 'a' + 26;
+        } else if (c >= '0' && c <= '9') {
+            d = c - '0' + 52;
+        } else if (c == '+') {
+            d = 62;
+        } else if (c == '/') {
+            d = 63;
+        } else {
+            return std::nullopt;
+        }
+        value = value * 64 + static_cast<std::uint64_t>(d);
+    }
+    return value;
+}
+
+std::string trim(std::string_view s)
+{
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\n' || s[b] == '\r')) {
+        ++b;
+    }
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\n' || s[e - 1] == '\r')) {
+        --e;
+    }
+    return std::string(s.substr(b, e - b));
+}
+
+// Cuts s to at most max bytes without splitting a UTF-8 sequence.
+std::string clip(std::string s, std::size_t max)
+{
+    if (s.size() <= max) {
+        return s;
+    }
+    std::size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0u) == 0x80u) {
+        --cut;
+    }
+    s.resize(cut);
+    s += "…";
+    return s;
+}
+
+std::optional<std::string> maybe_inflate(std::string_view data)
+{
+    if (gzip::is_gzip(data)) {
+        return gzip::inflate(data, max_decompressed);
+    }
+    return std::string(data);
+}
+
+std::string collapse_lines(std::string_view s)
+{
+    // Keep line breaks (at most one blank line), collapse other blank runs.
+    std::string out;
+    int newlines = 0;
+    bool space = false;
+    for (const char c : s) {
+        if (c == '\n') {
+            ++newlines;
+            space = false;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r') {
+            space = !out.empty() && newlines == 0;
+            continue;
+        }
+        if (newlines > 0 && !out.empty()) {
+            out += newlines > 1 ? "\n\n" : "\n";
+        } else if (space) {
+            out.push_back(' ');
+        }
+        newlines = 0;
+        space = false;
+        out.push_back(c);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string strip_markup(std::string_view s)
+{
+    std::string text;
+    text.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '<') {
+            text.push_back(s[i]);
+            continue;
+        }
+        const auto close = s.find('>', i);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        std::string tag = ascii_lower(s.substr(i + 1, close - i - 1));
+        if (tag == "br" || tag == "br/" || tag == "br /" || tag == "/p" || tag == "/div" || tag == "/li" ||
+            tag == "/dtrn" || tag == "/ex") {
+            text.push_back('\n');
+        }
+        i = close;
+    }
+    return collapse_lines(xml::decode_entities(text));
+}
+
+Book parse_dictd(std::string_view index, std::string_view dict_data, std::string& error)
+{
+    Book book;
+    auto dict = maybe_inflate(dict_data);
+    if (!dict) {
+        error = "the .dict file is corrupt or too large";
+        return book;
+    }
+    std::size_t pos = 0;
+    while (pos < index.size()) {
+        const auto eol = index.find('\n', pos);
+        const std::string_view line =
+            index.substr(pos, eol == std::string_view::npos ? index.size() - pos : eol - pos);
+        pos = eol == std::string_view::npos ? index.size() : eol + 1;
+        const auto tab1 = line.find('\t');
+        if (tab1 == std::string_view::npos) {
+            continue;
+        }
+        const auto tab2 = line.find('\t', tab1 + 1);
+        if (tab2 == std::string_view::npos) {
+            continue;
+        }
+        auto tab3 = line.find('\t', tab2 + 1);
+        const std::string_view head = line.substr(0, tab1);
+        const auto offset = dictd_number(line.substr(tab1 + 1, tab2 - tab1 - 1));
+        const auto length = dictd_number(
+            line.substr(tab2 + 1, tab3 == std::string_view::npos ? std::string_view::npos : tab3 - tab2 - 1));
+        if (!offset || !length || *offset > dict->size() || dict->size() - *offset < *length) {
+            continue;
+        }
+        if (head.rfind("00database", 0) == 0 || head.rfind("00-database", 0) == 0) {
+            if (head == "00databaseshort" || head == "00-database-short") {
+                book.name = trim(std::string_view(*dict).substr(*offset, *length));
+                if (const auto nl = book.name.find('\n'); nl != std::string::npos) {
+                    book.name = trim(book.name.substr(nl + 1));
+                }
+            }
+            continue;
+        }
+        std::string headword = trim(head);
+        std::string definition = trim(std::string_view(*dict).substr(*offset, *length));
+        // Most dictd articles repeat the headword (and a pronunciation) on their first line.
+        if (definition.rfind(headword, 0) == 0) {
+            const auto nl = definition.find('\n');
+            definition = nl == std::string::npos ? std::string() : trim(definition.substr(nl + 1));
+        }
+        definition = collapse_lines(definition);
+        if (headword.empty() || definition.empty() || !is_valid_utf8(headword) ||
+            !is_valid_utf8(definition)) {
+            continue;
+        }
+        book.articles.push_back(Article{std::move(headword), clip(std::move(definition), max_definition)});
+    }
+    if (book.articles.empty()) {
+        error = "no usable articles in the dictd index";
+    }
+    return book;
+}
+
+Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string_view dict_data,
+                    std::string& error)
+{
+    Book book;
+    constexpr std::string_view magic = "StarDict's dict ifo file";
+    if (ifo.substr(0, magic.size()) != magic) {
+        error = "not a StarDict .ifo file";
+        return book;
+    }
+    std::map<std::string, std::string> info;
+    std::size_t pos = 0;
+    while (pos < ifo.size()) {
+        const auto eol = ifo.find('\n', pos);
+        const std::string_view line =
+            ifo.substr(pos, eol == std::string_view::npos ? ifo.size() - pos : eol - pos);
+        pos = eol == std::string_view::npos ? ifo.size() : eol + 1;
+        const auto eq = line.find('=');
+        if (eq != std::string_view::npos) {
+            info[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
+        }
+    }
+    book.name = info["bookname"];
+    const std::string types = info["sametypesequence"];
+    const bool wide_offsets = info["idxoffsetbits"] == "64";
+    auto idx = maybe_inflate(idx_data);
+    auto dict = maybe_inflate(dict_data);
+    if (!idx || !dict) {
+        error = "the .idx or .dict file is corrupt or too large";
+        return book;
+    }
+    const std::size_t number_size = wide_offsets ? 8 : 4;
+    auto read_be = [](std::string_view s, std::size_t at, std::size_t n) {
+        std::uint64_t v = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            v = (v << 8) | static_cast<unsigned char>(s[at + k]);
+        }
+        return v;
+    };
+    // One field's text, or nothing for binary and unknown fields.
+    auto field_text = [](char type, std::string_view data) -> std::string {
+        switch (type) {
+        case 'm':
+        case 'l':
+        case 't':
+        case 'y':
+            return std::string(data);
+        case 'g':
+        case 'h':
+        case 'x':
+        case 'k':
+        case 'w':
+            return strip_markup(data);
+        default:
+            return {};
+        }
+    };
+    std::size_t i = 0;
+    const std::string_view index = *idx;
+    while (i < index.size()) {
+        const auto nul = index.find('\0', i);
+        if (nul == std::string_view::npos || index.size() - nul - 1 < number_size + 4) {
+            break;
+        }
+        std::string headword = trim(index.substr(i, nul - i));
+        const std::uint64_t offset = read_be(index, nul + 1, number_size);
+        const std::uint64_t size = read_be(index, nul + 1 + number_size, 4);
+        i = nul + 1 + number_size + 4;
+        if (offset > dict->size() || dict->size() - offset < size) {
+            continue;
+        }
+        std::string_view data = std::string_view(*dict).substr(offset, size);
+        std::string definition;
+        auto add = [&definition](std::string piece) {
+            piece = trim(piece);
+            if (!piece.empty()) {
+                if (!definition.empty()) {
+                    definition += '\n';
+                }
+                definition += piece;
+            }
+        };
+        bool ok = true;
+        if (!types.empty()) {
+            for (std::size_t t = 0; t < types.size() && ok; ++t) {
+                const char type = types[t];
+                const bool last = t + 1 == types.size();
+                if (last) {
+                    add(field_text(type, data));
+                } else if (type >= 'a' && type <= 'z') {
+                    const auto end = data.find('\0');
+                    if (end == std::string_view::npos) {
+                        ok = false;
+                        break;
+                    }
+                    add(field_text(type, data.substr(0, end)));
+                    data = data.substr(end + 1);
+                } else {
+                    if (data.size() < 4) {
+                        ok = false;
+                        break;
+                    }
+                    const auto n = read_be(data, 0, 4);
+                    if (data.size() - 4 < n) {
+                        ok = false;
+                        break;
+                    }
+                    data = data.substr(4 + n);
+                }
+            }
+        } else {
+            while (!data.empty() && ok) {
+                const char type = data[0];
+                data = data.substr(1);
+                if (type >= 'a' && type <= 'z') {
+                    const auto end = data.find('\0');
+                    const auto piece = data.substr(0, end);
+                    add(field_text(type, piece));
+                    data = end == std::string_view::npos ? std::string_view() : data.substr(end + 1);
+                } else if (data.size() >= 4 && data.size() - 4 >= read_be(data, 0, 4)) {
+                    data = data.substr(4 + read_be(data, 0, 4));
+                } else {
+                    ok = false;
+                }
+            }
+        }
+        definition = collapse_lines(definition);
+        if (!ok || headword.empty() || definition.empty() || !is_valid_utf8(headword) ||
+            !is_valid_utf8(definition)) {
+            continue;
+        }
+        book.articles.push_back(Article{std::move(headword), clip(std::move(definition), max_definition)});
+    }
+    if (book.articles.empty()) {
+        error = "no usable articles in the StarDict index";
+    }
+    return book;
+}
+
+Book read_dictd(const std::string& index_path, std::string& error)
+{
+    std::string base = index_path;
+    if (base.size() > 6 && base.substr(base.size() - 6) == ".index") {
+        base.resize(base.size() - 6);
+    }
+    const auto index = files::read(base + ".index");
+    auto dict = files::read(base + ".dict.dz");
+    if (!dict) {
+        dict = files::read(base + ".dict");
+    }
+    if (!index || !dict) {
+        error = "cannot read " + base + ".index and " + base + ".dict[.dz]";
+        return {};
+    }
+    return parse_dictd(*index, *dict, error);
+}
+
+Book read_stardict(const std::string& ifo_path, std::string& error)
+{
+    std::string base = ifo_path;
+    if (base.size() > 4 && base.substr(base.size() - 4) == ".ifo") {
+        base.resize(base.size() - 4);
+    }
+    const auto ifo = files::read(base + ".ifo");
+    auto idx = files::read(base + ".idx");
+    if (!idx) {
+        idx = files::read(base + ".idx.gz");
+    }
+    auto dict = files::read(base + ".dict.dz");
+    if (!dict) {
+        dict = files::read(base + ".dict");
+    }
+    if (!ifo || !idx || !dict) {
+        error = "cannot read " + base + ".ifo, .idx[.gz] and .dict[.dz]";
+        return {};
+    }
+    return parse_stardict(*ifo, *idx, *dict, error);
+}
+
+} // namespace dorvanik::dictionary

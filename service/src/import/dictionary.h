@@ -1,0 +1,39 @@
+#pragma once
+// Readers for the two common formats of dictionaries people own: dictd (.index + .dict[.dz]) and
+// StarDict (.ifo + .idx[.gz] + .dict[.dz]). Both give plain-text (headword, definition) pairs.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvanik::dictionary {
+
+struct Article
+{
+    std::string headword;
+    std::string definition; // plain text, markup removed, at most max_definition bytes
+};
+
+struct Book
+{
+    std::string name;
+    std::vector<Article> articles;
+};
+
+inline constexpr std::size_t max_definition = 4000;
+inline constexpr std::size_t max_decompressed = std::size_t{1} << 30;
+
+// From file contents; `dict` may be gzip/dictzip-compressed. Entries pointing outside the data,
+// with invalid UTF-8 or with an empty headword are skipped. error is set when nothing is usable.
+Book parse_dictd(std::string_view index, std::string_view dict, std::string& error);
+Book parse_stardict(std::string_view ifo, std::string_view idx, std::string_view dict, std::string& error);
+
+// From files: path is the .index (dictd) or the .ifo (StarDict); the other files sit beside it.
+Book read_dictd(const std::string& index_path, std::string& error);
+Book read_stardict(const std::string& ifo_path, std::string& error);
+
+// Markup to text: tags dropped (<br> and block ends become line breaks), entities decoded,
+// blank runs collapsed.
+std::string strip_markup(std::string_view s);
+
+} // namespace dorvanik::dictionary

@@ -1,0 +1,505 @@
+// dorvanik-import: builds the dictionary database from locale data installed by Debian packages,
+// and adds dictionaries in dictd or StarDict format to an existing database.
+#include "../core/schema.h"
+#include "dictionary.h"
+#include "files.h"
+#include "locale_data.h"
+#include "mo.h"
+#include "writer.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using dorvanik::DbWriter;
+
+struct LanguageInfo
+{
+    const char* code;
+    const char* name;
+    std::vector<std::string> locale_dirs; // gettext catalog folders, best first
+};
+
+// The languages the built-in dictionary pairs with Pashto, in list order.
+const std::vector<LanguageInfo>& languages()
+{
+    static const std::vector<LanguageInfo> list = {
+        {"en", "English", {}},     {"de", "German", {"de"}},     {"fr", "French", {"fr"}},
+        {"es", "Spanish", {"es"}}, {"it", "Italian", {"it"}},    {"pt", "Portuguese", {"pt", "pt_BR"}},
+        {"nl", "Dutch", {"nl"}},   {"sv", "Swedish", {"sv"}},    {"pl", "Polish", {"pl"}},
+        {"ru", "Russian", {"ru"}}, {"tr", "Turkish", {"tr"}},    {"ar", "Arabic", {"ar"}},
+        {"fa", "Persian", {"fa"}}, {"ur", "Urdu", {"ur"}},       {"hi", "Hindi", {"hi"}},
+        {"uz", "Uzbek", {"uz"}},   {"zh", "Chinese", {"zh_CN"}}, {"ja", "Japanese", {"ja"}},
+    };
+    return list;
+}
+
+// Short licence names of the packages the data comes from (full texts: /usr/share/doc/PKG/copyright).
+std::string licence_of(const std::string& package)
+{
+    static const std::map<std::string, std::string> known = {
+        {"unicode-cldr-core", "Unicode-DFS-2016"},
+        {"iso-codes", "LGPL-2.1+"},
+        {"libglib2.0-data", "LGPL-2.1+"},
+        {"libgtk2.0-common", "LGPL-2+"},
+        {"libgtk-3-common", "LGPL-2+"},
+        {"at-spi2-common", "LGPL-2+"},
+        {"libgdk-pixbuf2.0-common", "LGPL-2+"},
+        {"xdg-user-dirs", "GPL-2+"},
+        {"software-properties-common", "GPL-2+"},
+        {"tesseract-ocr-pus", "Apache-2.0"},
+    };
+    const auto it = known.find(package);
+    return it != known.end() ? it->second : "see /usr/share/doc/" + package + "/copyright";
+}
+
+// Which installed package ships a file, from dpkg's file lists.
+class PackageOwners
+{
+public:
+    explicit PackageOwners(const std::string& info_dir)
+    {
+        for (const auto& list : dorvanik::files::list(info_dir, ".list")) {
+            const auto data = dorvanik::files::read(list);
+            if (!data) {
+                continue;
+            }
+            std::string package = std::filesystem::path(list).stem().string();
+            if (const auto colon = package.find(':'); colon != std::string::npos) {
+                package.resize(colon); // multi-arch qualifier
+            }
+            std::size_t pos = 0;
+            while (pos < data->size()) {
+                const auto eol = data->find('\n', pos);
+                const std::string_view line(data->data() + pos,
+                                            (eol == std::string::npos ? data->size() : eol) - pos);
+                pos = eol == std::string::npos ? data->size() : eol + 1;
+                if (line.find("/locale/") != std::string_view::npos ||
+                    line.find("/cldr/") != std::string_view::npos ||
+                    line.find("tessdata") != std::string_view::npos) {
+                    owners_.emplace(std::string(line), package);
+                }
+            }
+        }
+    }
+    std::string owner(const std::string& path, const std::string& fallback) const
+    {
+        const auto it = owners_.find(path);
+        return it != owners_.end() ? it->second : fallback;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> owners_;
+};
+
+struct BuildOptions
+{
+    std::string out;
+    std::string cldr = "/usr/share/unicode/cldr/common";
+    std::string locale = "/usr/share/locale";
+    std::string wordlist;
+    std::string dpkg_info = "/var/lib/dpkg/info";
+};
+
+std::string strip_bidi_marks(std::string_view s)
+{
+    // U+200E/F, U+202A-202E, U+2066-2069 in UTF-8.
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i + 2 < s.size() && static_cast<unsigned char>(s[i]) == 0xE2) {
+            const auto b1 = static_cast<unsigned char>(s[i + 1]);
+            const auto b2 = static_cast<unsigned char>(s[i + 2]);
+            if ((b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F || (b2 >= 0xAA && b2 <= 0xAE))) ||
+                (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9)) {
+                i += 2;
+                continue;
+            }
+        }
+        if (s[i] != '\r') {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+struct Counter
+{
+    std::map<std::string, long> added; // by language code
+    long total = 0;
+    void count(bool added_row, const std::string& code)
+    {
+        if (added_row) {
+            ++added[code];
+            ++total;
+        }
+    }
+};
+
+void import_cldr(DbWriter& db, const BuildOptions& o, const PackageOwners& owners, Counter& counter)
+{
+    using Extractor = std::map<std::string, dorvanik::locale_data::Term> (*)(std::string_view);
+    const std::vector<std::pair<std::string, Extractor>> kinds = {
+        {"main", &dorvanik::locale_data::cldr_main},
+        {"annotations", &dorvanik::locale_data::cldr_annotations},
+        {"subdivisions", &dorvanik::locale_data::cldr_subdivisions},
+    };
+    for (const auto& [folder, extract] : kinds) {
+        const std::string ps_path = o.cldr + "/" + folder + "/ps.xml";
+        const auto ps_xml = dorvanik::files::read(ps_path);
+        if (!ps_xml) {
+            std::cerr << "dorvanik-import: missing " << ps_path << "\n";
+            continue;
+        }
+        const auto ps_terms = extract(*ps_xml);
+        const std::string package = owners.owner(ps_path, "unicode-cldr-core");
+        std::map<std::string, std::int64_t> source_ids;
+        for (const auto& lang : languages()) {
+            const auto other_xml = dorvanik::files::read(o.cldr + "/" + folder + "/" + lang.code + ".xml");
+            if (!other_xml) {
+                continue;
+            }
+            const auto other_terms = extract(*other_xml);
+            for (const auto& [key, ps] : ps_terms) {
+                const auto it = other_terms.find(key);
+                if (it == other_terms.end() || !dorvanik::locale_data::has_arabic_letter(ps.text)) {
+                    continue;
+                }
+                auto& source = source_ids[ps.category];
+                if (source == 0) {
+                    source = db.source(package, "CLDR " + ps.category, licence_of(package));
+                }
+                counter.count(db.add_pair(lang.code, it->second.text, ps.text, source), lang.code);
+            }
+        }
+    }
+}
+
+std::string catalog_category(const std::string& domain)
+{
+    if (domain.rfind("iso_3166-3", 0) == 0) {
+        return "ISO 3166 former country names";
+    }
+    if (domain.rfind("iso_3166", 0) == 0) {
+        return "ISO 3166 country names";
+    }
+    if (domain.rfind("iso_639", 0) == 0) {
+        return "ISO 639 language names";
+    }
+    return domain + " interface terms";
+}
+
+void import_catalogs(DbWriter& db, const BuildOptions& o, const PackageOwners& owners, Counter& counter)
+{
+    auto catalogs = dorvanik::files::list(o.locale + "/ps/LC_MESSAGES", ".mo");
+    // Names from the ISO standards first: they are the most careful translations.
+    std::stable_partition(catalogs.begin(), catalogs.end(), [](const std::string& p) {
+        return std::filesystem::path(p).filename().string().rfind("iso_", 0) == 0;
+    });
+    for (const auto& ps_path : catalogs) {
+        const std::string domain = std::filesystem::path(ps_path).stem().string();
+        const bool iso = domain.rfind("iso_", 0) == 0;
+        const std::size_t max_words = iso ? 8 : 3;
+        const std::size_t max_bytes = iso ? 80 : 48;
+        const auto data = dorvanik::files::read(ps_path);
+        if (!data) {
+            continue;
+        }
+        // English msgid -> Pashto text.
+        std::map<std::string, std::string> pashto;
+        for (const auto& m : dorvanik::mo::parse(*data)) {
+            const std::string id = dorvanik::locale_data::ui_term(m.id, max_words, max_bytes);
+            const std::string text = dorvanik::locale_data::ui_term(m.text, max_words + 3, max_bytes * 3);
+            if (!id.empty() && !text.empty() && dorvanik::locale_data::has_arabic_letter(text)) {
+                pashto.emplace(m.id, text);
+            }
+        }
+        if (pashto.empty()) {
+            continue;
+        }
+        const std::string package = owners.owner(ps_path, domain);
+        const std::int64_t source = db.source(package, catalog_category(domain), licence_of(package));
+        for (const auto& lang : languages()) {
+            if (lang.locale_dirs.empty()) {
+                for (const auto& [id, ps] : pashto) {
+                    const std::string word = dorvanik::locale_data::ui_term(id, max_words, max_bytes);
+                    counter.count(db.add_pair(lang.code, word, ps, source), lang.code);
+                }
+                continue;
+            }
+            for (const auto& dir : lang.locale_dirs) {
+                const auto other =
+                    dorvanik::files::read(o.locale + "/" + dir + "/LC_MESSAGES/" + domain + ".mo");
+                if (!other) {
+                    continue;
+                }
+                for (const auto& m : dorvanik::mo::parse(*other)) {
+                    const auto it = pashto.find(m.id);
+                    if (it == pashto.end()) {
+                        continue;
+                    }
+                    const std::string word =
+                        dorvanik::locale_data::ui_term(m.text, max_words + 1, max_bytes * 3);
+                    if (!word.empty() && word != it->second) {
+                        counter.count(db.add_pair(lang.code, word, it->second, source), lang.code);
+                    }
+                }
+                break;
+            }
+        }
+    }
+}
+
+long import_wordlist(DbWriter& db, const BuildOptions& o, const PackageOwners& owners)
+{
+    if (o.wordlist.empty()) {
+        return 0;
+    }
+    const auto data = dorvanik::files::read(o.wordlist);
+    if (!data) {
+        std::cerr << "dorvanik-import: cannot read the word list " << o.wordlist << "\n";
+        return -1;
+    }
+    const std::string package =
+        owners.owner("/usr/share/tesseract-ocr/5/tessdata/pus.traineddata", "tesseract-ocr-pus");
+    const std::int64_t source = db.source(package, "Pashto word list (spellings)", licence_of(package));
+    long added = 0;
+    std::size_t pos = 0;
+    while (pos < data->size()) {
+        const auto eol = data->find('\n', pos);
+        const std::string_view line(data->data() + pos,
+                                    (eol == std::string::npos ? data->size() : eol) - pos);
+        pos = eol == std::string::npos ? data->size() : eol + 1;
+        const std::string word = strip_bidi_marks(line);
+        if (dorvanik::locale_data::has_arabic_letter(word) && db.add_pashto_word(word, source)) {
+            ++added;
+        }
+    }
+    return added;
+}
+
+int build(const BuildOptions& o)
+{
+    const auto started = std::chrono::steady_clock::now();
+    if (o.out.empty()) {
+        std::cerr << "dorvanik-import build: --out is required\n";
+        return 2;
+    }
+    if (!dorvanik::files::exists(o.cldr + "/main/ps.xml")) {
+        std::cerr << "dorvanik-import: no CLDR data at " << o.cldr << " (install unicode-cldr-core)\n";
+        return 1;
+    }
+    const std::string temporary = o.out + ".partial";
+    DbWriter db;
+    std::string error;
+    if (!db.create(temporary, error)) {
+        std::cerr << "dorvanik-import: " << error << "\n";
+        return 1;
+    }
+    int position = 0;
+    for (const auto& lang : languages()) {
+        db.set_language(lang.code, lang.name, position++);
+    }
+    const PackageOwners owners(o.dpkg_info);
+    Counter counter;
+    import_cldr(db, o, owners, counter);
+    import_catalogs(db, o, owners, counter);
+    const long words = import_wordlist(db, o, owners);
+    if (words < 0) {
+        return 1;
+    }
+    db.set_meta("pairs", std::to_string(counter.total));
+    if (!db.finish(error)) {
+        std::cerr << "dorvanik-import: " << error << "\n";
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, o.out, ec);
+    if (ec) {
+        std::cerr << "dorvanik-import: cannot move the database into place: " << ec.message() << "\n";
+        return 1;
+    }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "dorvanik-import: " << counter.total << " pairs, " << words << " Pashto spellings in "
+              << seconds << " s ->"
+              << " " << o.out << "\n";
+    for (const auto& lang : languages()) {
+        std::cout << "  " << lang.name << ": " << counter.added[lang.code] << "\n";
+    }
+    return 0;
+}
+
+int add(int argc, char** argv)
+{
+    std::string db_path;
+    std::string dictd;
+    std::string stardict;
+    std::string lang;
+    std::string code;
+    std::string package;
+    std::string licence = "as its owner licensed it";
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string_view key = argv[i];
+        const std::string value = argv[i + 1];
+        if (key == "--db") {
+            db_path = value;
+        } else if (key == "--dictd") {
+            dictd = value;
+        } else if (key == "--stardict") {
+            stardict = value;
+        } else if (key == "--lang") {
+            lang = value;
+        } else if (key == "--code") {
+            code = value;
+        } else if (key == "--name") {
+            package = value;
+        } else if (key == "--licence") {
+            licence = value;
+        } else {
+            std::cerr << "dorvanik-import add: unknown option " << key << "\n";
+            return 2;
+        }
+    }
+    const bool to_pashto = lang.size() > 8 && lang.compare(lang.size() - 8, 8, "ToPashto") == 0;
+    const bool from_pashto = lang.size() > 8 && lang.rfind("PashtoTo", 0) == 0;
+    if (db_path.empty() || (dictd.empty() == stardict.empty()) || (!to_pashto && !from_pashto)) {
+        std::cerr << "usage: dorvanik-import add --db FILE (--dictd FILE.index | --stardict FILE.ifo)\n"
+                     "         --lang XToPashto|PashtoToX [--code BCP47] [--name NAME] [--licence TEXT]\n";
+        return 2;
+    }
+    const std::string name = to_pashto ? lang.substr(0, lang.size() - 8) : lang.substr(8);
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        })) {
+        std::cerr << "dorvanik-import add: a language name is ASCII letters only\n";
+        return 2;
+    }
+    std::string error;
+    const auto book = dictd.empty() ? dorvanik::dictionary::read_stardict(stardict, error)
+                                    : dorvanik::dictionary::read_dictd(dictd, error);
+    if (book.articles.empty()) {
+        std::cerr << "dorvanik-import add: " << error << "\n";
+        return 1;
+    }
+    DbWriter db;
+    if (!db.open(db_path, error)) {
+        std::cerr << "dorvanik-import add: " << error << "\n";
+        return 1;
+    }
+    std::string lang_code = db.language_code(name);
+    if (lang_code.empty()) {
+        if (code.empty()) {
+            std::cerr << "dorvanik-import add: " << name << " is a new language; give its code with --code\n";
+            return 2;
+        }
+        lang_code = code;
+        db.set_language(lang_code, name, 1000);
+    }
+    if (package.empty()) {
+        package = book.name.empty() ? std::filesystem::path(dictd.empty() ? stardict : dictd).stem().string()
+                                    : book.name;
+    }
+    const std::int64_t source = db.source(package, "dictionary " + lang, licence);
+    long added = 0;
+    for (const auto& a : book.articles) {
+        const bool ok =
+            to_pashto
+                ? db.add_pair(lang_code, a.headword, a.definition, source, dorvanik::schema::to_pashto)
+                : db.add_pair(lang_code, a.definition, a.headword, source, dorvanik::schema::from_pashto);
+        added += ok ? 1 : 0;
+    }
+    if (!db.finish(error)) {
+        std::cerr << "dorvanik-import add: " << error << "\n";
+        return 1;
+    }
+    std::cout << "dorvanik-import: added " << added << " of " << book.articles.size() << " articles from "
+              << package << "\n";
+    return 0;
+}
+
+int stats(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::cerr << "dorvanik-import stats: cannot open " << path << "\n";
+        sqlite3_close(db);
+        return 1;
+    }
+    sqlite3_stmt* s = nullptr;
+    const char* sql = "SELECT l.name, sum((p.directions & 1) != 0), sum((p.directions & 2) != 0) FROM pair p "
+                      "JOIN language l ON l.code = p.lang GROUP BY p.lang ORDER BY l.position";
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
+        std::printf("%-12s %10s %10s\n", "language", "to Pashto", "from Pashto");
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::printf("%-12s %10lld %10lld\n", reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                        static_cast<long long>(sqlite3_column_int64(s, 1)),
+                        static_cast<long long>(sqlite3_column_int64(s, 2)));
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return 0;
+}
+
+const char* usage_text =
+    "usage: dorvanik-import build --out FILE [--cldr DIR] [--locale DIR] [--wordlist FILE]\n"
+    "                             [--dpkg-info DIR]\n"
+    "       dorvanik-import add --db FILE (--dictd FILE.index | --stardict FILE.ifo)\n"
+    "                           --lang XToPashto|PashtoToX [--code BCP47] [--name NAME]\n"
+    "       dorvanik-import stats FILE\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << usage_text;
+        return 2;
+    }
+    const std::string_view command = argv[1];
+    if (command == "build") {
+        BuildOptions o;
+        for (int i = 2; i < argc; i += 2) {
+            const std::string_view key = argv[i];
+            if (i + 1 >= argc) {
+                std::cerr << usage_text;
+                return 2;
+            }
+            const std::string value = argv[i + 1];
+            if (key == "--out") {
+                o.out = value;
+            } else if (key == "--cldr") {
+                o.cldr = value;
+            } else if (key == "--locale") {
+                o.locale = value;
+            } else if (key == "--wordlist") {
+                o.wordlist = value;
+            } else if (key == "--dpkg-info") {
+                o.dpkg_info = value;
+            } else {
+                std::cerr << usage_text;
+                return 2;
+            }
+        }
+        return build(o);
+    }
+    if (command == "add") {
+        return add(argc, argv);
+    }
+    if (command == "stats" && argc == 3) {
+        return stats(argv[2]);
+    }
+    std::cerr << usage_text;
+    return 2;
+}

@@ -1,0 +1,234 @@
+#include "locale_data.h"
+
+#include "../core/normalize.h"
+#include "xml.h"
+
+#include <array>
+#include <vector>
+
+namespace dorvanik::locale_data {
+
+namespace {
+
+using Path = std::vector<xml::Element>;
+
+std::string attr(const xml::Element& e, std::string_view key)
+{
+    const std::string* v = e.attribute(key);
+    return v != nullptr ? *v : std::string();
+}
+
+// The nearest enclosing element called name, or nullptr.
+const xml::Element* enclosing(const Path& path, std::string_view name)
+{
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        if (it->name == name) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+bool usable(const std::string& text)
+{
+    return !text.empty() && text != "↑↑↑" && text.find('{') == std::string::npos &&
+           text.find('}') == std::string::npos;
+}
+
+void put(std::map<std::string, Term>& out, std::string key, std::string_view category,
+         const std::string& text)
+{
+    if (usable(text)) {
+        out.emplace(std::move(key), Term{std::string(category), text});
+    }
+}
+
+void trim_in_place(std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) {
+        s.clear();
+        return;
+    }
+    const auto e = s.find_last_not_of(" \t\r\n");
+    s = s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+std::map<std::string, Term> cldr_main(std::string_view xml_text)
+{
+    std::map<std::string, Term> out;
+    xml::scan(xml_text, [&out](const Path& path, const std::string& raw) {
+        if (path.size() < 2) {
+            return;
+        }
+        const xml::Element& leaf = path.back();
+        const xml::Element& parent = path[path.size() - 2];
+        if (leaf.attribute("alt") != nullptr) {
+            return; // short and variant forms
+        }
+        std::string text = raw;
+        trim_in_place(text);
+        const std::string type = attr(leaf, "type");
+        if (enclosing(path, "localeDisplayNames") != nullptr) {
+            if (leaf.name == "language" && parent.name == "languages") {
+                put(out, "language/" + type, "language names", text);
+            } else if (leaf.name == "territory" && parent.name == "territories") {
+                put(out, "territory/" + type, "country and region names", text);
+            } else if (leaf.name == "script" && parent.name == "scripts") {
+                put(out, "script/" + type, "script names", text);
+            }
+            return;
+        }
+        if (const xml::Element* calendar = enclosing(path, "calendar")) {
+            const std::string kind = attr(*calendar, "type");
+            if (kind != "gregorian" && kind != "persian" && kind != "islamic") {
+                return;
+            }
+            if (leaf.name == "month" && parent.name == "monthWidth" && attr(parent, "type") == "wide") {
+                const xml::Element* context = enclosing(path, "monthContext");
+                put(out,
+                    "month/" + kind + "/" + (context != nullptr ? attr(*context, "type") : "") + "/" + type,
+                    "month names", text);
+            } else if (kind == "gregorian" && leaf.name == "day" && parent.name == "dayWidth" &&
+                       attr(parent, "type") == "wide") {
+                const xml::Element* context = enclosing(path, "dayContext");
+                put(out, "day/" + (context != nullptr ? attr(*context, "type") : "") + "/" + type,
+                    "day names", text);
+            } else if (kind == "gregorian" && leaf.name == "dayPeriod" && parent.name == "dayPeriodWidth" &&
+                       attr(parent, "type") == "wide") {
+                const xml::Element* context = enclosing(path, "dayPeriodContext");
+                if (context != nullptr && attr(*context, "type") == "stand-alone") {
+                    put(out, "dayperiod/" + type, "times of day", text);
+                }
+            }
+            return;
+        }
+        if (const xml::Element* field = enclosing(path, "field")) {
+            static constexpr std::array<std::string_view, 12> kept = {
+                "era",     "year", "quarter", "month",  "week", "day",
+                "weekday", "hour", "minute",  "second", "zone", "dayperiod"};
+            const std::string kind = attr(*field, "type");
+            bool wanted = false;
+            for (const auto k : kept) {
+                wanted = wanted || kind == k;
+            }
+            if (!wanted) {
+                return;
+            }
+            if (leaf.name == "displayName" && &parent == field) {
+                put(out, "field/" + kind, "calendar words", text);
+            } else if (leaf.name == "relative" && &parent == field &&
+                       (type == "-1" || type == "0" || type == "1")) {
+                put(out, "field/" + kind + "/" + type, "calendar words", text);
+            }
+            return;
+        }
+        if (leaf.name == "exemplarCity" && parent.name == "zone") {
+            put(out, "city/" + attr(parent, "type"), "city names", text);
+        } else if (leaf.name == "displayName" && parent.name == "currency" &&
+                   leaf.attribute("count") == nullptr) {
+            put(out, "currency/" + attr(parent, "type"), "currency names", text);
+        } else if (leaf.name == "displayName" && parent.name == "unit") {
+            const xml::Element* length = enclosing(path, "unitLength");
+            if (length != nullptr && attr(*length, "type") == "long") {
+                put(out, "unit/" + attr(parent, "type"), "unit names", text);
+            }
+        }
+    });
+    return out;
+}
+
+std::map<std::string, Term> cldr_annotations(std::string_view xml_text)
+{
+    std::map<std::string, Term> out;
+    xml::scan(xml_text, [&out](const Path& path, const std::string& raw) {
+        const xml::Element& leaf = path.back();
+        if (leaf.name == "annotation" && attr(leaf, "type") == "tts") {
+            std::string text = raw;
+            trim_in_place(text);
+            put(out, "emoji/" + attr(leaf, "cp"), "emoji names", text);
+        }
+    });
+    return out;
+}
+
+std::map<std::string, Term> cldr_subdivisions(std::string_view xml_text)
+{
+    std::map<std::string, Term> out;
+    xml::scan(xml_text, [&out](const Path& path, const std::string& raw) {
+        const xml::Element& leaf = path.back();
+        if (leaf.name == "subdivision" && leaf.attribute("alt") == nullptr) {
+            std::string text = raw;
+            trim_in_place(text);
+            put(out, "subdivision/" + attr(leaf, "type"), "province and state names", text);
+        }
+    });
+    return out;
+}
+
+bool has_arabic_letter(std::string_view s)
+{
+    for (const char32_t c : to_u32(s)) {
+        if ((c >= 0x0620 && c <= 0x064A) || (c >= 0x066E && c <= 0x06D3) || (c >= 0x0750 && c <= 0x077F) ||
+            (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ui_term(std::string_view s, std::size_t max_words, std::size_t max_bytes)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        // "(_F)" after a translated label.
+        if (c == '(' && i + 3 < s.size() && s[i + 1] == '_' && s[i + 3] == ')') {
+            i += 3;
+            continue;
+        }
+        if ((c == '_' || c == '&') && i + 1 < s.size() && s[i + 1] != ' ') {
+            continue;
+        }
+        out.push_back(c);
+    }
+    auto ends_with = [&out](std::string_view tail) {
+        return out.size() >= tail.size() && out.compare(out.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    bool trimmed = true;
+    while (trimmed) {
+        trimmed = false;
+        trim_in_place(out);
+        for (const std::string_view tail : {"…", "...", ":", "：", "؛"}) {
+            if (ends_with(tail)) {
+                out.resize(out.size() - tail.size());
+                trimmed = true;
+            }
+        }
+    }
+    if (out.empty() || out.size() > max_bytes) {
+        return {};
+    }
+    for (const char c : out) {
+        if ((c >= '0' && c <= '9') || c == '%' || c == '{' || c == '}' || c == '<' || c == '>' || c == '\\' ||
+            c == '/' || c == '=' || c == '@' || c == '|' || c == '$' || c == '#' || c == '\n' || c == '\t' ||
+            c == '"' || c == '[' || c == ']' || c == '*' || c == '_') {
+            return {};
+        }
+    }
+    std::size_t words = 1;
+    for (const char c : out) {
+        if (c == ' ') {
+            ++words;
+        }
+    }
+    if (words > max_words) {
+        return {};
+    }
+    return out;
+}
+
+} // namespace dorvanik::locale_data

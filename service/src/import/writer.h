@@ -1,0 +1,51 @@
+#pragma once
+// Writes the dictionary database: keys are normalised here, so every row is findable the same
+// way a query is. Duplicate pairs are ignored (the first source wins).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dorvanik {
+
+class DbWriter
+{
+public:
+    DbWriter();
+    ~DbWriter();
+    DbWriter(const DbWriter&) = delete;
+    DbWriter& operator=(const DbWriter&) = delete;
+
+    // A new database at path (an existing file there is replaced).
+    bool create(const std::string& path, std::string& error);
+    // An existing database, to add a dictionary to it.
+    bool open(const std::string& path, std::string& error);
+
+    bool set_language(std::string_view code, std::string_view name, int position);
+    // The code of the language called name, or empty.
+    std::string language_code(std::string_view name);
+    std::int64_t source(std::string_view package, std::string_view category, std::string_view licence);
+    // directions: schema::to_pashto | schema::from_pashto. True when a new row was added.
+    bool add_pair(std::string_view lang, std::string_view word, std::string_view ps, std::int64_t source_id,
+                  int directions = 3);
+    bool add_pashto_word(std::string_view word, std::int64_t source_id);
+    void set_meta(std::string_view key, std::string_view value);
+
+    // Builds the indexes, commits and compacts. Nothing is visible before this.
+    bool finish(std::string& error);
+
+private:
+    bool exec(const char* sql, std::string& error);
+    sqlite3_stmt* prepare(const char* sql);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_pair_ = nullptr;
+    sqlite3_stmt* insert_word_ = nullptr;
+    sqlite3_stmt* insert_source_ = nullptr;
+    sqlite3_stmt* find_source_ = nullptr;
+};
+
+} // namespace dorvanik

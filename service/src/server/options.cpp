@@ -1,0 +1,134 @@
+#include "options.h"
+
+#include <arpa/inet.h>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace dorvanik {
+
+namespace {
+
+bool parse_number(std::string_view s, long min, long max, long& out)
+{
+    long value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size() || value < min || value > max) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool parse_listen(std::string_view s, std::string& host, int& port)
+{
+    std::string_view h;
+    std::string_view p;
+    if (!s.empty() && s.front() == '[') {
+        const auto close = s.find(']');
+        if (close == std::string_view::npos || close + 1 >= s.size() || s[close + 1] != ':') {
+            return false;
+        }
+        h = s.substr(1, close - 1);
+        p = s.substr(close + 2);
+    } else {
+        const auto colon = s.rfind(':');
+        if (colon == std::string_view::npos) {
+            return false;
+        }
+        h = s.substr(0, colon);
+        p = s.substr(colon + 1);
+    }
+    long number = 0;
+    if (h.empty() || !parse_number(p, 1, 65535, number)) {
+        return false;
+    }
+    host = std::string(h);
+    port = static_cast<int>(number);
+    return true;
+}
+
+} // namespace
+
+std::string Options::host_header() const
+{
+    const bool v6 = host.find(':') != std::string::npos;
+    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+bool is_loopback(const std::string& host)
+{
+    if (host == "localhost") {
+        return true;
+    }
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+        static const in6_addr loopback = IN6ADDR_LOOPBACK_INIT;
+        return std::memcmp(&v6, &loopback, sizeof v6) == 0;
+    }
+    return false;
+}
+
+bool parse_options(int argc, const char* const* argv, const std::string& default_db, Options& out,
+                   std::string& error)
+{
+    out = Options{};
+    out.db = default_db;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view name) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--listen") {
+            const char* v = value(arg);
+            if (v == nullptr) {
+                return false;
+            }
+            if (!parse_listen(v, out.host, out.port)) {
+                error = "--listen wants HOST:PORT, e.g. 127.0.0.1:8428";
+                return false;
+            }
+        } else if (arg == "--db") {
+            const char* v = value(arg);
+            if (v == nullptr) {
+                return false;
+            }
+            out.db = v;
+        } else if (arg == "--threads") {
+            const char* v = value(arg);
+            long n = 0;
+            if (v == nullptr || !parse_number(v, 1, 4096, n)) {
+                error = "--threads wants a number from 1 to 4096";
+                return false;
+            }
+            out.threads = static_cast<std::size_t>(n);
+        } else if (arg == "--allow-non-loopback") {
+            out.allow_non_loopback = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out.show_help = true;
+        } else {
+            error = "unknown argument " + std::string(arg);
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* usage()
+{
+    return "usage: dorvanik-service [--listen HOST:PORT] [--db PATH] [--threads N] [--allow-non-loopback]\n"
+           "  --listen HOST:PORT    address to serve on (default 127.0.0.1:8428; loopback only unless\n"
+           "                        --allow-non-loopback is given)\n"
+           "  --db PATH             dictionary database built by dorvanik-import (default: the build's)\n"
+           "  --threads N           worker threads; each keep-alive client holds one (default 96)\n";
+}
+
+} // namespace dorvanik

@@ -1,0 +1,26 @@
+#pragma once
+// Command line of dorvanik-service.
+#include <cstddef>
+#include <string>
+
+namespace dorvanik {
+
+struct Options
+{
+    std::string host = "127.0.0.1";
+    int port = 8428;
+    std::string db;
+    bool allow_non_loopback = false;
+    std::size_t threads = 96;
+    bool show_help = false;
+
+    // host:port as a client writes it in a Host header ("[::1]:8428" for IPv6).
+    std::string host_header() const;
+};
+
+bool parse_options(int argc, const char* const* argv, const std::string& default_db, Options& out,
+                   std::string& error);
+bool is_loopback(const std::string& host);
+const char* usage();
+
+} // namespace dorvanik
