@@ -153,6 +153,7 @@ void import_cldr(DbWriter& db, const BuildOptions& o, const PackageOwners& owner
     const std::vector<std::pair<std::string, Extractor>> kinds = {
         {"main", &dorvanik::locale_data::cldr_main},
         {"annotations", &dorvanik::locale_data::cldr_annotations},
+        {"annotationsDerived", &dorvanik::locale_data::cldr_annotations},
         {"subdivisions", &dorvanik::locale_data::cldr_subdivisions},
     };
     for (const auto& [folder, extract] : kinds) {
@@ -181,6 +182,28 @@ void import_cldr(DbWriter& db, const BuildOptions& o, const PackageOwners& owner
                     source = db.source(package, "CLDR " + ps.category, licence_of(package));
                 }
                 counter.count(db.add_pair(lang.code, it->second.text, ps.text, source), lang.code);
+            }
+        }
+    }
+}
+
+void import_emoji_keywords(DbWriter& db, const BuildOptions& o, const PackageOwners& owners, Counter& counter)
+{
+    const std::string ps_path = o.cldr + "/annotations/ps.xml";
+    const auto ps_xml = dorvanik::files::read(ps_path);
+    if (!ps_xml) {
+        return;
+    }
+    const std::string package = owners.owner(ps_path, "unicode-cldr-core");
+    const std::int64_t source = db.source(package, "CLDR emoji keywords", licence_of(package));
+    for (const auto& lang : languages()) {
+        const auto other_xml = dorvanik::files::read(o.cldr + "/annotations/" + lang.code + ".xml");
+        if (!other_xml) {
+            continue;
+        }
+        for (const auto& [word, ps] : dorvanik::locale_data::cldr_keyword_pairs(*other_xml, *ps_xml)) {
+            if (dorvanik::locale_data::has_arabic_letter(ps)) {
+                counter.count(db.add_pair(lang.code, word, ps, source), lang.code);
             }
         }
     }
@@ -315,6 +338,7 @@ int build(const BuildOptions& o)
     Counter counter;
     import_cldr(db, o, owners, counter);
     import_catalogs(db, o, owners, counter);
+    import_emoji_keywords(db, o, owners, counter);
     const long words = import_wordlist(db, o, owners);
     if (words < 0) {
         return 1;

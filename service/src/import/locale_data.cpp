@@ -4,6 +4,7 @@
 #include "xml.h"
 
 #include <array>
+#include <set>
 #include <vector>
 
 namespace dorvanik::locale_data {
@@ -125,7 +126,10 @@ std::map<std::string, Term> cldr_main(std::string_view xml_text)
             }
             return;
         }
-        if (leaf.name == "exemplarCity" && parent.name == "zone") {
+        if (leaf.name == "standard" && parent.name == "long" && path.size() >= 3 &&
+            path[path.size() - 3].name == "metazone") {
+            put(out, "metazone/" + attr(path[path.size() - 3], "type"), "time zone names", text);
+        } else if (leaf.name == "exemplarCity" && parent.name == "zone") {
             put(out, "city/" + attr(parent, "type"), "city names", text);
         } else if (leaf.name == "displayName" && parent.name == "currency" &&
                    leaf.attribute("count") == nullptr) {
@@ -140,12 +144,27 @@ std::map<std::string, Term> cldr_main(std::string_view xml_text)
     return out;
 }
 
+namespace {
+
+// Skin-tone variants would repeat every person emoji five times over.
+bool has_skin_tone(const std::string& cp)
+{
+    for (const char32_t c : to_u32(cp)) {
+        if (c >= 0x1F3FB && c <= 0x1F3FF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::map<std::string, Term> cldr_annotations(std::string_view xml_text)
 {
     std::map<std::string, Term> out;
     xml::scan(xml_text, [&out](const Path& path, const std::string& raw) {
         const xml::Element& leaf = path.back();
-        if (leaf.name == "annotation" && attr(leaf, "type") == "tts") {
+        if (leaf.name == "annotation" && attr(leaf, "type") == "tts" && !has_skin_tone(attr(leaf, "cp"))) {
             std::string text = raw;
             trim_in_place(text);
             put(out, "emoji/" + attr(leaf, "cp"), "emoji names", text);
@@ -166,6 +185,78 @@ std::map<std::string, Term> cldr_subdivisions(std::string_view xml_text)
         }
     });
     return out;
+}
+
+std::vector<std::pair<std::string, std::string>> cldr_keyword_pairs(std::string_view other_xml,
+                                                                    std::string_view ps_xml)
+{
+    // keyword -> the emoji it is listed for, per language.
+    using Occurrences = std::map<std::string, std::set<std::string>>;
+    std::map<std::string, std::string> spelling; // folded keyword -> its first spelling
+    auto collect = [&spelling](std::string_view xml_text, bool fold_case) {
+        Occurrences occurrences;
+        xml::scan(xml_text, [&](const Path& path, const std::string& raw) {
+            const xml::Element& leaf = path.back();
+            if (leaf.name != "annotation" || leaf.attribute("type") != nullptr) {
+                return;
+            }
+            const std::string cp = attr(leaf, "cp");
+            std::size_t pos = 0;
+            while (pos <= raw.size()) {
+                const auto bar = raw.find('|', pos);
+                std::string keyword =
+                    raw.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
+                trim_in_place(keyword);
+                if (fold_case) {
+                    std::string folded = normalise_key(keyword);
+                    spelling.emplace(folded, keyword);
+                    keyword = std::move(folded);
+                }
+                if (usable(keyword)) {
+                    occurrences[keyword].insert(cp);
+                }
+                if (bar == std::string::npos) {
+                    break;
+                }
+                pos = bar + 1;
+            }
+        });
+        return occurrences;
+    };
+    const Occurrences other = collect(other_xml, true);
+    const Occurrences pashto = collect(ps_xml, false);
+    std::set<std::string> shared;
+    for (const auto& [keyword, cps] : pashto) {
+        shared.insert(cps.begin(), cps.end());
+    }
+    // Group keywords by the exact set of emoji they describe; a set that has one keyword in each
+    // language pairs those two.
+    std::map<std::set<std::string>, std::vector<std::string>> other_by_set;
+    std::map<std::set<std::string>, std::vector<std::string>> pashto_by_set;
+    for (const auto& [keyword, cps] : other) {
+        std::set<std::string> within;
+        for (const auto& cp : cps) {
+            if (shared.count(cp) != 0) {
+                within.insert(cp);
+            }
+        }
+        if (!within.empty()) {
+            other_by_set[within].push_back(keyword);
+        }
+    }
+    for (const auto& [keyword, cps] : pashto) {
+        pashto_by_set[cps].push_back(keyword);
+    }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [cps, words] : other_by_set) {
+        const auto it = pashto_by_set.find(cps);
+        if (words.size() == 1 && it != pashto_by_set.end() && it->second.size() == 1) {
+            const auto original = spelling.find(words.front());
+            pairs.emplace_back(original != spelling.end() ? original->second : words.front(),
+                               it->second.front());
+        }
+    }
+    return pairs;
 }
 
 bool has_arabic_letter(std::string_view s)

@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace dorvanik::locale_data {
 
@@ -18,6 +20,11 @@ struct Term
 std::map<std::string, Term> cldr_main(std::string_view xml);
 std::map<std::string, Term> cldr_annotations(std::string_view xml);
 std::map<std::string, Term> cldr_subdivisions(std::string_view xml);
+
+// Emoji keywords of another language paired with Pashto ones: two keywords pair when each is
+// the only keyword of its language listed for exactly the same set of emoji.
+std::vector<std::pair<std::string, std::string>> cldr_keyword_pairs(std::string_view other_xml,
+                                                                    std::string_view ps_xml);
 
 // A user-interface string as a dictionary term: mnemonics ("_File", "(_F)", "&Open") and trailing
 // ellipses or colons removed. Empty when it is no term: placeholders, markup, paths, digits,
