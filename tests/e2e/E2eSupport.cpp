@@ -1,0 +1,85 @@
+#include "E2eSupport.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+namespace e2e {
+
+QString buildDir()
+{
+    return qEnvironmentVariable("DORVANIK_BUILD_DIR");
+}
+
+QString clientBinary()
+{
+    return buildDir() + QStringLiteral("/src/startup/dorvanik");
+}
+
+QString serviceBinary()
+{
+    return buildDir() + QStringLiteral("/service/dorvanik-service");
+}
+
+QString artefactDir()
+{
+    const QString dir = buildDir() + QStringLiteral("/test-artefacts");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString tool(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QStringList windowsNamed(const QString& pattern, qint64 pid)
+{
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible")};
+    if (pid) {
+        arguments << QStringLiteral("--pid") << QString::number(pid);
+    }
+    arguments << QStringLiteral("--name") << pattern;
+    const QString out = tool(QStringLiteral("xdotool"), arguments);
+    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+Session::Session()
+{
+    QDir(m_home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(m_home.path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QProcessEnvironment Session::environment(const QString& serviceBase) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    if (!serviceBase.isEmpty()) {
+        env.insert(QStringLiteral("DORVANIK_SERVICE_BASE"), serviceBase);
+        env.insert(QStringLiteral("DORVANIK_SITE_BASE"), serviceBase);
+    }
+    return env;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString unusedServiceBase()
+{
+    return QStringLiteral("http://127.0.0.1:") + QString::number(freePort());
+}
+
+} // namespace e2e

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Drives the real binaries as a user meets them: xdotool finds windows and types, the programs run
+// with their own runtime and data folders.
+namespace e2e {
+
+QString buildDir();
+QString clientBinary();
+QString serviceBinary();
+QString artefactDir();
+
+// Runs a desktop tool and returns its standard output, trimmed.
+QString tool(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
+
+// The X window ids whose title matches the regular expression, for one process or any.
+QStringList windowsNamed(const QString& pattern, qint64 pid = 0);
+
+// A client process with its own session folders (shared by every start of one test).
+class Session
+{
+public:
+    Session();
+    QProcessEnvironment environment(const QString& serviceBase = {}) const;
+    QString dataHome() const { return m_home.path() + QStringLiteral("/data"); }
+
+private:
+    QTemporaryDir m_home;
+};
+
+quint16 freePort();
+// The base of an address where nothing listens.
+QString unusedServiceBase();
+
+} // namespace e2e

@@ -1,0 +1,124 @@
+// The client beside the real dictionary service, started as ./run starts them: a word typed into
+// the first panel shows the service's result page. A recording relay between the two shows what
+// went over the wire; a screenshot is kept in the build tree's test artefacts.
+#include "E2eSupport.h"
+
+#include <QHostAddress>
+#include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+// Passes bytes both ways between the client and the service and keeps a copy of each direction.
+class RecordingRelay : public QObject
+{
+public:
+    RecordingRelay(quint16 servicePort) : m_servicePort(servicePort)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = m_server.nextPendingConnection()) {
+                auto* upstream = new QTcpSocket(client);
+                upstream->connectToHost(QHostAddress::LocalHost, m_servicePort);
+                connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
+                    const QByteArray bytes = client->readAll();
+                    requests += bytes;
+                    upstream->write(bytes);
+                });
+                connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
+                    const QByteArray bytes = upstream->readAll();
+                    responses += bytes;
+                    client->write(bytes);
+                });
+                connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+                connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort()); }
+
+    QByteArray requests;
+    QByteArray responses;
+
+private:
+    QTcpServer m_server;
+    quint16 m_servicePort;
+};
+
+class TestLookup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typedWordShowsResultPage();
+};
+
+static bool isTan(const QColor& c)
+{
+    return qAbs(c.red() - 210) < 8 && qAbs(c.green() - 180) < 8 && qAbs(c.blue() - 140) < 8;
+}
+
+static QImage screenshot(const QString& window, const QString& name)
+{
+    const QString path = e2e::artefactDir() + QLatin1Char('/') + name;
+    e2e::tool(QStringLiteral("import"), {QStringLiteral("-window"), window, path}, 20000);
+    return QImage(path);
+}
+
+void TestLookup::typedWordShowsResultPage()
+{
+    e2e::Session session;
+    const quint16 port = e2e::freePort();
+    QProcess service;
+    service.setProcessChannelMode(QProcess::ForwardedChannels);
+    service.start(e2e::serviceBinary(), {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:") + QString::number(port)});
+    QVERIFY2(service.waitForStarted(), qPrintable(e2e::serviceBinary()));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            return probe.waitForConnected(200);
+        }(),
+        20000);
+
+    RecordingRelay relay(port);
+    QProcess client;
+    client.setProcessEnvironment(session.environment(relay.base()));
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(e2e::clientBinary(), {});
+    QVERIFY(client.waitForStarted());
+
+    QStringList windows;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(windows = e2e::windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016 $"), client.processId())).isEmpty(),
+        20000);
+    const QString window = windows.first();
+    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+
+    // The welcome page is up first.
+    QImage before;
+    QTRY_VERIFY_WITH_TIMEOUT(isTan((before = screenshot(window, QStringLiteral("lookup-welcome.png"))).pixelColor(
+                                 before.width() - 60, before.height() / 3)),
+                             20000);
+
+    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                          QStringLiteral("house")});
+    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+
+    QTRY_VERIFY_WITH_TIMEOUT(relay.requests.contains("GET /dorvanik/searchDesktop.php?word=house&lang=EnglishToPashto&code="),
+                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(relay.responses.contains("data-result=\"hit\""), 20000);
+    QVERIFY(relay.responses.contains("HTTP/1.1 200"));
+    QImage after;
+    QTRY_VERIFY_WITH_TIMEOUT(!isTan((after = screenshot(window, QStringLiteral("lookup-result.png"))).pixelColor(
+                                 after.width() - 60, after.height() / 3)),
+                             20000);
+
+    client.kill();
+    client.waitForFinished();
+    service.terminate();
+    QVERIFY(service.waitForFinished(10000));
+}
+
+QTEST_GUILESS_MAIN(TestLookup)
+#include "tst_lookup.moc"
