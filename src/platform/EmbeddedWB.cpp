@@ -103,7 +103,18 @@ protected:
         }
         return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
     }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+    // The page's console stays quiet; our own selection watcher speaks through it.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override
+    {
+        if (message == selectionNotice()) {
+            m_owner->commandStateChanged();
+        }
+    }
+
+public:
+    // The text our watcher logs when the document's selection changes; a page that imitates it
+    // only makes the view look at its selection once more.
+    static QString selectionNotice() { return QStringLiteral("\u0001dorvanik-selection-changed"); }
 
 private:
     TEmbeddedWB* m_owner;
@@ -128,6 +139,15 @@ TEmbeddedWB::TEmbeddedWB(const BrowserViewSettings& settings, QWidget* parent, P
             "(document.head||document.documentElement).appendChild(s);})();"));
         m_page->scripts().insert(noSelect);
     }
+
+    // The engine reports selection changes only for a focused page; the document reports them always.
+    QWebEngineScript selectionWatcher;
+    selectionWatcher.setName(QStringLiteral("selection-watcher"));
+    selectionWatcher.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    selectionWatcher.setWorldId(QWebEngineScript::ApplicationWorld);
+    selectionWatcher.setSourceCode(QStringLiteral("document.addEventListener('selectionchange',function(){console.debug(%1);});")
+                                       .arg(jsString(GuardedPage::selectionNotice())));
+    m_page->scripts().insert(selectionWatcher);
 
     connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         // A link that asks for a new window is judged like any other and shown in this view.
@@ -157,11 +177,7 @@ TEmbeddedWB::TEmbeddedWB(const BrowserViewSettings& settings, QWidget* parent, P
             OnProgressChange(progress, 100);
         }
     });
-    connect(m_page, &QWebEnginePage::selectionChanged, this, [this] {
-        if (OnCommandStateChange) {
-            OnCommandStateChange(-1, true);
-        }
-    });
+    connect(m_page, &QWebEnginePage::selectionChanged, this, &TEmbeddedWB::commandStateChanged);
 
     if (presentation == Presentation::Shown) {
         m_view = new QWebEngineView(this);
@@ -253,6 +269,13 @@ bool TEmbeddedWB::judgeNavigation(const QUrl& url)
         runEngineHandler([&] { OnBeforeNavigate2(address, cancel); });
     }
     return !cancel;
+}
+
+void TEmbeddedWB::commandStateChanged()
+{
+    if (OnCommandStateChange) {
+        OnCommandStateChange(-1, true);
+    }
 }
 
 void TEmbeddedWB::loadOwnHtml(const QString& html)

@@ -74,6 +74,7 @@ private:
     friend class GuardedPage;
     bool judgeNavigation(const QUrl& url);
     void loadOwnHtml(const QString& html);
+    void commandStateChanged();
     void watchFocusProxy();
 
     BrowserViewSettings m_settings;

@@ -42,7 +42,7 @@ void TestSingleInstance::secondStartIsRefused()
     QVERIFY(e2e::windowsNamed(kMainCaption, second.processId()).isEmpty());
     const QString box = e2e::windowsNamed(QStringLiteral("^Dorvanik$"), second.processId()).first();
     e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
-    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
+    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY(second.waitForFinished(15000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
