@@ -21,7 +21,9 @@ public:
                 auto* upstream = new QTcpSocket(client);
                 upstream->connectToHost(QHostAddress::LocalHost, m_servicePort);
                 connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
-                    const QByteArray bytes = client->readAll();
+                    // Asks for plain answers so that the copy can be read.
+                    QByteArray bytes = client->readAll();
+                    bytes.replace("Accept-Encoding:", "X-Not-Accepted:");
                     requests += bytes;
                     upstream->write(bytes);
                 });
