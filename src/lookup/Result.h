@@ -15,8 +15,7 @@ struct Error
 };
 
 // What a rule returns: a value, or an error for the window to report.
-template <typename T>
-class Result
+template <typename T> class Result
 {
 public:
     Result(T value) : m_state(std::move(value)) {}
@@ -33,8 +32,7 @@ private:
 };
 
 // A rule that yields nothing but may fail.
-template <>
-class Result<void>
+template <> class Result<void>
 {
 public:
     Result() = default;

@@ -32,8 +32,8 @@ QString welcomePageBody()
 
 QString welcomePage(const QString& body)
 {
-    return QStringLiteral("<html><body ondragover=\"window.event.returnValue=false;\" bgcolor=\"tan\">") + body +
-           QStringLiteral("</body></html>");
+    return QStringLiteral("<html><body ondragover=\"window.event.returnValue=false;\" bgcolor=\"tan\">") +
+           body + QStringLiteral("</body></html>");
 }
 
 } // namespace dorvanik

@@ -31,8 +31,7 @@ QFont tahoma(int pixels, bool bold = false)
     return font;
 }
 
-template <typename W>
-W* place(W* widget, int left, int top, int width, int height)
+template <typename W> W* place(W* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(left, top, width, height);
     return widget;
@@ -81,13 +80,15 @@ QGroupBox* lookupPanel(const QString& caption, QWidget* parent, int top, int hei
 
 } // namespace
 
-TForm3::TForm3(const dorvanik::ServiceSettings& settings, QWidget* parent) : TForm(parent), m_settings(settings)
+TForm3::TForm3(const dorvanik::ServiceSettings& settings, QWidget* parent)
+    : TForm(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Dorvanik Dictionaries 2016 "));
     setWindowIcon(dorvanik::resources::programIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFont(tahoma(11));
     buildControls();
     buildMenus();
@@ -106,7 +107,8 @@ void TForm3::buildControls()
     ClientArea->setBackgroundRole(QPalette::Button);
     setCentralWidget(ClientArea);
 
-    GroupBox1 = lookupPanel(QStringLiteral("  Translate from another language to Pashto "), ClientArea, 14, 197);
+    GroupBox1 =
+        lookupPanel(QStringLiteral("  Translate from another language to Pashto "), ClientArea, 14, 197);
     Button1 = ellipsisButton(GroupBox1, 305, 57, 31);
     Label3 = panelLabel(QStringLiteral("Select another language:"), GroupBox1, 9, 59, 175, 19);
     lblLang1 = languageLabel(GroupBox1, 211, 59);
@@ -114,7 +116,8 @@ void TForm3::buildControls()
     Edit1 = wordEdit(GroupBox1, 135, 110, 238, Qt::LeftToRight);
     btnSearchAnotherLang = place(new QPushButton(QStringLiteral("Search"), GroupBox1), 13, 156, 75, 25);
 
-    GroupBox2 = lookupPanel(QStringLiteral("  Translate from Pashto to another language: "), ClientArea, 224, 181);
+    GroupBox2 =
+        lookupPanel(QStringLiteral("  Translate from Pashto to another language: "), ClientArea, 224, 181);
     btnFromPashto = place(new QPushButton(QStringLiteral("Search"), GroupBox2), 9, 138, 75, 25);
     Label9 = panelLabel(QStringLiteral("Enter a Pashto word:"), GroupBox2, 11, 56, 149, 19);
     Edit2 = wordEdit(GroupBox2, 200, 48, 173, Qt::RightToLeft);
@@ -145,9 +148,11 @@ void TForm3::buildControls()
     Label10->setFont(tahoma(16));
     Label10->setCursor(Qt::PointingHandCursor);
 
-    CheckBox1 = place(new QCheckBox(QStringLiteral("Translate a word when I copy it into the clipboard [English words only]"),
-                                    ClientArea),
-                      8, 465, 533, 19);
+    CheckBox1 =
+        place(new QCheckBox(
+                  QStringLiteral("Translate a word when I copy it into the clipboard [English words only]"),
+                  ClientArea),
+              8, 465, 533, 19);
     CheckBox1->setFont(tahoma(16));
     CheckBox1->setChecked(false);
 
@@ -166,8 +171,8 @@ void TForm3::buildControls()
     ProgressBar1->hide();
 
     // The language view lies above the client area and is never seen: a page without a view.
-    wb2 = place(new TEmbeddedWB(BrowserViewSettings{}, ClientArea, TEmbeddedWB::Presentation::PageOnly), 768, -200,
-                300, 150);
+    wb2 = place(new TEmbeddedWB(BrowserViewSettings{}, ClientArea, TEmbeddedWB::Presentation::PageOnly), 768,
+                -200, 300, 150);
     wb2->setObjectName(QStringLiteral("wb2"));
     wb2->hide();
 
@@ -189,7 +194,8 @@ void TForm3::buildMenus()
     N8 = N2->addAction(QIcon(dorvanik::resources::menuImage(1)), QStringLiteral("My words list"));
     N9 = N2->addSeparator();
     N6 = N2->addAction(QStringLiteral("Translate from another language to Pashto"));
-    N5 = N2->addAction(QIcon(dorvanik::resources::menuImage(0)), QStringLiteral("Translate from Pashto to another language"));
+    N5 = N2->addAction(QIcon(dorvanik::resources::menuImage(0)),
+                       QStringLiteral("Translate from Pashto to another language"));
     N3 = MainMenu1->addMenu(QStringLiteral("Help"));
     N7 = N3->addAction(QStringLiteral("How can I use this software"));
 
@@ -204,13 +210,27 @@ void TForm3::bindEvents()
     connect(btnFromPashto, &QPushButton::clicked, this, &TForm3::btnFromPashtoClick);
     new dorvanik::platform::KeyUpWatcher(Edit1, [this](int key) { Edit1KeyUp(key); });
     new dorvanik::platform::KeyUpWatcher(Edit2, [this](int key) { Edit2KeyUp(key); });
-    wb->OnProgressChange = [this](int progress, int maximum) { wbProgressChange(progress, maximum); };
-    wb3->OnProgressChange = [this](int progress, int maximum) { wbProgressChange(progress, maximum); };
-    wb->OnDocumentComplete = [this] { wbDocumentComplete(); };
-    wb->OnBeforeNavigate2 = [this](const QString& address, bool& cancel) { wbBeforeNavigate2(address, cancel); };
-    wb->OnNavigateError = [this] { wbNavigateError(); };
-    wb->OnCommandStateChange = [this](int command, bool enabled) { wbCommandStateChange(command, enabled); };
-    StatusBar1->OnDrawPanel = [this](int index, const QRect& rect) { StatusBar1DrawPanel(index, rect); };
+    wb->OnProgressChange = [this](int progress, int maximum) {
+        wbProgressChange(progress, maximum);
+    };
+    wb3->OnProgressChange = [this](int progress, int maximum) {
+        wbProgressChange(progress, maximum);
+    };
+    wb->OnDocumentComplete = [this] {
+        wbDocumentComplete();
+    };
+    wb->OnBeforeNavigate2 = [this](const QString& address, bool& cancel) {
+        wbBeforeNavigate2(address, cancel);
+    };
+    wb->OnNavigateError = [this] {
+        wbNavigateError();
+    };
+    wb->OnCommandStateChange = [this](int command, bool enabled) {
+        wbCommandStateChange(command, enabled);
+    };
+    StatusBar1->OnDrawPanel = [this](int index, const QRect& rect) {
+        StatusBar1DrawPanel(index, rect);
+    };
     connect(N4, &QAction::triggered, this, &TForm3::N4Click);
     connect(N5, &QAction::triggered, this, &TForm3::N5Click);
     connect(N6, &QAction::triggered, this, &TForm3::N6Click);
@@ -280,7 +300,8 @@ void TForm3::wbDocumentComplete()
 
 void TForm3::wbBeforeNavigate2(const QString& address, bool& cancel)
 {
-    dorvanik::resultsViewBeforeNavigate(*wb, dorvanik::ResultsView::Main, m_settings.serviceBase, address, cancel);
+    dorvanik::resultsViewBeforeNavigate(*wb, dorvanik::ResultsView::Main, m_settings.serviceBase, address,
+                                        cancel);
 }
 
 void TForm3::wbNavigateError()

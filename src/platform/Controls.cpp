@@ -30,9 +30,9 @@ bool KeyUpWatcher::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-TStatusBar::TStatusBar(std::vector<int> panelWidths, QWidget* parent) : QFrame(parent), m_widths(std::move(panelWidths))
-{
-}
+TStatusBar::TStatusBar(std::vector<int> panelWidths, QWidget* parent)
+    : QFrame(parent), m_widths(std::move(panelWidths))
+{}
 
 QRect TStatusBar::panelRect(int index) const
 {

@@ -12,7 +12,8 @@ namespace dorvanik::platform {
 
 void ShellOpen(const QString& address)
 {
-    QDesktopServices::openUrl(QUrl::fromEncoded(dorvanik::addressToRequestBytes(address), QUrl::TolerantMode));
+    QDesktopServices::openUrl(
+        QUrl::fromEncoded(dorvanik::addressToRequestBytes(address), QUrl::TolerantMode));
 }
 
 void registerProgramFonts()

@@ -104,7 +104,8 @@ protected:
         return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
     }
     // The page's console stays quiet; our own selection watcher speaks through it.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override
     {
         if (message == selectionNotice()) {
             m_owner->commandStateChanged();
@@ -145,8 +146,9 @@ TEmbeddedWB::TEmbeddedWB(const BrowserViewSettings& settings, QWidget* parent, P
     selectionWatcher.setName(QStringLiteral("selection-watcher"));
     selectionWatcher.setInjectionPoint(QWebEngineScript::DocumentCreation);
     selectionWatcher.setWorldId(QWebEngineScript::ApplicationWorld);
-    selectionWatcher.setSourceCode(QStringLiteral("document.addEventListener('selectionchange',function(){console.debug(%1);});")
-                                       .arg(jsString(GuardedPage::selectionNotice())));
+    selectionWatcher.setSourceCode(
+        QStringLiteral("document.addEventListener('selectionchange',function(){console.debug(%1);});")
+            .arg(jsString(GuardedPage::selectionNotice())));
     m_page->scripts().insert(selectionWatcher);
 
     connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
@@ -178,11 +180,19 @@ TEmbeddedWB::TEmbeddedWB(const BrowserViewSettings& settings, QWidget* parent, P
         }
     });
     connect(m_page, &QWebEnginePage::selectionChanged, this, &TEmbeddedWB::commandStateChanged);
+    // All views share one renderer: when it goes down, each view loads its page again.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status != QWebEnginePage::NormalTerminationStatus) {
+                    QTimer::singleShot(0, this, [this] { m_page->triggerAction(QWebEnginePage::Reload); });
+                }
+            });
 
     if (presentation == Presentation::Shown) {
         m_view = new QWebEngineView(this);
         m_view->setPage(m_page);
-        m_view->setContextMenuPolicy(m_settings.disableContextMenus ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+        m_view->setContextMenuPolicy(m_settings.disableContextMenus ? Qt::NoContextMenu
+                                                                    : Qt::DefaultContextMenu);
         m_view->setAcceptDrops(m_settings.acceptDrops);
         m_view->installEventFilter(this);
         watchFocusProxy();
@@ -316,8 +326,9 @@ void TEmbeddedWB::DocumentSourceText(std::function<void(const QString&)> done)
 
 void TEmbeddedWB::ElementInnerText(const QString& id, std::function<void(const std::optional<QString>&)> done)
 {
-    const QString script = QStringLiteral("(function(){var e=document.getElementById(%1);return e?e.innerText:null;})()")
-                               .arg(jsString(id));
+    const QString script =
+        QStringLiteral("(function(){var e=document.getElementById(%1);return e?e.innerText:null;})()")
+            .arg(jsString(id));
     m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                           [done = std::move(done)](const QVariant& value) {
                               std::optional<QString> text;

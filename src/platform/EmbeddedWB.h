@@ -36,7 +36,8 @@ public:
         PageOnly
     };
 
-    TEmbeddedWB(const BrowserViewSettings& settings, QWidget* parent, Presentation presentation = Presentation::Shown);
+    TEmbeddedWB(const BrowserViewSettings& settings, QWidget* parent,
+                Presentation presentation = Presentation::Shown);
     ~TEmbeddedWB() override;
 
     // Navigate; returns at once. An "about:" address whose text after the colon is HTML shows

@@ -21,7 +21,9 @@ QString InstanceLock::runtimeFolder()
     if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
         return {};
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
         (info.st_mode & 0077) != 0) {
         return {};

@@ -11,7 +11,8 @@ namespace dorvanik::platform {
 class UserError : public std::runtime_error
 {
 public:
-    explicit UserError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit UserError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
+    {}
     const QString& message() const { return m_message; }
 
 private:
@@ -19,8 +20,7 @@ private:
 };
 
 // Raises the error of a failed rule; does nothing on success.
-template <typename R>
-void raiseIfError(const R& result)
+template <typename R> void raiseIfError(const R& result)
 {
     if (!result.ok()) {
         throw UserError(result.error().message);

@@ -21,11 +21,13 @@ int runProgram(int argc, char** argv)
     using platform::TApplication;
 
     platform::prepareBrowserEngine();
-    const auto instanceLock = platform::InstanceLock::tryAcquire(QStringLiteral("My_Unique_Application_Mutex_Name"));
+    const auto instanceLock =
+        platform::InstanceLock::tryAcquire(QStringLiteral("My_Unique_Application_Mutex_Name"));
     if (!instanceLock) {
         // Refused: one box, no windows, no title.
         TApplication refused(argc, argv);
-        platform::ShowMessage(QStringLiteral("Dorvanik is already Running. Please click on the icon near the date/clock."));
+        platform::ShowMessage(
+            QStringLiteral("Dorvanik is already Running. Please click on the icon near the date/clock."));
         refused.Terminate();
         return 0;
     }

@@ -37,7 +37,10 @@ public:
             }
         });
     }
-    QString base() const { return QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort()); }
+    QString base() const
+    {
+        return QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort());
+    }
 
     QByteArray requests;
     QByteArray responses;
@@ -73,7 +76,8 @@ void TestLookup::typedWordShowsResultPage()
     const quint16 port = e2e::freePort();
     QProcess service;
     service.setProcessChannelMode(QProcess::ForwardedChannels);
-    service.start(e2e::serviceBinary(), {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:") + QString::number(port)});
+    service.start(e2e::serviceBinary(),
+                  {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:") + QString::number(port)});
     QVERIFY2(service.waitForStarted(), qPrintable(e2e::serviceBinary()));
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
@@ -92,28 +96,31 @@ void TestLookup::typedWordShowsResultPage()
 
     QStringList windows;
     QTRY_VERIFY_WITH_TIMEOUT(
-        !(windows = e2e::windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016 $"), client.processId())).isEmpty(),
+        !(windows = e2e::windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016 $"), client.processId()))
+             .isEmpty(),
         20000);
     const QString window = windows.first();
-    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    e2e::tool(QStringLiteral("xdotool"),
+              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
 
     // The welcome page is up first.
     QImage before;
-    QTRY_VERIFY_WITH_TIMEOUT(isTan((before = screenshot(window, QStringLiteral("lookup-welcome.png"))).pixelColor(
-                                 before.width() - 60, before.height() / 3)),
+    QTRY_VERIFY_WITH_TIMEOUT(isTan((before = screenshot(window, QStringLiteral("lookup-welcome.png")))
+                                       .pixelColor(before.width() - 60, before.height() / 3)),
                              20000);
 
-    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                                          QStringLiteral("house")});
+    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                          QStringLiteral("30"), QStringLiteral("house")});
     e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
 
-    QTRY_VERIFY_WITH_TIMEOUT(relay.requests.contains("GET /dorvanik/searchDesktop.php?word=house&lang=EnglishToPashto&code="),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        relay.requests.contains("GET /dorvanik/searchDesktop.php?word=house&lang=EnglishToPashto&code="),
+        20000);
     QTRY_VERIFY_WITH_TIMEOUT(relay.responses.contains("data-result=\"hit\""), 20000);
     QVERIFY(relay.responses.contains("HTTP/1.1 200"));
     QImage after;
-    QTRY_VERIFY_WITH_TIMEOUT(!isTan((after = screenshot(window, QStringLiteral("lookup-result.png"))).pixelColor(
-                                 after.width() - 60, after.height() / 3)),
+    QTRY_VERIFY_WITH_TIMEOUT(!isTan((after = screenshot(window, QStringLiteral("lookup-result.png")))
+                                        .pixelColor(after.width() - 60, after.height() / 3)),
                              20000);
 
     client.kill();

@@ -38,7 +38,8 @@ void TestSingleInstance::secondStartIsRefused()
     QProcess second;
     startClient(second);
     // The refused start's box carries the program's name, not the application title.
-    QTRY_VERIFY_WITH_TIMEOUT(!e2e::windowsNamed(QStringLiteral("^Dorvanik$"), second.processId()).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!e2e::windowsNamed(QStringLiteral("^Dorvanik$"), second.processId()).isEmpty(),
+                             20000);
     QVERIFY(e2e::windowsNamed(kMainCaption, second.processId()).isEmpty());
     const QString box = e2e::windowsNamed(QStringLiteral("^Dorvanik$"), second.processId()).first();
     e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});

@@ -44,17 +44,17 @@ QString unreachableBase();
 
 } // namespace guitest
 
-#define DORVANIK_GUI_TEST_MAIN(TestObject)                                                                         \
-    int main(int argc, char** argv)                                                                                \
-    {                                                                                                              \
-        QTemporaryDir home;                                                                                        \
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));                      \
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));                                               \
-        dorvanik::platform::prepareBrowserEngine();                                                                \
-        dorvanik::platform::TApplication app(argc, argv);                                                          \
-        app.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));                                                \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                   \
-        TestObject tc;                                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                                      \
+#define DORVANIK_GUI_TEST_MAIN(TestObject)                                                                   \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        QTemporaryDir home;                                                                                  \
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));                  \
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));                                          \
+        dorvanik::platform::prepareBrowserEngine();                                                          \
+        dorvanik::platform::TApplication app(argc, argv);                                                    \
+        app.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));                                          \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }

@@ -207,7 +207,8 @@ void TestMainWindow::layout()
     QCOMPARE(m_form->Edit2->layoutDirection(), Qt::RightToLeft);
     // The progress bar sits in the second status panel, 15 pixels short of its right end.
     const QRect panel = m_form->StatusBar1->panelRect(1);
-    QCOMPARE(m_form->ProgressBar1->geometry(), QRect(panel.left(), panel.top(), panel.width() - 15, panel.height()));
+    QCOMPARE(m_form->ProgressBar1->geometry(),
+             QRect(panel.left(), panel.top(), panel.width() - 15, panel.height()));
     QVERIFY(!m_form->ProgressBar1->isVisible());
 }
 
@@ -231,10 +232,12 @@ void TestMainWindow::enterSearchesOncePerPress_data()
     QTest::addColumn<QByteArray>("expectedTarget");
 
     QTest::newRow("English word, first panel")
-        << false << QStringLiteral("book") << QByteArray("/dorvanik/searchDesktop.php?word=book&lang=EnglishToPashto&code=4286");
+        << false << QStringLiteral("book")
+        << QByteArray("/dorvanik/searchDesktop.php?word=book&lang=EnglishToPashto&code=4286");
     QTest::newRow("Pashto word, second panel, UTF-8 bytes")
         << true << QStringLiteral("\u067E\u069A\u062A\u0648")
-        << QByteArray("/dorvanik/searchDesktop.php?word=%D9%BE%DA%9A%D8%AA%D9%88&lang=PashtoToEnglish&code=4286");
+        << QByteArray(
+               "/dorvanik/searchDesktop.php?word=%D9%BE%DA%9A%D8%AA%D9%88&lang=PashtoToEnglish&code=4286");
     QTest::newRow("hash and ampersand stay inside the word")
         << false << QStringLiteral("C# a&b")
         << QByteArray("/dorvanik/searchDesktop.php?word=C%23%20a%26b&lang=EnglishToPashto&code=4286");
@@ -262,9 +265,11 @@ void TestMainWindow::enterSearchesOncePerPress()
     // Enter held down: the press and its auto-repeats start nothing; the release searches once.
     QTest::keyPress(edit, Qt::Key_Return, Qt::ShiftModifier);
     for (int i = 0; i < 3; ++i) {
-        QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"), true);
+        QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"),
+                                true);
         QApplication::sendEvent(edit, &repeatRelease);
-        QKeyEvent repeatPress(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"), true);
+        QKeyEvent repeatPress(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"),
+                              true);
         QApplication::sendEvent(edit, &repeatPress);
     }
     QVERIFY(!m_form->ProgressBar1->isVisible());
@@ -347,7 +352,8 @@ void TestMainWindow::addToListLinkStoresAndConfirms()
     const QUrl resultUrl = m_form->wb->url();
 
     clickElement(m_form->wb, QStringLiteral("add"));
-    QTRY_COMPARE(m_messages.texts(), QStringList{QStringLiteral("Word successfully added to your word list.")});
+    QTRY_COMPARE(m_messages.texts(),
+                 QStringList{QStringLiteral("Word successfully added to your word list.")});
     QCOMPARE(m_messages.shown.first().kind, dorvanik::platform::MessageKind::Information);
     QCOMPARE(m_messages.shown.first().caption, QStringLiteral("Dorvanik Dictionaries 2016"));
     QFile file(dorvanik::wordListPath());

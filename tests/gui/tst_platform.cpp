@@ -14,7 +14,11 @@ class TestPlatform : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { m_messages = {}; m_messages.install(); }
+    void init()
+    {
+        m_messages = {};
+        m_messages.install();
+    }
     void cleanup() { setMessageHook({}); }
 
     void errorReportText_data();
@@ -31,10 +35,11 @@ void TestPlatform::errorReportText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("letter gets a full stop") << QStringLiteral("Cannot open file") << QStringLiteral("Cannot open file.");
+    QTest::newRow("letter gets a full stop")
+        << QStringLiteral("Cannot open file") << QStringLiteral("Cannot open file.");
     QTest::newRow("full stop stays single") << QStringLiteral("Done.") << QStringLiteral("Done.");
-    QTest::newRow("closing parenthesis sorts below") << QStringLiteral("List index out of bounds (1)")
-                                                     << QStringLiteral("List index out of bounds (1)");
+    QTest::newRow("closing parenthesis sorts below")
+        << QStringLiteral("List index out of bounds (1)") << QStringLiteral("List index out of bounds (1)");
     QTest::newRow("slash sorts above") << QStringLiteral("in /tmp/") << QStringLiteral("in /tmp/.");
     QTest::newRow("exclamation sorts below") << QStringLiteral("Stop!") << QStringLiteral("Stop!");
     QTest::newRow("empty") << QString() << QString();
@@ -50,7 +55,8 @@ void TestPlatform::errorReportText()
 void TestPlatform::escapedErrorIsReportedAndProgramGoesOn()
 {
     bool laterHandlerRan = false;
-    QTimer::singleShot(0, [] { throw UserError(QStringLiteral("Cannot create file \"/x\". Not a directory")); });
+    QTimer::singleShot(0,
+                       [] { throw UserError(QStringLiteral("Cannot create file \"/x\". Not a directory")); });
     QTimer::singleShot(10, [&] { laterHandlerRan = true; });
     QTRY_VERIFY(laterHandlerRan);
     QCOMPARE(m_messages.shown.size(), 1);

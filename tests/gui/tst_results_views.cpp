@@ -46,7 +46,8 @@ private:
 // A page that counts the key presses that reach it.
 static const QByteArray kKeysPage =
     "<html><body><p id=\"text\">Some text to select on this page.</p>"
-    "<script>window.keys=[];document.addEventListener('keydown',function(e){if(['Control','Shift','Alt'].indexOf(e.key)>=0)return;"
+    "<script>window.keys=[];document.addEventListener('keydown',function(e){if(['Control','Shift','Alt']."
+    "indexOf(e.key)>=0)return;"
     "window.keys.push((e.ctrlKey?'C+':'')+(e.shiftKey?'S+':'')+e.key);});</script></body></html>";
 
 void TestResultsViews::init()
@@ -122,8 +123,8 @@ void TestResultsViews::ctrlShortcuts_data()
     QTest::newRow("main Ctrl+P") << false << int(Qt::Key_P) << ctrl << true;
     QTest::newRow("main Ctrl+Insert") << false << int(Qt::Key_Insert) << ctrl << true;
     QTest::newRow("main Ctrl+Plus passes") << false << int(Qt::Key_Plus) << ctrl << false;
-    QTest::newRow("main Ctrl+Shift+A passes") << false << int(Qt::Key_A) << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                              << false;
+    QTest::newRow("main Ctrl+Shift+A passes")
+        << false << int(Qt::Key_A) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
     QTest::newRow("main plain A passes") << false << int(Qt::Key_A) << 0 << false;
     QTest::newRow("popup Ctrl+S") << true << int(Qt::Key_S) << ctrl << true;
     QTest::newRow("popup Ctrl+A passes") << true << int(Qt::Key_A) << ctrl << false;
@@ -151,8 +152,10 @@ void TestResultsViews::ctrlShortcuts()
     QTest::keyClick(proxy, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     // A plain key afterwards shows that the page does hear the keyboard.
     QTest::keyClick(proxy, Qt::Key_B);
-    QTRY_VERIFY(evaluate(view, QStringLiteral("window.keys.join(',')")).toString().contains(QLatin1Char('b')));
-    const QStringList keys = evaluate(view, QStringLiteral("window.keys.join(',')")).toString().split(QLatin1Char(','));
+    QTRY_VERIFY(
+        evaluate(view, QStringLiteral("window.keys.join(',')")).toString().contains(QLatin1Char('b')));
+    const QStringList keys =
+        evaluate(view, QStringLiteral("window.keys.join(',')")).toString().split(QLatin1Char(','));
     QVERIFY2(keys.size() == (swallowed ? 1 : 2), qPrintable(keys.join(QLatin1Char(' '))));
 }
 
@@ -162,9 +165,12 @@ void TestResultsViews::textSelectionIsEmptiedInMainView()
     // The user cannot select here; a page script can, and the selection does not stay.
     QCOMPARE(evaluate(m_main->wb, QStringLiteral("getComputedStyle(document.body).userSelect")).toString(),
              QStringLiteral("none"));
-    evaluate(m_main->wb, QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('text'));"
-                                        "getSelection().removeAllRanges();getSelection().addRange(r);0"));
-    QTRY_COMPARE(evaluate(m_main->wb, QStringLiteral("getSelection().type")).toString(), QStringLiteral("None"));
+    evaluate(
+        m_main->wb,
+        QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('text'));"
+                       "getSelection().removeAllRanges();getSelection().addRange(r);0"));
+    QTRY_COMPARE(evaluate(m_main->wb, QStringLiteral("getSelection().type")).toString(),
+                 QStringLiteral("None"));
 }
 
 void TestResultsViews::pageDialogsAreSuppressed()
@@ -184,14 +190,17 @@ void TestResultsViews::popupStoresAddToListLink()
     m_popup->resize(330, 360);
     m_popup->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_popup.get()));
-    loadPage(m_popup->wb, QStringLiteral("/dorvanik/searchDesktop.php?word=x&lang=PashtoToEnglish&code=4286"));
+    loadPage(m_popup->wb,
+             QStringLiteral("/dorvanik/searchDesktop.php?word=x&lang=PashtoToEnglish&code=4286"));
     const QUrl before = m_popup->wb->url();
     evaluate(m_popup->wb, QStringLiteral("document.getElementById('add').click();0"));
-    QTRY_COMPARE(m_messages.texts(), QStringList{QStringLiteral("Word successfully added to your word list.")});
+    QTRY_COMPARE(m_messages.texts(),
+                 QStringList{QStringLiteral("Word successfully added to your word list.")});
     QFile file(dorvanik::wordListPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     // The word was percent-encoded in the link; the list holds its letters.
-    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF\xD9\xBE\xDA\x9A\xD8\xAA\xD9\x88-PashtoToEnglish\n\r\n\r"));
+    QCOMPARE(file.readAll(),
+             QByteArray("\xEF\xBB\xBF\xD9\xBE\xDA\x9A\xD8\xAA\xD9\x88-PashtoToEnglish\n\r\n\r"));
     QCOMPARE(m_popup->wb->url(), before);
 }
 
@@ -201,12 +210,12 @@ void TestResultsViews::popupShowsOfflinePageOnFailure()
     m_popup->resize(330, 360);
     m_popup->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_popup.get()));
-    m_popup->wb->Go(guitest::unreachableBase() + QStringLiteral("/dorvanik/searchDesktop.php?word=x&lang=EnglishToPashto&code=4286"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        evaluate(m_popup->wb, QStringLiteral("document.body?document.body.innerText:''"))
-            .toString()
-            .contains(QStringLiteral("You are not connected to the Internet.")),
-        15000);
+    m_popup->wb->Go(guitest::unreachableBase() +
+                    QStringLiteral("/dorvanik/searchDesktop.php?word=x&lang=EnglishToPashto&code=4286"));
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(m_popup->wb, QStringLiteral("document.body?document.body.innerText:''"))
+                                 .toString()
+                                 .contains(QStringLiteral("You are not connected to the Internet.")),
+                             15000);
     QCOMPARE(evaluate(m_popup->wb, QStringLiteral("document.body.getAttribute('bgcolor')")).toString(),
              QStringLiteral("tan"));
 }

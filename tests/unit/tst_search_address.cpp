@@ -31,31 +31,32 @@ void TestSearchAddress::address_data()
     QTest::addColumn<QString>("expectedWordAndLang");
 
     const QString en = QStringLiteral("English");
-    QTest::newRow("book") << en << false << QStringLiteral("book") << QStringLiteral("book&lang=EnglishToPashto");
+    QTest::newRow("book") << en << false << QStringLiteral("book")
+                          << QStringLiteral("book&lang=EnglishToPashto");
     QTest::newRow("U+067E as Windows-1252 characters")
         << en << true << QString(QChar(0x067E)) << QStringLiteral("\u00D9\u00BE&lang=PashtoToEnglish");
     QTest::newRow("U+069A, byte 9A is S caron")
         << en << true << QString(QChar(0x069A)) << QStringLiteral("\u00DA\u0161&lang=PashtoToEnglish");
     QTest::newRow("e acute") << en << false << QStringLiteral("\u00E9")
                              << QStringLiteral("\u00C3\u00A9&lang=EnglishToPashto");
-    QTest::newRow("blanks around the word are sent") << en << false << QStringLiteral(" book ")
-                                                     << QStringLiteral("%20book%20&lang=EnglishToPashto");
+    QTest::newRow("blanks around the word are sent")
+        << en << false << QStringLiteral(" book ") << QStringLiteral("%20book%20&lang=EnglishToPashto");
     QTest::newRow("empty word") << en << false << QString() << QStringLiteral("&lang=EnglishToPashto");
     QTest::newRow("hotkey mark in caption") << QStringLiteral("&English") << false << QStringLiteral("book")
                                             << QStringLiteral("book&lang=EnglishToPashto");
     QTest::newRow("blanked caption, second panel")
         << QStringLiteral("  Eng&lish\t ") << true << QStringLiteral("book")
         << QStringLiteral("book&lang=PashtoToEnglish");
-    QTest::newRow("hash cannot cut the query") << en << false << QStringLiteral("C#")
-                                               << QStringLiteral("C%23&lang=EnglishToPashto");
+    QTest::newRow("hash cannot cut the query")
+        << en << false << QStringLiteral("C#") << QStringLiteral("C%23&lang=EnglishToPashto");
     QTest::newRow("ampersand cannot add a parameter")
         << en << false << QStringLiteral("a&b") << QStringLiteral("a%26b&lang=EnglishToPashto");
-    QTest::newRow("percent, plus, query marks") << en << false << QStringLiteral("%+?=/")
-                                                << QStringLiteral("%25%2B%3F%3D%2F&lang=EnglishToPashto");
+    QTest::newRow("percent, plus, query marks")
+        << en << false << QStringLiteral("%+?=/") << QStringLiteral("%25%2B%3F%3D%2F&lang=EnglishToPashto");
     QTest::newRow("unreserved characters stay") << en << false << QStringLiteral("well-known_a.b~")
                                                 << QStringLiteral("well-known_a.b~&lang=EnglishToPashto");
-    QTest::newRow("control character") << en << false << QStringLiteral("a\nb")
-                                       << QStringLiteral("a%0Ab&lang=EnglishToPashto");
+    QTest::newRow("control character")
+        << en << false << QStringLiteral("a\nb") << QStringLiteral("a%0Ab&lang=EnglishToPashto");
 }
 
 void TestSearchAddress::address()
@@ -80,8 +81,8 @@ void TestSearchAddress::requestBytes_data()
     QTest::newRow("plain") << QStringLiteral("book") << QByteArray("book");
     QTest::newRow("Pashto word is its UTF-8 bytes")
         << QStringLiteral("\u067E\u069A\u062A\u0648") << QByteArray("%D9%BE%DA%9A%D8%AA%D9%88");
-    QTest::newRow("every Windows-1252 high control")
-        << QStringLiteral("\u20AC\u201A\u0192\u2122\u0178") << QByteArray("%E2%82%AC%E2%80%9A%C6%92%E2%84%A2%C5%B8");
+    QTest::newRow("every Windows-1252 high control") << QStringLiteral("\u20AC\u201A\u0192\u2122\u0178")
+                                                     << QByteArray("%E2%82%AC%E2%80%9A%C6%92%E2%84%A2%C5%B8");
     QTest::newRow("unassigned bytes") << QStringLiteral("\u00A0\u0081\u008D\u008F\u0090\u009D")
                                       << QByteArray("%C2%A0%C2%81%C2%8D%C2%8F%C2%90%C2%9D");
     QTest::newRow("escaped ASCII passes through") << QStringLiteral("a&b") << QByteArray("a%26b");
@@ -104,14 +105,14 @@ void TestSearchAddress::settings_data()
     QTest::newRow("unset") << QString() << QStringLiteral("http://127.0.0.1:8428") << false;
     QTest::newRow("canonical form") << QStringLiteral("HTTP://Dict.Example.ORG:8080/")
                                     << QStringLiteral("http://dict.example.org:8080") << false;
-    QTest::newRow("https") << QStringLiteral("https://dict.example.org") << QStringLiteral("https://dict.example.org")
-                           << false;
-    QTest::newRow("a path is refused") << QStringLiteral("http://example.org/x")
-                                       << QStringLiteral("http://127.0.0.1:8428") << true;
-    QTest::newRow("another scheme is refused") << QStringLiteral("file:///etc")
-                                               << QStringLiteral("http://127.0.0.1:8428") << true;
-    QTest::newRow("credentials are refused") << QStringLiteral("http://u:p@example.org")
-                                             << QStringLiteral("http://127.0.0.1:8428") << true;
+    QTest::newRow("https") << QStringLiteral("https://dict.example.org")
+                           << QStringLiteral("https://dict.example.org") << false;
+    QTest::newRow("a path is refused")
+        << QStringLiteral("http://example.org/x") << QStringLiteral("http://127.0.0.1:8428") << true;
+    QTest::newRow("another scheme is refused")
+        << QStringLiteral("file:///etc") << QStringLiteral("http://127.0.0.1:8428") << true;
+    QTest::newRow("credentials are refused")
+        << QStringLiteral("http://u:p@example.org") << QStringLiteral("http://127.0.0.1:8428") << true;
 }
 
 void TestSearchAddress::settings()
