@@ -59,6 +59,7 @@ private:
     QString pageText(TEmbeddedWB* view);
     bool waitForLoad(TEmbeddedWB* view);
     void clickElement(TEmbeddedWB* view, const QString& id);
+    void searchForBook();
 
     std::unique_ptr<FixtureServer> m_server;
     std::unique_ptr<TForm3> m_form;
@@ -136,6 +137,14 @@ QString TestMainWindow::pageText(TEmbeddedWB* view)
         return {};
     }
     return **answer;
+}
+
+// Enter in the first panel with "book", until the fixture's result page is up.
+void TestMainWindow::searchForBook()
+{
+    m_form->Edit1->setText(QStringLiteral("book"));
+    QTest::keyClick(m_form->Edit1, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(pageText(m_form->wb).contains(QStringLiteral("Broken")), 15000);
 }
 
 void TestMainWindow::clickElement(TEmbeddedWB* view, const QString& id)
@@ -311,9 +320,7 @@ void TestMainWindow::welcomePageNotShownAgain()
 {
     showForm(m_server->base());
     QTRY_VERIFY(pageText(m_form->wb).contains(QStringLiteral("Software Developer:")));
-    m_form->Edit1->setText(QStringLiteral("book"));
-    QTest::keyClick(m_form->Edit1, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(pageText(m_form->wb).contains(QStringLiteral("Add to my list")), 15000);
+    searchForBook();
 
     // Away to another window and back: the focus returns to Edit1, the lists are asked for again,
     // and the result page stays.
@@ -346,9 +353,7 @@ void TestMainWindow::helpOpensHelpPage()
 void TestMainWindow::addToListLinkStoresAndConfirms()
 {
     showForm(m_server->base());
-    m_form->Edit1->setText(QStringLiteral("book"));
-    QTest::keyClick(m_form->Edit1, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(pageText(m_form->wb).contains(QStringLiteral("Add to my list")), 15000);
+    searchForBook();
     const QUrl resultUrl = m_form->wb->url();
 
     clickElement(m_form->wb, QStringLiteral("add"));
@@ -369,9 +374,7 @@ void TestMainWindow::addToListLinkStoresAndConfirms()
 void TestMainWindow::audioLinkIsRefused()
 {
     showForm(m_server->base());
-    m_form->Edit1->setText(QStringLiteral("book"));
-    QTest::keyClick(m_form->Edit1, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(pageText(m_form->wb).contains(QStringLiteral("Listen")), 15000);
+    searchForBook();
     const QUrl resultUrl = m_form->wb->url();
     clickElement(m_form->wb, QStringLiteral("audio"));
     QTest::qWait(500);
@@ -384,9 +387,7 @@ void TestMainWindow::audioLinkIsRefused()
 void TestMainWindow::guardErrorIsReported()
 {
     showForm(m_server->base());
-    m_form->Edit1->setText(QStringLiteral("book"));
-    QTest::keyClick(m_form->Edit1, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(pageText(m_form->wb).contains(QStringLiteral("Broken")), 15000);
+    searchForBook();
     clickElement(m_form->wb, QStringLiteral("bad"));
     QTRY_COMPARE(m_messages.shown.size(), 1);
     QCOMPARE(m_messages.shown.first().kind, dorvanik::platform::MessageKind::Error);
