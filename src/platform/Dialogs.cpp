@@ -35,7 +35,8 @@ bool show(MessageKind kind, const QString& text)
     if (g_hook) {
         return g_hook(message);
     }
-    QWidget* activeBefore = QApplication::activeWindow();
+    // The window that loses the activation to the box gets it back when the box closes.
+    g_returnTo = QApplication::activeWindow();
     QMessageBox box;
     box.setWindowTitle(message.caption);
     box.setText(text);
@@ -55,7 +56,6 @@ bool show(MessageKind kind, const QString& text)
     }
     }
     const int answer = box.exec();
-    g_returnTo = activeBefore;
     return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
 }
 

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <memory>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void unreachableServiceShowsOfflinePage();
     void welcomePageNotShownAgain();
     void helpOpensHelpPage();
+    void returnFromOwnBoxIsNoActivation();
     void addToListLinkStoresAndConfirms();
     void audioLinkIsRefused();
     void guardErrorIsReported();
@@ -348,6 +350,23 @@ void TestMainWindow::helpOpensHelpPage()
     QCOMPARE(recorder.opened.size(), 1);
     QCOMPARE(recorder.opened.first().toString(QUrl::FullyEncoded),
              m_server->base() + QStringLiteral("/j/help.php?product=PCSoftware&version=2016"));
+}
+
+void TestMainWindow::returnFromOwnBoxIsNoActivation()
+{
+    showForm(m_server->base());
+    QTRY_COMPARE(m_server->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
+    // A real box this time, closed by the user a moment later.
+    dorvanik::platform::setMessageHook({});
+    QTimer::singleShot(300, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    dorvanik::platform::ShowMessage(QStringLiteral("Word successfully added to your word list."));
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTest::qWait(500);
+    QCOMPARE(m_server->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
 }
 
 void TestMainWindow::addToListLinkStoresAndConfirms()
