@@ -30,6 +30,7 @@ private Q_SLOTS:
     void ctrlShortcuts();
     void textSelectionIsEmptiedInMainView();
     void pageDialogsAreSuppressed();
+    void documentReaders();
     void popupStoresAddToListLink();
     void popupShowsOfflinePageOnFailure();
 
@@ -182,6 +183,23 @@ void TestResultsViews::pageDialogsAreSuppressed()
     for (QWidget* w : QApplication::topLevelWidgets()) {
         QVERIFY2(!(qobject_cast<QDialog*>(w) && w->isVisible()), "a page dialog was shown");
     }
+}
+
+void TestResultsViews::documentReaders()
+{
+    loadPage(m_main->wb, QStringLiteral("/keys"));
+    auto text = std::make_shared<std::optional<QString>>();
+    auto present = std::make_shared<std::optional<std::optional<QString>>>();
+    auto missing = std::make_shared<std::optional<std::optional<QString>>>();
+    m_main->wb->DocumentSourceText([text](const QString& t) { *text = t; });
+    m_main->wb->ElementInnerText(QStringLiteral("text"),
+                                 [present](const std::optional<QString>& t) { *present = t; });
+    m_main->wb->ElementInnerText(QStringLiteral("no'such"),
+                                 [missing](const std::optional<QString>& t) { *missing = t; });
+    QTRY_VERIFY(text->has_value() && present->has_value() && missing->has_value());
+    QCOMPARE(text->value().trimmed(), QStringLiteral("Some text to select on this page."));
+    QCOMPARE(present->value(), std::optional<QString>(QStringLiteral("Some text to select on this page.")));
+    QVERIFY(!missing->value().has_value());
 }
 
 void TestResultsViews::popupStoresAddToListLink()
