@@ -75,6 +75,9 @@ static QByteArray resultPage(const QString& base)
            "<p><a id=\"add\" href=\"" +
            base.toUtf8() +
            "/dorvanik/addToList-book-EnglishToPashto\">Add to my list</a></p>"
+           "<p><a id=\"addBlank\" target=\"_blank\" href=\"" +
+           base.toUtf8() +
+           "/dorvanik/addToList-well-known-EnglishToPashto\">In a new window</a></p>"
            "<p><a id=\"audio\" href=\"/dorvanik/audio/1.mp3\">Listen</a></p>"
            "<p><a id=\"bad\" href=\"" +
            base.toUtf8() + "/dorvanik/addToList-book\">Broken</a></p></body></html>";
@@ -380,10 +383,15 @@ void TestMainWindow::addToListLinkStoresAndConfirms()
                  QStringList{QStringLiteral("Word successfully added to your word list.")});
     QCOMPARE(m_messages.shown.first().kind, dorvanik::platform::MessageKind::Information);
     QCOMPARE(m_messages.shown.first().caption, QStringLiteral("Dorvanik Dictionaries 2016"));
+    // A link that asks for a new window is judged the same; the hyphenated word keeps its dictionary.
+    clickElement(m_form->wb, QStringLiteral("addBlank"));
+    QTRY_COMPARE(m_messages.shown.size(), 2);
     QFile file(dorvanik::wordListPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
-                                        "book-EnglishToPashto\n\r\n\r"));
+                                        "book-EnglishToPashto\n\r\n\r"
+                                        "\xEF\xBB\xBF"
+                                        "well-known-EnglishToPashto\n\r\n\r"));
     // The page stays; the link was never fetched.
     QTest::qWait(300);
     QCOMPARE(m_form->wb->url(), resultUrl);
