@@ -255,6 +255,15 @@ void TForm3::FormActivate()
     wb3->Go(m_settings.siteBase + QStringLiteral("/alerts/index.php?version=1&software=PC"));
 }
 
+void TForm3::FormCloseQuery(bool& canClose)
+{
+    // Until the program can rest in the notification area, closing the main window ends it.
+    canClose = true;
+    if (auto* application = dorvanik::platform::TApplication::instance()) {
+        application->Terminate();
+    }
+}
+
 void TForm3::searchInMainView(const QString& word, const QString& lang)
 {
     ProgressBar1->show();

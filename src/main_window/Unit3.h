@@ -72,6 +72,7 @@ public:
     // Handlers.
     void FormCreate();
     void FormActivate() override;
+    void FormCloseQuery(bool& canClose) override;
     void btnSearchAnotherLangClick();
     void btnFromPashtoClick();
     void Edit1KeyUp(int key);
