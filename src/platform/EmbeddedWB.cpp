@@ -318,10 +318,7 @@ QUrl TEmbeddedWB::url() const
 
 void TEmbeddedWB::DocumentSourceText(std::function<void(const QString&)> done)
 {
-    m_page->toPlainText([this, done = std::move(done)](const QString& text) {
-        runEngineHandler([&] { done(text); });
-        Q_UNUSED(this)
-    });
+    m_page->toPlainText([done = std::move(done)](const QString& text) { runEngineHandler([&] { done(text); }); });
 }
 
 void TEmbeddedWB::ElementInnerText(const QString& id, std::function<void(const std::optional<QString>&)> done)
