@@ -3,6 +3,7 @@
 #include "../core/normalize.h"
 #include "xml.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <vector>
@@ -272,6 +273,14 @@ bool has_arabic_letter(std::string_view s)
 
 std::string ui_term(std::string_view s, std::size_t max_words, std::size_t max_bytes)
 {
+    // One underscore marks a mnemonic; more, or one inside a lower-case word, is an identifier.
+    const auto underscores = std::count(s.begin(), s.end(), '_');
+    const auto first = s.find('_');
+    if (underscores > 1 ||
+        (first != std::string_view::npos && first > 0 && first + 1 < s.size() && s[first - 1] >= 'a' &&
+         s[first - 1] <= 'z' && s[first + 1] >= 'a' && s[first + 1] <= 'z')) {
+        return {};
+    }
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {

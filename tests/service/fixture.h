@@ -1,0 +1,10 @@
+#pragma once
+// A small dictionary database written by the real importer code, for tests of the store and pages.
+#include <string>
+
+namespace dorvanik::test {
+
+// Writes the fixture into dir and returns its path (empty on failure, with error set).
+std::string write_fixture_database(const std::string& dir, std::string& error);
+
+} // namespace dorvanik::test

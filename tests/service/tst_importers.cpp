@@ -1,0 +1,267 @@
+// The readers of dictionary and locale formats, on Debian's own files and on broken copies of them.
+#include "import/dictionary.h"
+#include "import/files.h"
+#include "import/gzip.h"
+#include "import/locale_data.h"
+#include "import/mo.h"
+#include "import/xml.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+class ImportersTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dictdFreedict();
+    void stardictCzech();
+    void brokenDictionariesAreSkippedNotFatal_data();
+    void brokenDictionariesAreSkippedNotFatal();
+    void gzipLimits();
+    void gettextCatalog();
+    void cldrLeaves();
+    void uiTerms_data();
+    void uiTerms();
+};
+
+namespace {
+
+const std::string dictd_base = "/usr/share/dictd/freedict-eng-fra";
+const std::string stardict_base = "/usr/share/stardict/dic/czech-cizi";
+
+const dorvanik::dictionary::Article* find(const dorvanik::dictionary::Book& book, const std::string& headword)
+{
+    const auto it = std::find_if(book.articles.begin(), book.articles.end(),
+                                 [&](const auto& a) { return a.headword == headword; });
+    return it == book.articles.end() ? nullptr : &*it;
+}
+
+void put_u32_le(std::string& s, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) {
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+}
+
+// A .mo file with the given (msgid, msgstr) pairs, header first.
+std::string make_mo(const std::vector<std::pair<std::string, std::string>>& messages)
+{
+    const auto n = static_cast<std::uint32_t>(messages.size());
+    const std::uint32_t originals = 28;
+    const std::uint32_t translations = originals + 8 * n;
+    std::uint32_t offset = translations + 8 * n;
+    std::string tables;
+    std::string strings;
+    std::string ids;
+    std::string texts;
+    for (const auto& [id, text] : messages) {
+        put_u32_le(ids, static_cast<std::uint32_t>(id.size()));
+        put_u32_le(ids, offset + static_cast<std::uint32_t>(strings.size()));
+        strings += id;
+        strings.push_back('\0');
+    }
+    for (const auto& [id, text] : messages) {
+        put_u32_le(texts, static_cast<std::uint32_t>(text.size()));
+        put_u32_le(texts, offset + static_cast<std::uint32_t>(strings.size()));
+        strings += text;
+        strings.push_back('\0');
+    }
+    std::string mo;
+    put_u32_le(mo, 0x950412de);
+    put_u32_le(mo, 0);
+    put_u32_le(mo, n);
+    put_u32_le(mo, originals);
+    put_u32_le(mo, translations);
+    put_u32_le(mo, 0);
+    put_u32_le(mo, 0);
+    return mo + ids + texts + strings;
+}
+
+} // namespace
+
+void ImportersTest::dictdFreedict()
+{
+    std::string error;
+    const auto book = dorvanik::dictionary::read_dictd(dictd_base + ".index", error);
+    QVERIFY2(error.empty(), error.c_str());
+    QVERIFY(book.name.find("English-French") != std::string::npos);
+    // The package announces 8799 headwords; a few share an article.
+    QVERIFY2(book.articles.size() > 8000 && book.articles.size() < 10000,
+             qPrintable(QString::number(book.articles.size())));
+    const auto* house = find(book, "house");
+    QVERIFY(house != nullptr);
+    QVERIFY2(house->definition.find("maison") != std::string::npos, house->definition.c_str());
+    QVERIFY(house->definition.rfind("house", 0) != 0); // the repeated headword line is dropped
+    QVERIFY(find(book, "00databaseinfo") == nullptr);
+    QVERIFY(find(book, "a few") != nullptr); // headwords with blanks
+}
+
+void ImportersTest::stardictCzech()
+{
+    std::string error;
+    const auto book = dorvanik::dictionary::read_stardict(stardict_base + ".ifo", error);
+    QVERIFY2(error.empty(), error.c_str());
+    QCOMPARE(book.name, std::string("Slovník cizích slov"));
+    QVERIFY2(book.articles.size() > 18000 && book.articles.size() <= 18259,
+             qPrintable(QString::number(book.articles.size())));
+    for (const auto& a : book.articles) {
+        // Pango markup is removed.
+        QVERIFY2(a.definition.find('<') == std::string::npos, a.definition.c_str());
+        QVERIFY(!a.headword.empty());
+    }
+}
+
+void ImportersTest::brokenDictionariesAreSkippedNotFatal_data()
+{
+    QTest::addColumn<int>("format"); // 0 dictd, 1 stardict
+    QTest::addColumn<int>("damage");
+    for (int format = 0; format < 2; ++format) {
+        const char* name = format == 0 ? "dictd" : "stardict";
+        QTest::addRow("%s truncated data", name) << format << 0;
+        QTest::addRow("%s truncated index", name) << format << 1;
+        QTest::addRow("%s garbage data", name) << format << 2;
+        QTest::addRow("%s empty", name) << format << 3;
+    }
+}
+
+void ImportersTest::brokenDictionariesAreSkippedNotFatal()
+{
+    QFETCH(int, format);
+    QFETCH(int, damage);
+    std::string index;
+    std::string data;
+    std::string ifo;
+    if (format == 0) {
+        index = *dorvanik::files::read(dictd_base + ".index");
+        data = *dorvanik::files::read(dictd_base + ".dict.dz");
+    } else {
+        ifo = *dorvanik::files::read(stardict_base + ".ifo");
+        index = *dorvanik::files::read(stardict_base + ".idx");
+        data = *dorvanik::files::read(stardict_base + ".dict.dz");
+    }
+    auto inflated = dorvanik::gzip::inflate(data, std::size_t{1} << 28);
+    QVERIFY(inflated.has_value());
+    switch (damage) {
+    case 0:
+        data = inflated->substr(0, inflated->size() / 2); // articles past the end are skipped
+        break;
+    case 1:
+        index = index.substr(0, index.size() / 2 + 3);
+        break;
+    case 2:
+        data = "\x1f\x8b" + std::string(data.size(), '\x1f'); // a gzip header over garbage
+        break;
+    default:
+        index.clear();
+        data.clear();
+        break;
+    }
+    std::string error;
+    const auto book = format == 0 ? dorvanik::dictionary::parse_dictd(index, data, error)
+                                  : dorvanik::dictionary::parse_stardict(ifo, index, data, error);
+    if (damage <= 1) {
+        QVERIFY(!book.articles.empty());
+        QVERIFY(book.articles.size() < 18000);
+    } else {
+        QVERIFY(book.articles.empty());
+        QVERIFY(!error.empty());
+    }
+}
+
+void ImportersTest::gzipLimits()
+{
+    const auto data = *dorvanik::files::read(dictd_base + ".dict.dz");
+    QVERIFY(dorvanik::gzip::is_gzip(data));
+    QVERIFY(!dorvanik::gzip::inflate(data, 1000).has_value()); // over the limit: refused, not cut
+    QVERIFY(!dorvanik::gzip::inflate(data.substr(0, data.size() - 100), std::size_t{1} << 28).has_value());
+}
+
+void ImportersTest::gettextCatalog()
+{
+    const std::string mo =
+        make_mo({{"", "Content-Type: text/plain; charset=UTF-8\n"},
+                 {"_File", "_دوتنه"},
+                 {std::string("menu\x04Open"), "پرانیستل"},
+                 {std::string("%d file\0%d files", 16), std::string("%d دوتنه\0%d دوتنې", 23)}});
+    const auto messages = dorvanik::mo::parse(mo);
+    QCOMPARE(messages.size(), std::size_t{3}); // the header is not a message
+    QCOMPARE(messages[0].id, std::string("_File"));
+    QCOMPARE(messages[1].context, std::string("menu"));
+    QCOMPARE(messages[1].id, std::string("Open"));
+    QCOMPARE(messages[2].id, std::string("%d file"));
+    QCOMPARE(messages[2].text, std::string("%d دوتنه"));
+    // Offsets pointing outside the file: nothing, not a crash.
+    std::string broken = mo;
+    broken[28 + 4] = '\x7f';
+    broken[28 + 5] = '\x7f';
+    QVERIFY(dorvanik::mo::parse(broken).empty());
+    QVERIFY(dorvanik::mo::parse(mo.substr(0, 40)).empty());
+    // The real Pashto catalog of iso-codes.
+    const auto iso = dorvanik::files::read("/usr/share/locale/ps/LC_MESSAGES/iso_3166-1.mo");
+    QVERIFY(iso.has_value());
+    const auto countries = dorvanik::mo::parse(*iso);
+    QVERIFY(std::any_of(countries.begin(), countries.end(),
+                        [](const auto& m) { return m.id == "Afghanistan" && m.text == "افغانستان"; }));
+}
+
+void ImportersTest::cldrLeaves()
+{
+    const std::string xml = R"(<?xml version="1.0"?>
+<!DOCTYPE ldml SYSTEM "../../common/dtd/ldml.dtd" [ <!ENTITY x "y"> ]>
+<ldml><!-- comment <day> -->
+<localeDisplayNames><territories>
+<territory type="AF">Afghanistan</territory><territory type="AF" alt="short">AF</territory>
+</territories></localeDisplayNames>
+<dates><calendars><calendar type="gregorian"><days><dayContext type="format">
+<dayWidth type="wide"><day type="fri">Fri&amp;day</day></dayWidth>
+<dayWidth type="narrow"><day type="fri">F</day></dayWidth>
+</dayContext></days></calendar></calendars>
+<fields><field type="day"><displayName>day</displayName><relative type="-1">yesterday</relative>
+<relativeTime type="future"><relativeTimePattern count="one">in {0} day</relativeTimePattern></relativeTime>
+</field></fields></dates></ldml>)";
+    const auto terms = dorvanik::locale_data::cldr_main(xml);
+    QCOMPARE(terms.size(), std::size_t{4});
+    QCOMPARE(terms.at("territory/AF").text, std::string("Afghanistan"));
+    QCOMPARE(terms.at("day/format/fri").text, std::string("Fri&day"));
+    QCOMPARE(terms.at("field/day").text, std::string("day"));
+    QCOMPARE(terms.at("field/day/-1").category, std::string("calendar words"));
+    // Broken markup stops the scan without reading past the end.
+    int leaves = 0;
+    QVERIFY(!dorvanik::xml::scan("<a><b x=\"1>text", [&](const auto&, const auto&) { ++leaves; }));
+    QVERIFY(!dorvanik::xml::scan("<a></b></a></a>", [&](const auto&, const auto&) { ++leaves; }));
+    QCOMPARE(dorvanik::xml::decode_entities("&#x6A9;&#1608;&#0;&bogus;&lt"), std::string("کو&#0;&bogus;&lt"));
+}
+
+void ImportersTest::uiTerms_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("term");
+    QTest::newRow("mnemonic") << QStringLiteral("_Open File") << QStringLiteral("Open File");
+    QTest::newRow("ampersand mnemonic") << QStringLiteral("&Save") << QStringLiteral("Save");
+    QTest::newRow("cjk mnemonic") << QStringLiteral("ファイル(_F)") << QStringLiteral("ファイル");
+    QTest::newRow("ellipsis") << QStringLiteral("Save As…") << QStringLiteral("Save As");
+    QTest::newRow("dots and colon") << QStringLiteral("Name:...") << QStringLiteral("Name");
+    QTest::newRow("pashto mnemonic") << QStringLiteral("_دوتنه") << QStringLiteral("دوتنه");
+    QTest::newRow("four words") << QStringLiteral("Open a new window") << QString();
+    QTest::newRow("placeholder") << QStringLiteral("%s files") << QString();
+    QTest::newRow("braces") << QStringLiteral("{name}") << QString();
+    QTest::newRow("markup") << QStringLiteral("<b>Bold</b>") << QString();
+    QTest::newRow("path") << QStringLiteral("/usr/bin") << QString();
+    QTest::newRow("digits") << QStringLiteral("Page 2") << QString();
+    QTest::newRow("property name") << QStringLiteral("show_hidden") << QString();
+    QTest::newRow("empty") << QStringLiteral("_") << QString();
+}
+
+void ImportersTest::uiTerms()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, term);
+    QCOMPARE(QString::fromStdString(dorvanik::locale_data::ui_term(message.toStdString(), 3, 48)), term);
+}
+
+QTEST_APPLESS_MAIN(ImportersTest)
+#include "tst_importers.moc"

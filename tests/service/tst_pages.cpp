@@ -1,0 +1,277 @@
+// The pages as the client sees them, over a small fixture database written by the importer code.
+#include "core/service.h"
+#include "core/store.h"
+#include "fixture.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class PagesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void addToListLinks_data();
+    void addToListLinks();
+    void clientAddressesAlwaysAnswer200_data();
+    void clientAddressesAlwaysAnswer200();
+    void lookAlikeFindsStoredSpelling();
+    void missOffersSearchLinks();
+    void reflectedTextIsEscaped();
+    void reservedWordsOnlyInTheirPlaces();
+    void languageLists();
+    void otherAddressesAndMethods();
+    void noticesAndHelp();
+
+private:
+    QString page(const QByteArray& target, const QByteArray& host = "127.0.0.1:8428", int* status = nullptr);
+
+    QTemporaryDir dir_;
+    std::unique_ptr<dorvanik::Store> store_;
+    std::unique_ptr<dorvanik::Service> service_;
+};
+
+namespace {
+
+QByteArray search(const QByteArray& word, const QByteArray& lang, const QByteArray& code = "1234")
+{
+    return "/dorvanik/searchDesktop.php?word=" + word + "&lang=" + lang + "&code=" + code;
+}
+
+QStringList addLinks(const QString& html)
+{
+    QStringList links;
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"]*addToList[^\"]*)\""));
+    for (auto it = href.globalMatch(html); it.hasNext();) {
+        links << it.next().captured(1);
+    }
+    return links;
+}
+
+} // namespace
+
+void PagesTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    std::string error;
+    const std::string path = dorvanik::test::write_fixture_database(dir_.path().toStdString(), error);
+    QVERIFY2(!path.empty(), error.c_str());
+    store_ = dorvanik::Store::open(path, error);
+    QVERIFY2(store_ != nullptr, error.c_str());
+    service_ = std::make_unique<dorvanik::Service>(*store_, "127.0.0.1:8428");
+}
+
+QString PagesTest::page(const QByteArray& target, const QByteArray& host, int* status)
+{
+    const std::string t = target.toStdString();
+    const std::string h = host.toStdString();
+    const dorvanik::Response r = service_->handle(dorvanik::Request{"GET", t, h});
+    if (status != nullptr) {
+        *status = r.status;
+    }
+    return QString::fromStdString(r.body);
+}
+
+void PagesTest::addToListLinks_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<QStringList>("links");
+    QTest::newRow("plain word")
+        << search("house", "EnglishToPashto") << QByteArray("127.0.0.1:8428")
+        << QStringList{QStringLiteral("http://127.0.0.1:8428/dorvanik/addToList-house-EnglishToPashto"),
+                       QStringLiteral("http://127.0.0.1:8428/dorvanik/addToList-House-EnglishToPashto")};
+    QTest::newRow("prefix from another host, lower-cased")
+        << search("Friday", "EnglishToPashto") << QByteArray("LOCALHOST:9999")
+        << QStringList{QStringLiteral("http://localhost:9999/dorvanik/addToList-Friday-EnglishToPashto")};
+    QTest::newRow("hyphenated word, lang last")
+        << search("well-known", "EnglishToPashto") << QByteArray("127.0.0.1:8428")
+        << QStringList{QStringLiteral("http://127.0.0.1:8428/dorvanik/addToList-well-known-EnglishToPashto")};
+    QTest::newRow("pashto word percent-encoded")
+        << search("%DA%A9%D9%88%D8%B1", "PashtoToEnglish") << QByteArray("127.0.0.1:8428")
+        << QStringList{
+               QStringLiteral("http://127.0.0.1:8428/dorvanik/addToList-%DA%A9%D9%88%D8%B1-PashtoToEnglish")};
+    QTest::newRow("blank encoded, typed case kept from entry")
+        << search("HOUSE+WITH+GARDEN", "EnglishToPashto") << QByteArray("127.0.0.1:8428")
+        << QStringList{QStringLiteral(
+               "http://127.0.0.1:8428/dorvanik/addToList-house%20with%20garden-EnglishToPashto")};
+    QTest::newRow("other language") << search("haus", "GermanToPashto") << QByteArray("127.0.0.1:8428")
+                                    << QStringList{QStringLiteral(
+                                           "http://127.0.0.1:8428/dorvanik/addToList-Haus-GermanToPashto")};
+    QTest::newRow("markup in headword")
+        << search("%3Cb%3Ebold%3C%2Fb%3E", "EnglishToPashto") << QByteArray("127.0.0.1:8428")
+        << QStringList{QStringLiteral(
+               "http://127.0.0.1:8428/dorvanik/addToList-%3Cb%3Ebold%3C%2Fb%3E-EnglishToPashto")};
+}
+
+void PagesTest::addToListLinks()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, host);
+    QFETCH(QStringList, links);
+    const QString html = page(target, host);
+    QVERIFY2(html.contains(QStringLiteral("data-result=\"hit\"")), qPrintable(html));
+    QCOMPARE(addLinks(html), links);
+    // Each entry carries its headword, translations and an audio link the client can recognise.
+    QCOMPARE(html.count(QStringLiteral("class=\"entry\"")), links.size());
+    QVERIFY(html.contains(QStringLiteral("class=\"headword\"")));
+    QVERIFY(html.contains(QStringLiteral("class=\"translation\"")));
+    static const QRegularExpression audio(QStringLiteral("href=\"http://[^\"]+/dorvanik/audio/\\d+\\.mp3\""));
+    QCOMPARE(html.count(audio), links.size());
+}
+
+void PagesTest::clientAddressesAlwaysAnswer200_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("hit") << search("day", "EnglishToPashto") << QStringLiteral("hit");
+    QTest::newRow("miss") << search("dya", "EnglishToPashto") << QStringLiteral("miss");
+    QTest::newRow("unknown lang") << search("day", "KlingonToPashto") << QStringLiteral("error");
+    QTest::newRow("language without data") << search("day", "FrenchToPashto") << QStringLiteral("error");
+    QTest::newRow("one-way entry asked backwards")
+        << search("%DB%8C%D9%88+%D9%84%D9%88%D8%B1%DB%8C", "PashtoToEnglish") << QStringLiteral("miss");
+    QTest::newRow("pashto to pashto") << search("day", "PashtoToPashto") << QStringLiteral("error");
+    QTest::newRow("no lang") << QByteArray("/dorvanik/searchDesktop.php?word=day&code=1234")
+                             << QStringLiteral("error");
+    QTest::newRow("three-digit code") << search("day", "EnglishToPashto", "123") << QStringLiteral("error");
+    QTest::newRow("letters in code") << search("day", "EnglishToPashto", "12a4") << QStringLiteral("error");
+    QTest::newRow("eastern digits in code")
+        << search("day", "EnglishToPashto", "%DB%B1234") << QStringLiteral("error");
+    QTest::newRow("no code") << QByteArray("/dorvanik/searchDesktop.php?word=day&lang=EnglishToPashto")
+                             << QStringLiteral("error");
+    QTest::newRow("empty word") << search("", "EnglishToPashto") << QStringLiteral("error");
+    QTest::newRow("blank word") << search("+++", "EnglishToPashto") << QStringLiteral("error");
+    QTest::newRow("marks only") << search("%D9%8E%D9%80", "PashtoToEnglish") << QStringLiteral("error");
+    QTest::newRow("very long word") << search(QByteArray(300, 'a'), "EnglishToPashto")
+                                    << QStringLiteral("error");
+}
+
+void PagesTest::clientAddressesAlwaysAnswer200()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QString, result);
+    int status = 0;
+    const QString html = page(target, "127.0.0.1:8428", &status);
+    QCOMPARE(status, 200);
+    QVERIFY2(html.contains(QStringLiteral("data-result=\"") + result + QLatin1Char('"')), qPrintable(html));
+}
+
+void PagesTest::lookAlikeFindsStoredSpelling()
+{
+    // Arabic kaf and a damma: the page shows the stored spelling.
+    const QString html = page(search("%D9%83%D9%8F%D9%88%D8%B1", "PashtoToEnglish"));
+    QVERIFY(html.contains(QStringLiteral("data-result=\"hit\"")));
+    QVERIFY(html.contains(QStringLiteral("<p class=\"headword\" lang=\"ps\" dir=\"rtl\">کور</p>")));
+    QVERIFY(html.contains(QStringLiteral("<p class=\"translation\" lang=\"en\" dir=\"ltr\">house</p>")));
+}
+
+void PagesTest::missOffersSearchLinks()
+{
+    const QString html = page(search("hous", "EnglishToPashto", "0042"));
+    QVERIFY(html.contains(QStringLiteral("data-result=\"miss\"")));
+    QVERIFY2(html.contains(QStringLiteral(
+                 "href=\"/dorvanik/searchDesktop.php?word=house&amp;lang=EnglishToPashto&amp;code=0042\"")),
+             qPrintable(html));
+    // A prefix match: the phrase that begins with what was typed.
+    QVERIFY(html.contains(QStringLiteral("word=house%20with%20garden&amp;")));
+
+    // Pashto: a word-list spelling is offered even without a translation, and marked as such.
+    const QString pashto = page(search("%DA%A9%D9%88%D8%B1%D9%88%D9%86", "PashtoToEnglish"));
+    QVERIFY(pashto.contains(QStringLiteral("data-result=\"miss\"")));
+    QVERIFY2(pashto.contains(QStringLiteral("class=\"suggestion spelling\"")), qPrintable(pashto));
+    QVERIFY(pashto.contains(QStringLiteral("word=%DA%A9%D9%88%D8%B1%D9%88%D9%86%D9%87&amp;")));
+}
+
+void PagesTest::reflectedTextIsEscaped()
+{
+    const QString html = page(search("%3Cscript%3Ealert(1)%3C%2Fscript%3E%22%27", "EnglishToPashto"));
+    QVERIFY(!html.contains(QStringLiteral("<script")));
+    QVERIFY(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;&quot;&#39;")));
+    const QString lang = page(search("day", "%3Cimg%20src%3Dx%3E"));
+    QVERIFY(!lang.contains(QStringLiteral("<img")));
+    QVERIFY(lang.contains(QStringLiteral("&lt;img src=x&gt;")));
+}
+
+void PagesTest::reservedWordsOnlyInTheirPlaces()
+{
+    // Typed text that looks like the list link, and an entry whose headword contains "MP3".
+    const QString miss = page(search("addToList-x-EnglishToPashto", "EnglishToPashto"));
+    QVERIFY(!miss.contains(QStringLiteral("addToList")));
+    const QString hit = page(search("mp3+player", "EnglishToPashto"));
+    QVERIFY(hit.contains(QStringLiteral("data-result=\"hit\"")));
+    for (const QString& link : addLinks(hit)) {
+        QVERIFY2(!link.contains(QStringLiteral("mp3"), Qt::CaseInsensitive), qPrintable(link));
+    }
+    const QString near = page(search("mp3+playr", "EnglishToPashto"));
+    static const QRegularExpression searchHref(QStringLiteral("href=\"(/dorvanik/searchDesktop[^\"]*)\""));
+    int links = 0;
+    for (auto it = searchHref.globalMatch(near); it.hasNext(); ++links) {
+        QVERIFY(!it.next().captured(1).contains(QStringLiteral("mp3"), Qt::CaseInsensitive));
+    }
+    QVERIFY(links > 0);
+}
+
+void PagesTest::languageLists()
+{
+    int status = 0;
+    const QString html = page("/dorvanik/getLanguages.php", "127.0.0.1:8428", &status);
+    QCOMPARE(status, 200);
+    static const QRegularExpression list(QStringLiteral("id=\"(XToPashto|PashtoToX)\">([^<]*)<"));
+    QStringList ids;
+    for (auto it = list.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        ids << m.captured(1);
+        const QStringList names = m.captured(2).split(QLatin1Char('\n'));
+        QCOMPARE(names.first(), QStringLiteral("English"));
+        QVERIFY(!names.contains(QStringLiteral("French"))); // no pairs
+        for (const QString& n : names) {
+            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z]+$")).match(n).hasMatch(), qPrintable(n));
+        }
+        if (m.captured(1) == QLatin1String("XToPashto")) {
+            QCOMPARE(names, (QStringList{QStringLiteral("English"), QStringLiteral("German")}));
+        }
+    }
+    QCOMPARE(ids, (QStringList{QStringLiteral("XToPashto"), QStringLiteral("PashtoToX")}));
+    QVERIFY(!html.contains(QStringLiteral("<br")));
+}
+
+void PagesTest::otherAddressesAndMethods()
+{
+    int status = 0;
+    page("/", "127.0.0.1:8428", &status);
+    QCOMPARE(status, 404);
+    page("/dorvanik/audio/1.mp3", "127.0.0.1:8428", &status);
+    QCOMPARE(status, 404);
+    page("/dorvanik/addToList-house-EnglishToPashto", "127.0.0.1:8428", &status);
+    QCOMPARE(status, 404);
+    page("/../../etc/passwd", "127.0.0.1:8428", &status);
+    QCOMPARE(status, 404);
+    page("/dorvanik/searchDesktop.php?word=%FF&lang=EnglishToPashto&code=1234", "127.0.0.1:8428", &status);
+    QCOMPARE(status, 400);
+    const std::string target = "/dorvanik/getLanguages.php";
+    QCOMPARE(service_->handle(dorvanik::Request{"POST", target, "h"}).status, 405);
+    QCOMPARE(service_->handle(dorvanik::Request{"HEAD", target, "h"}).status, 200);
+}
+
+void PagesTest::noticesAndHelp()
+{
+    int status = 0;
+    const QString notices = page("/alerts/index.php?version=1&software=PC", "127.0.0.1:8428", &status);
+    QCOMPARE(status, 200);
+    QVERIFY(notices.contains(QStringLiteral("overflow:hidden")));
+    QVERIFY(notices.contains(QStringLiteral("unicode-cldr-core (Unicode-DFS-2016)")));
+    const QString help = page("/j/help.php?product=PCSoftware&version=2016", "127.0.0.1:8428", &status);
+    QCOMPARE(status, 200);
+    for (const char* needle : {"~/.local/share/dorvanik/wordlist.txt", "$XDG_DATA_HOME/dorvanik/wordlist.txt",
+                               "DORVANIK_SERVICE_BASE", "DORVANIK_SITE_BASE", "Apache-2.0"}) {
+        QVERIFY2(help.contains(QString::fromUtf8(needle)), needle);
+    }
+    QVERIFY(!help.contains(QStringLiteral("mp3"), Qt::CaseInsensitive));
+}
+
+QTEST_APPLESS_MAIN(PagesTest)
+#include "tst_pages.moc"

@@ -1,0 +1,140 @@
+// Request targets and the bits of pages built from them, with hostile input as the normal case.
+#include "core/html.h"
+#include "core/request.h"
+
+#include <QTest>
+
+#include <string>
+
+Q_DECLARE_METATYPE(dorvanik::TargetError)
+
+class RequestTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parsesTargets_data();
+    void parsesTargets();
+    void decodesWord_data();
+    void decodesWord();
+    void serviceBaseFromHost_data();
+    void serviceBaseFromHost();
+    void escapesText();
+    void linkWordsAvoidReservedRuns();
+};
+
+void RequestTest::parsesTargets_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<dorvanik::TargetError>("error");
+    using E = dorvanik::TargetError;
+    QTest::newRow("search") << QByteArray(
+                                   "/dorvanik/searchDesktop.php?word=house&lang=EnglishToPashto&code=1234")
+                            << E::none;
+    QTest::newRow("no query") << QByteArray("/dorvanik/getLanguages.php") << E::none;
+    QTest::newRow("bad escape") << QByteArray("/a?word=%zz") << E::malformed;
+    QTest::newRow("cut escape") << QByteArray("/a?word=%4") << E::malformed;
+    QTest::newRow("lone percent") << QByteArray("/a?word=%") << E::malformed;
+    QTest::newRow("invalid utf-8") << QByteArray("/a?word=%FF") << E::bad_text;
+    QTest::newRow("overlong utf-8 slash") << QByteArray("/a?word=%C0%AF") << E::bad_text;
+    QTest::newRow("surrogate") << QByteArray("/a?word=%ED%A0%80") << E::bad_text;
+    QTest::newRow("truncated sequence") << QByteArray("/a?word=%DA") << E::bad_text;
+    QTest::newRow("nul in value") << QByteArray("/a?word=a%00b") << E::bad_text;
+    QTest::newRow("nul in path") << QByteArray("/a%00.php") << E::bad_text;
+    QTest::newRow("control byte") << QByteArray("/a?word=%1B[31m") << E::bad_text;
+    QTest::newRow("raw high bytes invalid") << QByteArray("/a?word=\xC3\x28") << E::bad_text;
+    QTest::newRow("absolute form") << QByteArray("http://evil/a") << E::malformed;
+    QTest::newRow("empty") << QByteArray("") << E::malformed;
+    QTest::newRow("too long") << QByteArray("/a?word=") + QByteArray(5000, 'a') << E::too_long;
+    QByteArray many("/a?");
+    for (int i = 0; i < 40; ++i) {
+        many += "k=v&";
+    }
+    QTest::newRow("too many parameters") << many << E::malformed;
+}
+
+void RequestTest::parsesTargets()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(dorvanik::TargetError, error);
+    dorvanik::Target parsed;
+    QCOMPARE(dorvanik::parse_target(
+                 std::string_view(target.constData(), static_cast<std::size_t>(target.size())), parsed),
+             error);
+}
+
+void RequestTest::decodesWord_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("percent-encoded pashto")
+        << QByteArray("/s?word=%DA%A9%D9%88%D8%B1") << QStringLiteral("کور");
+    QTest::newRow("raw utf-8 bytes") << QByteArray("/s?word=\xDA\xA9\xD9\x88\xD8\xB1")
+                                     << QStringLiteral("کور");
+    QTest::newRow("encoded blank") << QByteArray("/s?word=well%20known") << QStringLiteral("well known");
+    QTest::newRow("plus is a blank") << QByteArray("/s?word=well+known") << QStringLiteral("well known");
+    QTest::newRow("encoded plus") << QByteArray("/s?word=C%2B%2B") << QStringLiteral("C++");
+    QTest::newRow("encoded ampersand") << QByteArray("/s?word=a%26b&lang=x") << QStringLiteral("a&b");
+    QTest::newRow("first of two") << QByteArray("/s?word=one&word=two") << QStringLiteral("one");
+    QTest::newRow("fragment dropped") << QByteArray("/s?word=day#top") << QStringLiteral("day");
+}
+
+void RequestTest::decodesWord()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QString, word);
+    dorvanik::Target parsed;
+    QCOMPARE(dorvanik::parse_target(
+                 std::string_view(target.constData(), static_cast<std::size_t>(target.size())), parsed),
+             dorvanik::TargetError::none);
+    const std::string* value = parsed.param("word");
+    QVERIFY(value != nullptr);
+    QCOMPARE(QString::fromStdString(*value), word);
+    QCOMPARE(QString::fromStdString(parsed.path), QStringLiteral("/s"));
+}
+
+void RequestTest::serviceBaseFromHost_data()
+{
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<QByteArray>("base");
+    QTest::newRow("as sent") << QByteArray("127.0.0.1:8428") << QByteArray("http://127.0.0.1:8428");
+    QTest::newRow("lower-cased") << QByteArray("LocalHost:8428") << QByteArray("http://localhost:8428");
+    QTest::newRow("no port") << QByteArray("dict.example") << QByteArray("http://dict.example");
+    QTest::newRow("ipv6") << QByteArray("[::1]:9000") << QByteArray("http://[::1]:9000");
+    QTest::newRow("missing") << QByteArray("") << QByteArray("http://127.0.0.1:8428");
+    QTest::newRow("markup") << QByteArray("x\"><script>") << QByteArray("http://127.0.0.1:8428");
+    QTest::newRow("path smuggled") << QByteArray("a/b") << QByteArray("http://127.0.0.1:8428");
+    QTest::newRow("too long") << QByteArray(300, 'a') << QByteArray("http://127.0.0.1:8428");
+}
+
+void RequestTest::serviceBaseFromHost()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(QByteArray, base);
+    QCOMPARE(QByteArray::fromStdString(dorvanik::service_base(host.toStdString(), "127.0.0.1:8428")), base);
+}
+
+void RequestTest::escapesText()
+{
+    std::string out;
+    dorvanik::html::text(out, "<a href=\"x\" onclick='y'>&");
+    QCOMPARE(out, std::string("&lt;a href=&quot;x&quot; onclick=&#39;y&#39;&gt;&amp;"));
+    out.clear();
+    dorvanik::html::text(out, "see addToList and ADDTOLIST");
+    QVERIFY(out.find("addToList") == std::string::npos);
+    QVERIFY(out.find("ADDTOLIST") == std::string::npos);
+    QCOMPARE(out, std::string("see add&#84;oList and ADD&#84;OLIST"));
+}
+
+void RequestTest::linkWordsAvoidReservedRuns()
+{
+    QCOMPARE(dorvanik::html::link_word("well-known"), std::string("well-known"));
+    QCOMPARE(dorvanik::html::link_word("کور"), std::string("%DA%A9%D9%88%D8%B1"));
+    QCOMPARE(dorvanik::html::link_word("a b<\"'"), std::string("a%20b%3C%22%27"));
+    QCOMPARE(dorvanik::html::link_word("MP3 player"), std::string("%4DP3%20player"));
+    QCOMPARE(dorvanik::html::link_word("xmp3"), std::string("x%6Dp3"));
+    QCOMPARE(dorvanik::html::link_word("addToList"), std::string("%61ddToList"));
+}
+
+QTEST_APPLESS_MAIN(RequestTest)
+#include "tst_request.moc"

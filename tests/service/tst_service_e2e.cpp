@@ -1,0 +1,261 @@
+// The real service binary on the real database: started on a free loopback port, asked what the
+// client asks and what an attacker sends, and stopped by its PID.
+#include "http_client.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+class ServiceE2eTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void everydayWords_data();
+    void everydayWords();
+    void lookAlikeSpelling();
+    void languagesAndPages();
+    void hostileRequests_data();
+    void hostileRequests();
+    void keepAliveAndHead();
+    void refusesNonLoopbackAndBadArguments();
+    void stopsCleanlyOnSigterm();
+
+private:
+    QString search(const QByteArray& word, const QByteArray& lang, int* status = nullptr);
+
+    QProcess service_;
+    int port_ = 0;
+};
+
+namespace {
+
+bool start(QProcess& process, int port, const QStringList& extra = {})
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Should this test die, the service goes with it rather than holding ctest's pipes open.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process.start(QStringLiteral(DORVANIK_SERVICE_BINARY),
+                  QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)} + extra);
+    if (!process.waitForStarted(5000)) {
+        return false;
+    }
+    for (int i = 0; i < 200; ++i) {
+        if (dorvanik::test::port_open(port)) {
+            return true;
+        }
+        if (process.state() != QProcess::Running) {
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+} // namespace
+
+void ServiceE2eTest::initTestCase()
+{
+    port_ = dorvanik::test::free_port();
+    QVERIFY(port_ > 0);
+    // No --db: the binary must find the database of its build by itself.
+    QVERIFY2(start(service_, port_), "the service did not start");
+}
+
+void ServiceE2eTest::cleanupTestCase()
+{
+    if (service_.state() == QProcess::Running) {
+        ::kill(static_cast<pid_t>(service_.processId()), SIGTERM);
+        service_.waitForFinished(5000);
+    }
+}
+
+QString ServiceE2eTest::search(const QByteArray& word, const QByteArray& lang, int* status)
+{
+    const auto r = dorvanik::test::get(port_, "/dorvanik/searchDesktop.php?word=" + word.toStdString() +
+                                                  "&lang=" + lang.toStdString() + "&code=2016");
+    if (status != nullptr) {
+        *status = r.status;
+    }
+    return QString::fromStdString(r.body);
+}
+
+void ServiceE2eTest::everydayWords_data()
+{
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("translation");
+    QTest::newRow("house") << QByteArray("house") << QByteArray("EnglishToPashto") << QStringLiteral("کور");
+    QTest::newRow("day") << QByteArray("day") << QByteArray("EnglishToPashto") << QStringLiteral("ورځ");
+    QTest::newRow("Friday") << QByteArray("Friday") << QByteArray("EnglishToPashto")
+                            << QStringLiteral("جمعه");
+    QTest::newRow("Afghanistan") << QByteArray("Afghanistan") << QByteArray("EnglishToPashto")
+                                 << QStringLiteral("افغانستان");
+    QTest::newRow("Pashto to English")
+        << QByteArray("%DA%A9%D9%88%D8%B1") << QByteArray("PashtoToEnglish") << QStringLiteral("house");
+    QTest::newRow("Pashto to German") << QByteArray("%D8%A7%D9%81%D8%BA%D8%A7%D9%86%D8%B3%D8%AA%D8%A7%D9%86")
+                                      << QByteArray("PashtoToGerman") << QStringLiteral("Afghanistan");
+    QTest::newRow("German to Pashto")
+        << QByteArray("Freitag") << QByteArray("GermanToPashto") << QStringLiteral("جمعه");
+}
+
+void ServiceE2eTest::everydayWords()
+{
+    QFETCH(QByteArray, word);
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, translation);
+    int status = 0;
+    const QString html = search(word, lang, &status);
+    QCOMPARE(status, 200);
+    QVERIFY2(html.contains(QStringLiteral("data-result=\"hit\"")), qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("\">") + translation + QStringLiteral("</p>")), qPrintable(html));
+    QVERIFY(html.contains(QStringLiteral("href=\"http://127.0.0.1:%1/dorvanik/addToList-").arg(port_)));
+}
+
+void ServiceE2eTest::lookAlikeSpelling()
+{
+    // "Friday" with teh marbuta and Arabic kaf/yeh in "house": found, shown in the stored spelling.
+    QString html = search("%D8%AC%D9%85%D8%B9%D8%A9", "PashtoToEnglish");
+    QVERIFY2(html.contains(QStringLiteral("data-result=\"hit\"")), qPrintable(html));
+    QVERIFY(html.contains(QStringLiteral(">جمعه</p>")));
+    QVERIFY(html.contains(QStringLiteral(">Friday</p>")));
+    html = search("%D9%83%D9%88%D8%B1", "PashtoToEnglish");
+    QVERIFY(html.contains(QStringLiteral("data-result=\"hit\"")));
+    QVERIFY(html.contains(QStringLiteral(">کور</p>")));
+    // A typo gets nearby headwords, each a search link.
+    html = search("Fridya", "EnglishToPashto");
+    QVERIFY(html.contains(QStringLiteral("data-result=\"miss\"")));
+    QVERIFY2(html.contains(QStringLiteral("word=Friday&amp;lang=EnglishToPashto&amp;code=2016")),
+             qPrintable(html));
+}
+
+void ServiceE2eTest::languagesAndPages()
+{
+    const auto languages = dorvanik::test::get(port_, "/dorvanik/getLanguages.php");
+    QCOMPARE(languages.status, 200);
+    const QString html = QString::fromStdString(languages.body);
+    QVERIFY(html.contains(QStringLiteral("<pre id=\"XToPashto\">English\nGerman\n")));
+    QVERIFY(html.contains(QStringLiteral("<pre id=\"PashtoToX\">English\nGerman\n")));
+    QCOMPARE(dorvanik::test::get(port_, "/alerts/index.php?version=1&software=PC").status, 200);
+    QCOMPARE(dorvanik::test::get(port_, "/j/help.php?product=PCSoftware&version=2016").status, 200);
+    const auto missing = dorvanik::test::get(port_, "/dorvanik/audio/3.mp3");
+    QCOMPARE(missing.status, 404);
+    QVERIFY(missing.headers.find("text/html") != std::string::npos);
+}
+
+void ServiceE2eTest::hostileRequests_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QList<int>>("statuses");
+    const QByteArray host = "Host: 127.0.0.1\r\n";
+    auto getLine = [&](const QByteArray& target) -> QByteArray {
+        return "GET " + target + " HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n";
+    };
+    QTest::newRow("invalid utf-8")
+        << getLine("/dorvanik/searchDesktop.php?word=%C3%28&lang=EnglishToPashto&code=1234")
+        << QList<int>{400};
+    QTest::newRow("nul byte") << getLine(
+                                     "/dorvanik/searchDesktop.php?word=a%00&lang=EnglishToPashto&code=1234")
+                              << QList<int>{400};
+    QTest::newRow("long url") << getLine("/dorvanik/searchDesktop.php?word=" + QByteArray(6000, 'a'))
+                              << QList<int>{400};
+    QTest::newRow("over-long request line") << getLine("/" + QByteArray(20000, 'a')) << QList<int>{400};
+    QTest::newRow("huge header") << "GET / HTTP/1.1\r\n" + host + "X-Junk: " + QByteArray(20000, 'j') +
+                                        "\r\n\r\n"
+                                 << QList<int>{400, 431};
+    QTest::newRow("garbage request line")
+        << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n") << QList<int>{400, 0};
+    QTest::newRow("10 MB body") << "POST /dorvanik/getLanguages.php HTTP/1.1\r\n" + host +
+                                       "Content-Length: 10485760\r\n\r\n" + QByteArray(10485760, 'x')
+                                << QList<int>{413};
+    QTest::newRow("body on a GET") << "GET /dorvanik/getLanguages.php HTTP/1.1\r\n" + host +
+                                          "Content-Length: 10485760\r\n\r\n" + QByteArray(10485760, 'x')
+                                   << QList<int>{413};
+    QTest::newRow("chunked body") << "POST /x HTTP/1.1\r\n" + host +
+                                         "Transfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\nabc"
+                                  << QList<int>{413, 400};
+    QTest::newRow("traversal") << getLine("/../../../etc/passwd") << QList<int>{404, 400};
+    QTest::newRow("unknown page") << getLine("/index.html") << QList<int>{404};
+    QTest::newRow("bad host header")
+        << QByteArray("GET /dorvanik/searchDesktop.php?word=day&lang=EnglishToPashto&code=1234 "
+                      "HTTP/1.1\r\nHost: \"><script>\r\nConnection: close\r\n\r\n")
+        << QList<int>{200};
+}
+
+void ServiceE2eTest::hostileRequests()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QList<int>, statuses);
+    const auto r = dorvanik::test::send_raw(port_, request.toStdString(), 15000);
+    QVERIFY2(statuses.contains(r.status), qPrintable(QString::number(r.status)));
+    QVERIFY(r.body.find("<script") == std::string::npos);
+    // Still serving.
+    QCOMPARE(dorvanik::test::get(port_, "/dorvanik/getLanguages.php").status, 200);
+    QCOMPARE(service_.state(), QProcess::Running);
+}
+
+void ServiceE2eTest::keepAliveAndHead()
+{
+    // Several requests on one kept-alive connection, as the client's network layer sends them.
+    const std::string request =
+        "GET /dorvanik/searchDesktop.php?word=day&lang=EnglishToPashto&code=1234 HTTP/1.1\r\n"
+        "Host: 127.0.0.1\r\n\r\n";
+    const auto statuses =
+        dorvanik::test::send_sequence(port_, {request, request, request, request, request, request,
+                                              "GET /nope HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", request});
+    QCOMPARE(statuses, (std::vector<int>{200, 200, 200, 200, 200, 200, 404, 200}));
+    const auto head = dorvanik::test::send_raw(port_, "HEAD /dorvanik/getLanguages.php HTTP/1.1\r\nHost: "
+                                                      "127.0.0.1\r\nConnection: close\r\n\r\n");
+    QCOMPARE(head.status, 200);
+    QVERIFY(head.body.empty());
+}
+
+void ServiceE2eTest::refusesNonLoopbackAndBadArguments()
+{
+    QProcess p;
+    p.start(QStringLiteral(DORVANIK_SERVICE_BINARY),
+            {QStringLiteral("--listen"), QStringLiteral("0.0.0.0:1")});
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(p.readAllStandardError().contains("--allow-non-loopback"));
+    p.start(QStringLiteral(DORVANIK_SERVICE_BINARY),
+            {QStringLiteral("--db"), QStringLiteral("/nonexistent/x.sqlite"), QStringLiteral("--listen"),
+             QStringLiteral("127.0.0.1:1")});
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitCode(), 1);
+    p.start(QStringLiteral(DORVANIK_SERVICE_BINARY),
+            {QStringLiteral("--listen"), QStringLiteral("127.0.0.1")});
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitCode(), 2);
+}
+
+void ServiceE2eTest::stopsCleanlyOnSigterm()
+{
+    QProcess second;
+    const int port = dorvanik::test::free_port();
+    QVERIFY(start(second, port, {QStringLiteral("--db"), QStringLiteral(DORVANIK_SERVICE_DATABASE)}));
+    // A keep-alive client holding a connection open must not keep it from stopping.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(held, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    ::close(held);
+}
+
+QTEST_GUILESS_MAIN(ServiceE2eTest)
+#include "tst_service_e2e.moc"
