@@ -165,9 +165,30 @@ void render_phrases(std::string& out, const SearchContext& ctx, const std::vecto
 
 } // namespace
 
-Service::Service(const Store& store, std::string fallback_host)
-    : store_(store), fallback_host_(std::move(fallback_host))
+Service::Service(const Store& store, std::string fallback_host, std::size_t cache_pages)
+    : store_(store), fallback_host_(std::move(fallback_host)), cache_(cache_pages)
 {}
+
+std::shared_ptr<const Response> Service::handle_shared(const Request& request) const
+{
+    // Pages depend on nothing but the method, the target and the Host header.
+    if (request.target.size() > 512 || request.host.size() > 255) {
+        return std::make_shared<const Response>(handle(request));
+    }
+    std::string key;
+    key.reserve(request.method.size() + request.target.size() + request.host.size() + 2);
+    key += request.method;
+    key += '\n';
+    key += request.host;
+    key += '\n';
+    key += request.target;
+    if (auto page = cache_.find(key)) {
+        return page;
+    }
+    auto page = std::make_shared<const Response>(handle(request));
+    cache_.insert(key, page);
+    return page;
+}
 
 Response Service::error_response(int status)
 {

@@ -1,6 +1,10 @@
 #pragma once
 // The pages of the service, independent of the HTTP library: a request goes in as method, raw
 // target and Host header, a complete response comes out.
+#include "page_cache.h"
+
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,10 +30,13 @@ struct Response
 class Service
 {
 public:
-    // fallback_host ("127.0.0.1:8428") stands in for a missing or implausible Host header.
-    Service(const Store& store, std::string fallback_host);
+    // fallback_host ("127.0.0.1:8428") stands in for a missing or implausible Host header;
+    // cache_pages bounds the cache of finished pages (0: no cache).
+    Service(const Store& store, std::string fallback_host, std::size_t cache_pages = 0);
 
     Response handle(const Request& request) const;
+    // The same, sharing a cached page where there is one.
+    std::shared_ptr<const Response> handle_shared(const Request& request) const;
 
     // A small page for a failure status (400, 404, 413, ...), also used by the HTTP front for
     // errors it detects itself.
@@ -43,6 +50,7 @@ private:
 
     const Store& store_;
     std::string fallback_host_;
+    mutable PageCache cache_;
 };
 
 } // namespace dorvanik

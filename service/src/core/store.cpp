@@ -445,12 +445,21 @@ std::vector<SuggestionIndex::Hit> Store::suggest(const Direction& dir, const std
     }
     const int max_distance = max_distance_for(query.size());
     std::vector<SuggestionIndex::Hit> candidates;
-    if (const SuggestionIndex* index = index_for(dir)) {
-        candidates = index->near(query, max_distance, limit);
+    // Most slips are one edit away; the wider (and slower) search only runs when that finds little.
+    const SuggestionIndex* index = index_for(dir);
+    auto near = [&](const SuggestionIndex& i) {
+        auto hits = i.near(query, std::min(max_distance, 1), limit);
+        if (max_distance > 1 && hits.size() < limit / 2) {
+            hits = i.near(query, max_distance, limit);
+        }
+        return hits;
+    };
+    if (index != nullptr) {
+        candidates = near(*index);
     }
     if (!dir.to_pashto) {
         // Spellings from the Pashto word list help even where no translation exists yet.
-        for (auto& h : pashto_words_index_.near(query, max_distance, limit)) {
+        for (auto& h : near(pashto_words_index_)) {
             candidates.push_back(std::move(h));
         }
         std::stable_sort(candidates.begin(), candidates.end(),
@@ -461,7 +470,7 @@ std::vector<SuggestionIndex::Hit> Store::suggest(const Direction& dir, const std
                              return a.has_entry && !b.has_entry;
                          });
     }
-    if (const SuggestionIndex* index = index_for(dir); index != nullptr && query.size() >= 2) {
+    if (index != nullptr && query.size() >= 2) {
         for (auto& h : index->with_prefix(query, limit)) {
             h.distance = -1; // marks "begins with" rather than "near"
             candidates.push_back(std::move(h));

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         std::cerr << "dorvanik-service: cannot use the database " << options.db << ": " << error << "\n";
         return 1;
     }
-    const dorvanik::Service service(*store, options.host_header());
+    const dorvanik::Service service(*store, options.host_header(), options.cache_pages);
 
     // SIGTERM and SIGINT are taken by one thread with sigwait, which stops the server cleanly; the
     // mask is set before any other thread starts so that all of them inherit it.
@@ -75,19 +75,24 @@ int main(int argc, char** argv)
     server.set_write_timeout(5, 0);
     server.set_payload_max_length(64 * 1024);
 
-    auto handler = [&service](const httplib::Request& req, httplib::Response& res) {
+    // Requests without a body are answered before the library's route matching; the rest go on to
+    // the routes below, where the library reads (and limits) the body first.
+    server.set_pre_routing_handler([&service](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "GET" && req.method != "HEAD") {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
         // The library leaves a GET body unread; answer without it and drop the connection, whose
         // remaining bytes cannot be trusted to start a request.
         const std::string length = req.get_header_value("Content-Length");
         if ((!length.empty() && length != "0") || req.has_header("Transfer-Encoding")) {
             send(res, dorvanik::Service::error_response(length.size() > 5 ? 413 : 400));
             res.set_header("Connection", "close");
-            return;
+            return httplib::Server::HandlerResponse::Handled;
         }
         const std::string host = req.get_header_value("Host");
-        send(res, service.handle(dorvanik::Request{req.method, req.target, host}));
-    };
-    server.Get(".*", handler);
+        send(res, *service.handle_shared(dorvanik::Request{req.method, req.target, host}));
+        return httplib::Server::HandlerResponse::Handled;
+    });
     auto refuse = [](const httplib::Request&, httplib::Response& res) {
         send(res, dorvanik::Service::error_response(405));
     };

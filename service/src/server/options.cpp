@@ -110,6 +110,14 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
                 return false;
             }
             out.threads = static_cast<std::size_t>(n);
+        } else if (arg == "--cache-pages") {
+            const char* v = value(arg);
+            long n = 0;
+            if (v == nullptr || !parse_number(v, 0, 1000000, n)) {
+                error = "--cache-pages wants a number from 0 to 1000000";
+                return false;
+            }
+            out.cache_pages = static_cast<std::size_t>(n);
         } else if (arg == "--allow-non-loopback") {
             out.allow_non_loopback = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -128,7 +136,8 @@ const char* usage()
            "  --listen HOST:PORT    address to serve on (default 127.0.0.1:8428; loopback only unless\n"
            "                        --allow-non-loopback is given)\n"
            "  --db PATH             dictionary database built by dorvanik-import (default: the build's)\n"
-           "  --threads N           worker threads; each keep-alive client holds one (default 96)\n";
+           "  --threads N           worker threads; each keep-alive client holds one (default 96)\n"
+           "  --cache-pages N       finished pages kept for repeated requests (default 8192, 0: none)\n";
 }
 
 } // namespace dorvanik

@@ -12,6 +12,7 @@ struct Options
     std::string db;
     bool allow_non_loopback = false;
     std::size_t threads = 96;
+    std::size_t cache_pages = 8192;
     bool show_help = false;
 
     // host:port as a client writes it in a Host header ("[::1]:8428" for IPv6).
