@@ -30,18 +30,22 @@ struct LanguageInfo
     const char* code;
     const char* name;
     std::vector<std::string> locale_dirs; // gettext catalog folders, best first
+    bool latin = false;                   // written in Latin script
 };
 
 // The languages the built-in dictionary pairs with Pashto, in list order.
 const std::vector<LanguageInfo>& languages()
 {
     static const std::vector<LanguageInfo> list = {
-        {"en", "English", {}},     {"de", "German", {"de"}},     {"fr", "French", {"fr"}},
-        {"es", "Spanish", {"es"}}, {"it", "Italian", {"it"}},    {"pt", "Portuguese", {"pt", "pt_BR"}},
-        {"nl", "Dutch", {"nl"}},   {"sv", "Swedish", {"sv"}},    {"pl", "Polish", {"pl"}},
-        {"ru", "Russian", {"ru"}}, {"tr", "Turkish", {"tr"}},    {"ar", "Arabic", {"ar"}},
-        {"fa", "Persian", {"fa"}}, {"ur", "Urdu", {"ur"}},       {"hi", "Hindi", {"hi"}},
-        {"uz", "Uzbek", {"uz"}},   {"zh", "Chinese", {"zh_CN"}}, {"ja", "Japanese", {"ja"}},
+        {"en", "English", {}, true},         {"de", "German", {"de"}, true},
+        {"fr", "French", {"fr"}, true},      {"es", "Spanish", {"es"}, true},
+        {"it", "Italian", {"it"}, true},     {"pt", "Portuguese", {"pt", "pt_BR"}, true},
+        {"nl", "Dutch", {"nl"}, true},       {"sv", "Swedish", {"sv"}, true},
+        {"pl", "Polish", {"pl"}, true},      {"ru", "Russian", {"ru"}, false},
+        {"tr", "Turkish", {"tr"}, true},     {"ar", "Arabic", {"ar"}, false},
+        {"fa", "Persian", {"fa"}, false},    {"ur", "Urdu", {"ur"}, false},
+        {"hi", "Hindi", {"hi"}, false},      {"uz", "Uzbek", {"uz"}, true},
+        {"zh", "Chinese", {"zh_CN"}, false}, {"ja", "Japanese", {"ja"}, false},
     };
     return list;
 }
@@ -164,6 +168,9 @@ void import_cldr(DbWriter& db, const BuildOptions& o, const PackageOwners& owner
             continue;
         }
         const auto ps_terms = extract(*ps_xml);
+        // What every locale inherits where it says nothing itself.
+        const auto root_xml = dorvanik::files::read(o.cldr + "/" + folder + "/root.xml");
+        const auto root_terms = root_xml ? extract(*root_xml) : decltype(ps_terms){};
         const std::string package = owners.owner(ps_path, "unicode-cldr-core");
         std::map<std::string, std::int64_t> source_ids;
         for (const auto& lang : languages()) {
@@ -173,15 +180,29 @@ void import_cldr(DbWriter& db, const BuildOptions& o, const PackageOwners& owner
             }
             const auto other_terms = extract(*other_xml);
             for (const auto& [key, ps] : ps_terms) {
+                if (!dorvanik::locale_data::has_arabic_letter(ps.text)) {
+                    continue;
+                }
                 const auto it = other_terms.find(key);
-                if (it == other_terms.end() || !dorvanik::locale_data::has_arabic_letter(ps.text)) {
+                std::string other_text;
+                if (it != other_terms.end()) {
+                    other_text = it->second.text;
+                } else if (lang.latin && key.rfind("city/", 0) == 0) {
+                    // CLDR leaves most city names out of Latin-script locales: they inherit the
+                    // root name, or else the name in the zone identifier.
+                    const auto root = root_terms.find(key);
+                    other_text = root != root_terms.end()
+                                     ? root->second.text
+                                     : dorvanik::locale_data::city_from_zone(std::string_view(key).substr(5));
+                }
+                if (other_text.empty()) {
                     continue;
                 }
                 auto& source = source_ids[ps.category];
                 if (source == 0) {
                     source = db.source(package, "CLDR " + ps.category, licence_of(package));
                 }
-                counter.count(db.add_pair(lang.code, it->second.text, ps.text, source), lang.code);
+                counter.count(db.add_pair(lang.code, other_text, ps.text, source), lang.code);
             }
         }
     }

@@ -80,6 +80,10 @@ std::map<std::string, Term> cldr_main(std::string_view xml_text)
                 put(out, "territory/" + type, "country and region names", text);
             } else if (leaf.name == "script" && parent.name == "scripts") {
                 put(out, "script/" + type, "script names", text);
+            } else if (leaf.name == "type" && parent.name == "types") {
+                put(out, "type/" + attr(leaf, "key") + "/" + type, "calendar and locale terms", text);
+            } else if (leaf.name == "key" && parent.name == "keys") {
+                put(out, "key/" + type, "calendar and locale terms", text);
             }
             return;
         }
@@ -130,6 +134,8 @@ std::map<std::string, Term> cldr_main(std::string_view xml_text)
         if (leaf.name == "standard" && parent.name == "long" && path.size() >= 3 &&
             path[path.size() - 3].name == "metazone") {
             put(out, "metazone/" + attr(path[path.size() - 3], "type"), "time zone names", text);
+        } else if (leaf.name == "characterLabel" && parent.name == "characterLabels") {
+            put(out, "characterlabel/" + type, "character group names", text);
         } else if (leaf.name == "exemplarCity" && parent.name == "zone") {
             put(out, "city/" + attr(parent, "type"), "city names", text);
         } else if (leaf.name == "displayName" && parent.name == "currency" &&
@@ -258,6 +264,21 @@ std::vector<std::pair<std::string, std::string>> cldr_keyword_pairs(std::string_
         }
     }
     return pairs;
+}
+
+std::string city_from_zone(std::string_view zone)
+{
+    if (zone.empty() || zone.rfind("Etc/", 0) == 0) {
+        return {};
+    }
+    const auto slash = zone.rfind('/');
+    std::string city(zone.substr(slash == std::string_view::npos ? 0 : slash + 1));
+    for (char& c : city) {
+        if (c == '_') {
+            c = ' ';
+        }
+    }
+    return city;
 }
 
 bool has_arabic_letter(std::string_view s)

@@ -31,6 +31,10 @@ std::vector<std::pair<std::string, std::string>> cldr_keyword_pairs(std::string_
 // several lines, more than max_words words or more than max_bytes bytes.
 std::string ui_term(std::string_view s, std::size_t max_words, std::size_t max_bytes);
 
+// The city name CLDR falls back to for a time zone ("America/New_York" -> "New York"); empty
+// for zones that are no city.
+std::string city_from_zone(std::string_view zone);
+
 // True when s has at least one letter of the Arabic script.
 bool has_arabic_letter(std::string_view s);
 
