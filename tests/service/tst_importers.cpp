@@ -1,10 +1,16 @@
 // The readers of dictionary and locale formats, on Debian's own files and on broken copies of them.
+#include "core/normalize.h"
+#include "core/store.h"
+#include "fixture.h"
 #include "import/dictionary.h"
 #include "import/files.h"
 #include "import/gzip.h"
 #include "import/locale_data.h"
 #include "import/mo.h"
 #include "import/xml.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -26,6 +32,7 @@ private Q_SLOTS:
     void cldrLeaves();
     void uiTerms_data();
     void uiTerms();
+    void addDictionaryToDatabase();
 };
 
 namespace {
@@ -261,6 +268,53 @@ void ImportersTest::uiTerms()
     QFETCH(QString, message);
     QFETCH(QString, term);
     QCOMPARE(QString::fromStdString(dorvanik::locale_data::ui_term(message.toStdString(), 3, 48)), term);
+}
+
+void ImportersTest::addDictionaryToDatabase()
+{
+    QTemporaryDir dir;
+    std::string error;
+    const std::string db = dorvanik::test::write_fixture_database(dir.path().toStdString(), error);
+    QVERIFY2(!db.empty(), error.c_str());
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(DORVANIK_IMPORT_BINARY),
+                QStringList{QStringLiteral("add"), QStringLiteral("--db"), QString::fromStdString(db)} +
+                    args);
+        p.waitForFinished(60000);
+        return p.exitCode();
+    };
+    // A dictionary the user owns, in each format, one of them for a language the database lacks.
+    QCOMPARE(run({QStringLiteral("--dictd"), QString::fromStdString(dictd_base + ".index"),
+                  QStringLiteral("--lang"), QStringLiteral("EnglishToPashto")}),
+             0);
+    QCOMPARE(run({QStringLiteral("--stardict"), QString::fromStdString(stardict_base + ".ifo"),
+                  QStringLiteral("--lang"), QStringLiteral("CzechToPashto")}),
+             2); // a new language needs its code
+    QCOMPARE(run({QStringLiteral("--stardict"), QString::fromStdString(stardict_base + ".ifo"),
+                  QStringLiteral("--lang"), QStringLiteral("CzechToPashto"), QStringLiteral("--code"),
+                  QStringLiteral("cs")}),
+             0);
+    QCOMPARE(run({QStringLiteral("--dictd"), QString::fromStdString(dictd_base + ".index"),
+                  QStringLiteral("--lang"), QStringLiteral("Eng-lishToPashto")}),
+             2);
+
+    const auto store = dorvanik::Store::open(db, error);
+    QVERIFY2(store != nullptr, error.c_str());
+    dorvanik::Direction to;
+    QVERIFY(store->parse_direction("EnglishToPashto", to));
+    const auto house = store->lookup(to, dorvanik::normalise_key("house"), 10);
+    QCOMPARE(house.size(), std::size_t{2}); // "house" and "House"
+    QCOMPARE(house.front().headword, std::string("house"));
+    const auto& translations = house.front().translations;
+    QVERIFY(std::any_of(translations.begin(), translations.end(),
+                        [](const auto& t) { return t.text.find("maison") != std::string::npos; }));
+    // The built-in pair is still first, and the added ones only go the way they were given.
+    QCOMPARE(translations.front().text, std::string("کور"));
+    dorvanik::Direction czech;
+    QVERIFY(store->parse_direction("CzechToPashto", czech));
+    QVERIFY(!store->parse_direction("PashtoToCzech", czech));
+    QVERIFY(store->language("cs") != nullptr);
 }
 
 QTEST_APPLESS_MAIN(ImportersTest)

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <pthread.h>
 #include <thread>
@@ -28,6 +29,27 @@ void send(httplib::Response& res, const dorvanik::Response& page)
     res.set_header("Cache-Control", "no-cache");
 }
 
+// The database of the build this binary belongs to; else one installed beside it
+// (PREFIX/bin/dorvanik-service -> PREFIX/share/dorvanik/dorvanik.sqlite).
+std::string default_database(const char* argv0)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(DORVANIK_DEFAULT_DB, ec)) {
+        return DORVANIK_DEFAULT_DB;
+    }
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        exe = std::filesystem::path(argv0);
+    }
+    for (const char* relative : {"../share/dorvanik/dorvanik.sqlite", "data/dorvanik.sqlite"}) {
+        const auto candidate = exe.parent_path() / relative;
+        if (std::filesystem::exists(candidate, ec)) {
+            return candidate.lexically_normal().string();
+        }
+    }
+    return DORVANIK_DEFAULT_DB;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,6 +68,9 @@ int main(int argc, char** argv)
         std::cerr << "dorvanik-service: refusing to listen on " << options.host
                   << ", which is not a loopback address; pass --allow-non-loopback to do it anyway\n";
         return 2;
+    }
+    if (!options.db_given) {
+        options.db = default_database(argv[0]);
     }
     auto store = dorvanik::Store::open(options.db, error);
     if (!store) {

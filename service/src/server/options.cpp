@@ -102,6 +102,7 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
                 return false;
             }
             out.db = v;
+            out.db_given = true;
         } else if (arg == "--threads") {
             const char* v = value(arg);
             long n = 0;

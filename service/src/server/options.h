@@ -10,6 +10,7 @@ struct Options
     std::string host = "127.0.0.1";
     int port = 8428;
     std::string db;
+    bool db_given = false;
     bool allow_non_loopback = false;
     std::size_t threads = 96;
     std::size_t cache_pages = 8192;
