@@ -7,6 +7,8 @@
 #include "text.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace dorvanik {
 
@@ -406,7 +408,8 @@ Response Service::notices_page() const
     constexpr std::string_view strip_style =
         "html,body{margin:0;padding:0;width:100%;height:100%;overflow:hidden}"
         "body{padding:5px 10px;font-size:12px;line-height:1.45;background:#f4f6fa}"
-        ".line{white-space:nowrap;overflow:hidden;text-overflow:ellipsis;margin:0}";
+        ".line{white-space:nowrap;overflow:hidden;text-overflow:ellipsis;margin:0}"
+        ".sources{white-space:normal;display:-webkit-box;-webkit-box-orient:vertical;-webkit-line-clamp:2}";
     html::begin_page(out, "Notices", "data-page=\"notices\"", strip_style);
     std::int64_t total = 0;
     for (const auto& l : store_.languages()) {
@@ -418,19 +421,55 @@ Response Service::notices_page() const
     out += std::to_string(store_.languages().size());
     out += " languages, ";
     out += with_thousands(store_.pashto_word_count());
-    out += " Pashto spellings.</p><p class=\"line sources\">Sources: ";
-    bool first = true;
+    out += " Pashto spellings";
     for (const auto& p : store_.packages()) {
-        if (!first) {
+        if (p.pairs == 0) {
+            out += " (";
+            html::text(out, p.package);
+            out += ", ";
+            html::text(out, p.licence);
+            out += ')';
+        }
+    }
+    out += ".</p>";
+    // Sources by licence, largest first; the help page has the full table.
+    std::map<std::string, std::vector<std::string>> by_licence;
+    std::vector<std::string> licence_order;
+    for (const auto& p : store_.packages()) {
+        if (p.pairs == 0) {
+            continue;
+        }
+        if (by_licence.find(p.licence) == by_licence.end()) {
+            licence_order.push_back(p.licence);
+        }
+        by_licence[p.licence].push_back(p.package);
+    }
+    out += "<p class=\"line sources\">Sources (Debian packages): ";
+    bool first_licence = true;
+    for (const auto& licence : licence_order) {
+        if (!first_licence) {
             out += " · ";
         }
-        html::text(out, p.package);
+        first_licence = false;
+        const auto& packages = by_licence[licence];
+        const std::size_t shown = packages.size() > 3 ? 2 : packages.size();
+        for (std::size_t i = 0; i < shown; ++i) {
+            if (i > 0) {
+                out += ", ";
+            }
+            html::text(out, packages[i]);
+        }
+        if (shown < packages.size()) {
+            out += " and ";
+            out += std::to_string(packages.size() - shown);
+            out += " more";
+        }
         out += " (";
-        html::text(out, p.licence);
+        html::text(out, licence);
         out += ')';
-        first = false;
     }
-    out += "</p><p class=\"line tip\">Tip: type Pashto with any Arabic-script keyboard — ی/ي/ې, ک/ك and ه/ة "
+    out += ". Details and licence texts: Help.</p><p class=\"line tip\">Tip: type Pashto with any "
+           "Arabic-script keyboard — ی/ي/ې, ک/ك and ه/ة "
            "spellings all find the same word.</p>";
     html::end_page(out);
     return r;

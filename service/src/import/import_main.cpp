@@ -64,6 +64,17 @@ std::string licence_of(const std::string& package)
         {"xdg-user-dirs", "GPL-2+"},
         {"software-properties-common", "GPL-2+"},
         {"tesseract-ocr-pus", "Apache-2.0"},
+        {"gnome-desktop3-data", "LGPL-2+"},
+        {"zenity-common", "LGPL-2+"},
+        {"evince-common", "GPL-2+"},
+        {"gedit-common", "GPL-2+"},
+        {"rhythmbox-data", "GPL-2+"},
+        {"cheese-common", "GPL-2+"},
+        {"gnome-panel-data", "GPL-2+"},
+        {"gnome-session-common", "GPL-2+"},
+        {"nautilus-data", "GPL-3+"},
+        {"epiphany-browser-data", "GPL-3+"},
+        {"gnome-terminal-data", "GPL-3+"},
     };
     const auto it = known.find(package);
     return it != known.end() ? it->second : "see /usr/share/doc/" + package + "/copyright";
