@@ -45,7 +45,7 @@ void RequestTest::parsesTargets_data()
     QTest::newRow("raw high bytes invalid") << QByteArray("/a?word=\xC3\x28") << E::bad_text;
     QTest::newRow("absolute form") << QByteArray("http://evil/a") << E::malformed;
     QTest::newRow("empty") << QByteArray("") << E::malformed;
-    QTest::newRow("too long") << QByteArray("/a?word=") + QByteArray(5000, 'a') << E::too_long;
+    QTest::newRow("too long") << QByteArray("/a?word=") + QByteArray(9000, 'a') << E::too_long;
     QByteArray many("/a?");
     for (int i = 0; i < 40; ++i) {
         many += "k=v&";

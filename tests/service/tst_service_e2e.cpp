@@ -23,6 +23,7 @@ private Q_SLOTS:
     void everydayWords_data();
     void everydayWords();
     void lookAlikeSpelling();
+    void longPastedText();
     void languagesAndPages();
     void hostileRequests_data();
     void hostileRequests();
@@ -138,6 +139,19 @@ void ServiceE2eTest::lookAlikeSpelling()
              qPrintable(html));
 }
 
+void ServiceE2eTest::longPastedText()
+{
+    // A paragraph pasted into the search box is still the client's own address: a page, not a failure.
+    QByteArray word;
+    for (int i = 0; i < 350; ++i) { // about 6.6 KB, under the 8 KB request-line limit
+        word += "%DA%A9%D9%88%D8%B1+";
+    }
+    int status = 0;
+    const QString html = search(word, "PashtoToEnglish", &status);
+    QCOMPARE(status, 200);
+    QVERIFY(html.contains(QStringLiteral("data-result=\"error\"")));
+}
+
 void ServiceE2eTest::languagesAndPages()
 {
     const auto languages = dorvanik::test::get(port_, "/dorvanik/getLanguages.php");
@@ -166,7 +180,7 @@ void ServiceE2eTest::hostileRequests_data()
     QTest::newRow("nul byte") << getLine(
                                      "/dorvanik/searchDesktop.php?word=a%00&lang=EnglishToPashto&code=1234")
                               << QList<int>{400};
-    QTest::newRow("long url") << getLine("/dorvanik/searchDesktop.php?word=" + QByteArray(6000, 'a'))
+    QTest::newRow("long url") << getLine("/dorvanik/getLanguages.php?x=" + QByteArray(8190, 'a'))
                               << QList<int>{400};
     QTest::newRow("over-long request line") << getLine("/" + QByteArray(20000, 'a')) << QList<int>{400};
     QTest::newRow("huge header") << "GET / HTTP/1.1\r\n" + host + "X-Junk: " + QByteArray(20000, 'j') +

@@ -9,7 +9,7 @@
 
 namespace dorvanik {
 
-inline constexpr std::size_t max_target_length = 4096;
+inline constexpr std::size_t max_target_length = 8192; // the HTTP library refuses longer request lines itself
 inline constexpr std::size_t max_params = 32;
 
 enum class TargetError
