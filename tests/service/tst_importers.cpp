@@ -261,6 +261,8 @@ void ImportersTest::uiTerms_data()
     QTest::newRow("digits") << QStringLiteral("Page 2") << QString();
     QTest::newRow("property name") << QStringLiteral("show_hidden") << QString();
     QTest::newRow("empty") << QStringLiteral("_") << QString();
+    QTest::newRow("abbreviation") << QStringLiteral("Sun.") << QString();
+    QTest::newRow("single letter") << QStringLiteral("ی") << QString();
 }
 
 void ImportersTest::uiTerms()
@@ -304,8 +306,7 @@ void ImportersTest::addDictionaryToDatabase()
     dorvanik::Direction to;
     QVERIFY(store->parse_direction("EnglishToPashto", to));
     const auto house = store->lookup(to, dorvanik::normalise_key("house"), 10);
-    QCOMPARE(house.size(), std::size_t{2}); // "house" and "House"
-    QCOMPARE(house.front().headword, std::string("house"));
+    QCOMPARE(house.size(), std::size_t{1});
     const auto& translations = house.front().translations;
     QVERIFY(std::any_of(translations.begin(), translations.end(),
                         [](const auto& t) { return t.text.find("maison") != std::string::npos; }));

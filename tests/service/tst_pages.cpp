@@ -81,10 +81,12 @@ void PagesTest::addToListLinks_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QByteArray>("host");
     QTest::addColumn<QStringList>("links");
-    QTest::newRow("plain word")
+    QTest::newRow("plain word, spellings merged")
         << search("house", "EnglishToPashto") << QByteArray("127.0.0.1:8428")
-        << QStringList{QStringLiteral("http://127.0.0.1:8428/dorvanik/addToList-house-EnglishToPashto"),
-                       QStringLiteral("http://127.0.0.1:8428/dorvanik/addToList-House-EnglishToPashto")};
+        << QStringList{QStringLiteral("http://127.0.0.1:8428/dorvanik/addToList-house-EnglishToPashto")};
+    QTest::newRow("headword as typed where stored so")
+        << search("House", "EnglishToPashto") << QByteArray("127.0.0.1:8428")
+        << QStringList{QStringLiteral("http://127.0.0.1:8428/dorvanik/addToList-House-EnglishToPashto")};
     QTest::newRow("prefix from another host, lower-cased")
         << search("Friday", "EnglishToPashto") << QByteArray("LOCALHOST:9999")
         << QStringList{QStringLiteral("http://localhost:9999/dorvanik/addToList-Friday-EnglishToPashto")};

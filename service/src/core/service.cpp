@@ -15,7 +15,7 @@ namespace dorvanik {
 namespace {
 
 constexpr std::size_t max_word_length = 100; // code points
-constexpr std::size_t max_entries = 12;
+constexpr std::size_t max_translations = 12;
 constexpr std::size_t max_phrases = 5;
 constexpr std::size_t max_suggestions = 8;
 
@@ -305,7 +305,7 @@ Response Service::search(const Target& target, const std::string& base) const
                       dir.to_pashto ? std::string_view("ps") : std::string_view(dir.code),
                       dir.to_pashto ? other_name + " → Pashto" : "Pashto → " + other_name};
 
-    const auto entries = store_.lookup(dir, key, max_entries);
+    const auto entries = store_.lookup(dir, key, max_translations, word);
     Response r;
     std::string& out = r.body;
     std::string attributes = entries.empty() ? "data-result=\"miss\"" : "data-result=\"hit\"";

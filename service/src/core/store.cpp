@@ -353,7 +353,8 @@ bool Store::parse_direction(std::string_view lang, Direction& out) const
     return false;
 }
 
-std::vector<Entry> Store::lookup(const Direction& dir, const std::string& key, std::size_t limit) const
+std::vector<Entry> Store::lookup(const Direction& dir, const std::string& key, std::size_t limit,
+                                 std::string_view typed) const
 {
     std::vector<Entry> entries;
     Lease conn(*this);
@@ -365,16 +366,29 @@ std::vector<Entry> Store::lookup(const Direction& dir, const std::string& key, s
     bind_text(s, 1, dir.code);
     bind_text(s, 2, key);
     sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(limit * 8));
+    // Every row shares the key, so they are one entry ("file", "File" and "FILE" alike): the
+    // headword as typed where it is stored that way, else the first stored spelling, and each
+    // translation once, whatever look-alike letters its copies were stored with.
+    Entry entry;
+    std::set<std::string> seen;
     while (sqlite3_step(s) == SQLITE_ROW) {
-        add_row(entries, sqlite3_column_int64(s, 0), column_text(s, 1), column_text(s, 2),
-                sqlite3_column_int64(s, 3));
-        if (entries.size() > limit) {
-            entries.pop_back();
-            break;
+        std::string headword = column_text(s, 1);
+        if (entry.translations.empty()) {
+            entry.id = sqlite3_column_int64(s, 0);
+            entry.headword = headword;
+        } else if (headword == typed && entry.headword != typed) {
+            entry.headword = std::move(headword);
+        }
+        std::string translation = column_text(s, 2);
+        if (entry.translations.size() < limit && seen.insert(normalise_key(translation)).second) {
+            entry.translations.push_back(Translation{std::move(translation), sqlite3_column_int64(s, 3)});
         }
     }
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    if (!entry.translations.empty()) {
+        entries.push_back(std::move(entry));
+    }
     return entries;
 }
 

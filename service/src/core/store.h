@@ -65,8 +65,10 @@ public:
     bool parse_direction(std::string_view lang, Direction& out) const;
     const Language* language(std::string_view code) const;
 
-    // Entries whose key in the lookup's source language equals key, grouped by headword.
-    std::vector<Entry> lookup(const Direction& dir, const std::string& key, std::size_t limit) const;
+    // The entry whose key in the lookup's source language equals key (none or one), with at most
+    // limit translations; typed, when stored as such, is the headword shown.
+    std::vector<Entry> lookup(const Direction& dir, const std::string& key, std::size_t limit,
+                              std::string_view typed = {}) const;
     // Entries with more than one word that contain key as a word or phrase.
     std::vector<Entry> phrases(const Direction& dir, const std::string& key, std::size_t limit) const;
     // Headwords near key (edit distance) and headwords it begins, for a miss.

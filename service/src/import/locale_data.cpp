@@ -330,7 +330,8 @@ std::string ui_term(std::string_view s, std::size_t max_words, std::size_t max_b
             }
         }
     }
-    if (out.empty() || out.size() > max_bytes) {
+    // Abbreviations ("Sun.", "ی.") and single letters are no dictionary terms.
+    if (out.empty() || out.size() > max_bytes || out.back() == '.' || to_u32(out).size() < 2) {
         return {};
     }
     for (const char c : out) {
