@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +56,13 @@ std::string default_database(const char* argv0)
 
 int main(int argc, char** argv)
 {
+    // SIGTERM and SIGINT are taken by one thread with sigwait, which stops the server cleanly; the
+    // mask is set before any other thread starts so that all of them inherit it.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     dorvanik::Options options;
     std::string error;
     if (!dorvanik::parse_options(argc, argv, DORVANIK_DEFAULT_DB, options, error)) {
@@ -79,13 +88,6 @@ int main(int argc, char** argv)
     }
     const dorvanik::Service service(*store, options.host_header(), options.cache_pages);
 
-    // SIGTERM and SIGINT are taken by one thread with sigwait, which stops the server cleanly; the
-    // mask is set before any other thread starts so that all of them inherit it.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     httplib::Server server;
@@ -146,19 +148,24 @@ int main(int argc, char** argv)
         std::cerr << "dorvanik-service: cannot listen on " << options.host << ":" << options.port << "\n";
         return 1;
     }
-    std::thread stopper([&server, &signals] {
+    std::atomic<bool> listening_ended{false};
+    std::thread stopper([&server, &signals, &listening_ended] {
         int received = 0;
         sigwait(&signals, &received);
+        // A signal can arrive before the accept loop runs, when stop() would have nothing to stop.
+        while (!server.is_running() && !listening_ended.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         server.stop();
     });
     std::cerr << "dorvanik-service: listening on http://" << options.host_header() << " with " << options.db
               << "\n";
     const bool ok = server.listen_after_bind();
-    if (stopper.joinable()) {
-        // listen_after_bind also returns when the socket fails; wake the stopper in that case.
-        pthread_kill(stopper.native_handle(), SIGTERM);
-        stopper.join();
-    }
+    listening_ended = true;
+    // listen_after_bind also returns when the socket fails; wake the stopper then. After a signal
+    // it has already returned, and this one stays pending, unseen, until exit.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
     std::cerr << "dorvanik-service: stopped\n";
     return ok ? 0 : 1;
 }
