@@ -200,7 +200,6 @@ bool Store::load(std::string& error)
         }
         return false;
     }
-    sqlite3* db = conn->db;
     auto query = [&](const char* sql) {
         return conn->prepare(sql, error);
     };
@@ -308,7 +307,6 @@ bool Store::load(std::string& error)
         index.build();
     }
     pashto_words_index_.build();
-    (void)db;
     const std::lock_guard lock(pool_mutex_);
     pool_.push_back(std::move(conn));
     return true;
