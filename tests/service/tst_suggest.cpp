@@ -111,12 +111,12 @@ void SuggestTest::matchesReferenceDistance()
         index.add(all.back(), dorvanik::to_utf8(all.back()), true);
     }
     index.build();
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end()); // the index keeps each key once
     for (int q = 0; q < 200; ++q) {
         const std::u32string query = word();
         const auto hits = index.near(query, 2, 10000);
         std::size_t expected = 0;
-        std::sort(all.begin(), all.end());
-        all.erase(std::unique(all.begin(), all.end()), all.end());
         for (const auto& w : all) {
             expected += reference_distance(query, w) <= 2 ? 1 : 0;
         }
