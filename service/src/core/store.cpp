@@ -458,30 +458,32 @@ std::vector<SuggestionIndex::Hit> Store::suggest(const Direction& dir, const std
     const int max_distance = max_distance_for(query.size());
     std::vector<SuggestionIndex::Hit> candidates;
     // Most slips are one edit away; the wider (and slower) search only runs when that finds little.
+    // From Pashto, spellings of the word list count too: they help even where no translation
+    // exists yet.
     const SuggestionIndex* index = index_for(dir);
-    auto near = [&](const SuggestionIndex& i) {
-        auto hits = i.near(query, std::min(max_distance, 1), limit);
-        if (max_distance > 1 && hits.size() < limit / 2) {
-            hits = i.near(query, max_distance, limit);
+    auto search = [&](int distance) {
+        std::vector<SuggestionIndex::Hit> hits;
+        if (index != nullptr) {
+            hits = index->near(query, distance, limit);
+        }
+        if (!dir.to_pashto) {
+            for (auto& h : pashto_words_index_.near(query, distance, limit)) {
+                hits.push_back(std::move(h));
+            }
         }
         return hits;
     };
-    if (index != nullptr) {
-        candidates = near(*index);
+    candidates = search(std::min(max_distance, 1));
+    if (max_distance > 1 && candidates.size() < limit / 2) {
+        candidates = search(max_distance);
     }
-    if (!dir.to_pashto) {
-        // Spellings from the Pashto word list help even where no translation exists yet.
-        for (auto& h : near(pashto_words_index_)) {
-            candidates.push_back(std::move(h));
-        }
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const SuggestionIndex::Hit& a, const SuggestionIndex::Hit& b) {
-                             if (a.distance != b.distance) {
-                                 return a.distance < b.distance;
-                             }
-                             return a.has_entry && !b.has_entry;
-                         });
-    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const SuggestionIndex::Hit& a, const SuggestionIndex::Hit& b) {
+                         if (a.distance != b.distance) {
+                             return a.distance < b.distance;
+                         }
+                         return a.has_entry && !b.has_entry;
+                     });
     if (index != nullptr && query.size() >= 2) {
         for (auto& h : index->with_prefix(query, limit)) {
             h.distance = -1; // marks "begins with" rather than "near"

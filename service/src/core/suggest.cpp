@@ -71,6 +71,12 @@ void SuggestionIndex::build_trie()
             }
             Node child;
             child.ch = ch;
+            child.min_length = static_cast<std::uint32_t>(keys_[i].key.size());
+            for (std::size_t k = i; k < j; ++k) {
+                const auto length = static_cast<std::uint32_t>(keys_[k].key.size());
+                child.min_length = std::min(child.min_length, length);
+                child.max_length = std::max(child.max_length, length);
+            }
             nodes_.push_back(child);
             children.push_back(Pending{first + count, i, j, p.depth + 1});
             ++count;
@@ -138,6 +144,10 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view quer
         ++f.next_child;
         const Node& child = nodes_[child_index];
         const std::size_t depth = f.depth + 1;
+        if (std::size_t{child.max_length} + static_cast<std::size_t>(max_distance) < n ||
+            std::size_t{child.min_length} > n + static_cast<std::size_t>(max_distance)) {
+            continue; // every key below is too short or too long to be near
+        }
         rows.resize((depth + 1) * width);
         const int* prev = rows.data() + (depth - 1) * width;
         int* row = rows.data() + depth * width;

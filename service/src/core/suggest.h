@@ -46,6 +46,8 @@ private:
         std::int32_t record = -1; // index into keys_ when a key ends here
         std::uint32_t first_child = 0;
         std::uint32_t child_count = 0;
+        std::uint32_t min_length = 0; // shortest and longest key below this node, to skip
+        std::uint32_t max_length = 0; // subtrees whose keys are all too short or too long
     };
 
     void build_trie();
