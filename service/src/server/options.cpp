@@ -133,7 +133,8 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
 
 const char* usage()
 {
-    return "usage: dorvanik-service [--listen HOST:PORT] [--db PATH] [--threads N] [--allow-non-loopback]\n"
+    return "usage: dorvanik-service [--listen HOST:PORT] [--db PATH] [--threads N] [--cache-pages N]\n"
+           "                        [--allow-non-loopback]\n"
            "  --listen HOST:PORT    address to serve on (default 127.0.0.1:8428; loopback only unless\n"
            "                        --allow-non-loopback is given)\n"
            "  --db PATH             dictionary database built by dorvanik-import (default: the build's)\n"
