@@ -186,6 +186,20 @@ void PagesTest::missOffersSearchLinks()
     QVERIFY(pashto.contains(QStringLiteral("data-result=\"miss\"")));
     QVERIFY2(pashto.contains(QStringLiteral("class=\"suggestion spelling\"")), qPrintable(pashto));
     QVERIFY(pashto.contains(QStringLiteral("word=%DA%A9%D9%88%D8%B1%D9%88%D9%86%D9%87&amp;")));
+
+    // A word-list spelling without a translation: said so, and not offered as its own suggestion.
+    const QString known = page(search("%DA%A9%D9%88%D8%B1%D9%88%D9%86%D9%87", "PashtoToEnglish"));
+    QVERIFY(known.contains(QStringLiteral("class=\"note\"")));
+    QVERIFY(!known.contains(
+        QStringLiteral("href=\"/dorvanik/searchDesktop.php?word=%DA%A9%D9%88%D8%B1%D9%88%D9%86%D9%87&amp;")));
+
+    // Typed into the wrong direction: a link to the direction that has it.
+    const QString wrongWay = page(search("house", "PashtoToEnglish", "0042"));
+    QVERIFY(wrongWay.contains(QStringLiteral("data-result=\"miss\"")));
+    QVERIFY2(wrongWay.contains(QStringLiteral(
+                 "<p class=\"other-direction\"><a "
+                 "href=\"/dorvanik/searchDesktop.php?word=house&amp;lang=EnglishToPashto&amp;code=0042\">")),
+             qPrintable(wrongWay));
 }
 
 void PagesTest::reflectedTextIsEscaped()

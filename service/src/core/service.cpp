@@ -324,6 +324,16 @@ Response Service::search(const Target& target, const std::string& base) const
         out += " in ";
         html::text(out, ctx.direction_label);
         out += ".</p>";
+        // Typed into the wrong direction ("house" in Pashto → English) is a common slip.
+        const std::string reverse_lang = dir.to_pashto ? "PashtoTo" + other_name : other_name + "ToPashto";
+        Direction reverse;
+        if (store_.parse_direction(reverse_lang, reverse) && !store_.lookup(reverse, key, 1).empty()) {
+            out += "<p class=\"other-direction\"><a href=\"";
+            out += search_link(word, reverse_lang, *code);
+            out += "\">";
+            html::text(out, dir.to_pashto ? "Pashto → " + other_name : other_name + " → Pashto");
+            out += "</a> has it.</p>";
+        }
         if (!dir.to_pashto && store_.is_known_pashto(key)) {
             out += "<p class=\"note\">It is a known Pashto spelling, but has no translation to ";
             html::text(out, other_name);

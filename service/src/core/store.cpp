@@ -490,7 +490,7 @@ std::vector<SuggestionIndex::Hit> Store::suggest(const Direction& dir, const std
             candidates.push_back(std::move(h));
         }
     }
-    std::set<std::string> seen;
+    std::set<std::string> seen{key}; // never the query itself
     for (auto& h : candidates) {
         if (out.size() >= limit) {
             break;
