@@ -336,7 +336,9 @@ void TForm3::StatusBar1DrawPanel(int index, const QRect& rect)
 
 void TForm3::N4Click()
 {
-    showMinimized();
+    if (auto* application = dorvanik::platform::TApplication::instance()) {
+        application->Minimize();
+    }
 }
 
 void TForm3::N5Click()
