@@ -11,6 +11,9 @@ namespace dorvanik {
 // True when s is well-formed UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF).
 bool is_valid_utf8(std::string_view s);
 
+// Appends the UTF-8 bytes of one code point.
+void append_utf8(std::string& out, char32_t cp);
+
 // Number of code points in well-formed UTF-8.
 std::size_t utf8_length(std::string_view s);
 

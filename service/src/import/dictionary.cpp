@@ -326,12 +326,22 @@ Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string
     return book;
 }
 
+namespace {
+
+// A dictionary named by any of its files: the path without that file's own suffix.
+std::string without_suffix(const std::string& path, std::string_view suffix)
+{
+    if (path.size() > suffix.size() && std::string_view(path).substr(path.size() - suffix.size()) == suffix) {
+        return path.substr(0, path.size() - suffix.size());
+    }
+    return path;
+}
+
+} // namespace
+
 Book read_dictd(const std::string& index_path, std::string& error)
 {
-    std::string base = index_path;
-    if (base.size() > 6 && base.substr(base.size() - 6) == ".index") {
-        base.resize(base.size() - 6);
-    }
+    const std::string base = without_suffix(index_path, ".index");
     const auto index = files::read(base + ".index");
     auto dict = files::read(base + ".dict.dz");
     if (!dict) {
@@ -346,10 +356,7 @@ Book read_dictd(const std::string& index_path, std::string& error)
 
 Book read_stardict(const std::string& ifo_path, std::string& error)
 {
-    std::string base = ifo_path;
-    if (base.size() > 4 && base.substr(base.size() - 4) == ".ifo") {
-        base.resize(base.size() - 4);
-    }
+    const std::string base = without_suffix(ifo_path, ".ifo");
     const auto ifo = files::read(base + ".ifo");
     auto idx = files::read(base + ".idx");
     if (!idx) {

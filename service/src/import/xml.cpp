@@ -1,5 +1,7 @@
 #include "xml.h"
 
+#include "core/text.h"
+
 #include <cstdint>
 
 namespace dorvanik::xml {
@@ -11,25 +13,6 @@ constexpr std::size_t max_depth = 64;
 bool is_space(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-void append_utf8(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 // Parses name="value" pairs of a start tag body; false on malformed attributes.
@@ -145,7 +128,7 @@ std::string decode_entities(std::string_view s)
             if (!ok || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
                 out.append(s.substr(i, semi - i + 1));
             } else {
-                append_utf8(out, cp);
+                append_utf8(out, static_cast<char32_t>(cp));
             }
         } else {
             out.append(s.substr(i, semi - i + 1));
