@@ -22,8 +22,18 @@ function setup(thread)
   counter = counter + 1
 end
 
+-- With the argument "static" every request asks for the URL given to wrk: the same measurement
+-- for a static file.
+local static = false
+function init(args)
+  static = args[1] == "static"
+end
+
 local i = 0
 function request()
+  if static then
+    return wrk.format("GET")
+  end
   i = i + 1
   return wrk.format("GET", paths[((i + offset) % #paths) + 1])
 end
