@@ -1,8 +1,7 @@
 # Shared set-up of ./run and ./test: install missing Debian packages, configure, build.
-# Sourced, not run. Leaves ROOT and BUILD set.
+# Sourced, not run. Leaves ROOT set, and BUILD once dorvanik_build has run.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${DORVANIK_BUILD:-$ROOT/build}"
 
 dorvanik_install_packages() {
     local wanted missing=()
@@ -18,10 +17,22 @@ dorvanik_install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Configures and builds one preset into its own folder ($DORVANIK_BUILD when set), so that a build
+# for running never drops the warnings-as-errors of a test build. Further arguments name the only
+# targets to build. Leaves BUILD set.
 dorvanik_build() {
     local preset="$1"
-    cmake --preset "$preset" -S "$ROOT" >/dev/null
-    cmake --build "$ROOT/build" --parallel "$(nproc)"
+    shift
+    local folder
+    case "$preset" in
+        ci) folder="$ROOT/build-ci" ;;
+        *) folder="$ROOT/build" ;;
+    esac
+    BUILD="${DORVANIK_BUILD:-$folder}"
+    cmake --preset "$preset" -S "$ROOT" -B "$BUILD" >/dev/null
+    local targets=()
+    for t in "$@"; do targets+=(--target "$t"); done
+    cmake --build "$BUILD" --parallel "$(nproc)" "${targets[@]}"
 }
 
 # WebEngine refuses to start as root with its sandbox on; only our scripts turn it off, and only then.

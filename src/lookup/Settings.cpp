@@ -25,8 +25,15 @@ std::optional<QString> canonicalBase(const QString& text)
         (!url.path().isEmpty() && url.path() != QLatin1String("/"))) {
         return std::nullopt;
     }
-    QString base = scheme + QLatin1String("://") + url.host(QUrl::FullyEncoded).toLower();
-    if (url.port() != -1) {
+    // The engine reports addresses without a default port and with an IPv6 host in brackets: the
+    // base is written the same way, so that the add-to-list prefix matches what the guard sees.
+    QString host = url.host(QUrl::FullyEncoded).toLower();
+    if (host.contains(QLatin1Char(':'))) {
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    }
+    QString base = scheme + QLatin1String("://") + host;
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    if (url.port() != -1 && url.port() != defaultPort) {
         base += QLatin1Char(':') + QString::number(url.port());
     }
     return base;

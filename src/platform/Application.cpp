@@ -6,61 +6,62 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdlib>
-#include <exception>
-
 namespace dorvanik::platform {
 
-void prepareBrowserEngine()
-{
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    // One renderer for all views: the views are small dictionary pages.
-    if (!flags.contains("--renderer-process-limit")) {
-        flags += " --renderer-process-limit=1";
-    }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-    // A dictionary page needs no GPU; these two together keep GL out of this process.
-    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
-        qputenv("QT_QUICK_BACKEND", "software");
-    }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setQuitOnLastWindowClosed(false);
 }
 
-TApplication::~TApplication() = default;
+Application::~Application() = default;
 
-TApplication* TApplication::instance()
+Application* Application::instance()
 {
-    return qobject_cast<TApplication*>(QCoreApplication::instance());
+    return qobject_cast<Application*>(QCoreApplication::instance());
 }
 
-int TApplication::Run()
+int Application::run()
 {
     return exec();
 }
 
-void TApplication::Terminate()
+void Application::terminate()
 {
     quit();
 }
 
-void TApplication::Minimize()
+void Application::minimize()
 {
     if (QWidget* window = activeWindow()) {
         window->showMinimized();
     }
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
+void Application::noteActivation(QObject* receiver, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+            auto* window = static_cast<QWidget*>(receiver);
+            m_activatedFrom = m_lastActive != window ? m_lastActive : nullptr;
+            m_lastActive = window;
+        }
+        break;
+    case QEvent::ApplicationStateChange:
+        // Another program has the keyboard: the next activation comes from outside.
+        if (receiver == this && applicationState() != Qt::ApplicationActive) {
+            m_lastActive = nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
+        noteActivation(receiver, event);
         return QApplication::notify(receiver, event);
     } catch (...) {
         reportEscapedError(std::current_exception());
@@ -80,7 +81,7 @@ void reportEscapedError(std::exception_ptr error)
     } catch (...) {
         text = QStringLiteral("An unexpected error occurred");
     }
-    ShowErrorReport(text);
+    showErrorReport(text);
 }
 
 void runEngineHandler(const std::function<void()>& handler)

@@ -1,43 +1,49 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 
+#include <exception>
 #include <functional>
 
 namespace dorvanik::platform {
 
-// Must run before the application object exists: process-wide settings of the browser engine
-// (one shared renderer, no GL in the user-interface process).
-void prepareBrowserEngine();
-
 // The application object. Every event handler runs through its one dispatcher, which turns an
 // escaped error into the general error report and lets the program go on.
-class TApplication : public QApplication
+class Application : public QApplication
 {
     Q_OBJECT
 
 public:
-    TApplication(int& argc, char** argv);
-    ~TApplication() override;
+    Application(int& argc, char** argv);
+    ~Application() override;
 
-    static TApplication* instance();
+    static Application* instance();
 
-    const QString& Title() const { return m_title; }
+    // The caption of every message box of a running instance.
+    const QString& title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
 
-    int Run();
-    void Terminate();
-    void Minimize();
-    void NormalizeTopMosts() {}
+    int run();
+    void terminate();
+    void minimize();
+
+    // The top-level window of this program that was active just before the one that is being
+    // activated now, or null when the activation comes from another program.
+    QWidget* activatedFrom() const { return m_activatedFrom; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    void noteActivation(QObject* receiver, QEvent* event);
+
     QString m_title;
+    QPointer<QWidget> m_lastActive;
+    QPointer<QWidget> m_activatedFrom;
 };
 
-// Runs a handler that is called from inside the browser engine, where no modal box may open and
-// no error may unwind: an escaped error is reported on the next turn of the event loop.
+// Runs a handler that is called from inside the browser engine or from a signal of Qt's, where no
+// error may unwind: an escaped error is reported on the next turn of the event loop.
 void runEngineHandler(const std::function<void()>& handler);
 
 // Reports an escaped error through the general error report.

@@ -10,7 +10,7 @@
 
 namespace dorvanik::platform {
 
-void ShellOpen(const QString& address)
+void openInBrowser(const QString& address)
 {
     QDesktopServices::openUrl(
         QUrl::fromEncoded(dorvanik::addressToRequestBytes(address), QUrl::TolerantMode));

@@ -6,7 +6,7 @@ namespace dorvanik::platform {
 
 // Asks the desktop to open an address in the user's default web browser; the outcome is not
 // looked at.
-void ShellOpen(const QString& address);
+void openInBrowser(const QString& address);
 
 // Makes the program's fonts known: Tahoma from the system's free font collection, and
 // stand-ins for the Windows fonts that pages may name.

@@ -6,14 +6,12 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPointer>
 
 namespace dorvanik::platform {
 
 namespace {
 
 MessageHook g_hook;
-QPointer<QWidget> g_returnTo;
 
 // The caption a box carries before the application title is set: the program file's name,
 // first letter capital, the rest lower case.
@@ -25,8 +23,8 @@ QString defaultCaption()
 
 QString caption()
 {
-    const auto* app = TApplication::instance();
-    return app && !app->Title().isEmpty() ? app->Title() : defaultCaption();
+    const auto* app = Application::instance();
+    return app && !app->title().isEmpty() ? app->title() : defaultCaption();
 }
 
 bool show(MessageKind kind, const QString& text)
@@ -35,9 +33,8 @@ bool show(MessageKind kind, const QString& text)
     if (g_hook) {
         return g_hook(message);
     }
-    // The window that loses the activation to the box gets it back when the box closes.
-    g_returnTo = QApplication::activeWindow();
-    QMessageBox box;
+    // Over the window the user is working in, so that the window manager places it there.
+    QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(message.caption);
     box.setText(text);
     switch (kind) {
@@ -61,7 +58,7 @@ bool show(MessageKind kind, const QString& text)
 
 } // namespace
 
-void ShowMessage(const QString& text)
+void showMessage(const QString& text)
 {
     show(MessageKind::Information, text);
 }
@@ -74,12 +71,12 @@ QString errorReportText(const QString& text)
     return text;
 }
 
-void ShowErrorReport(const QString& text)
+void showErrorReport(const QString& text)
 {
     show(MessageKind::Error, errorReportText(text));
 }
 
-bool AskYesCancel(const QString& text)
+bool askYesCancel(const QString& text)
 {
     return show(MessageKind::Question, text);
 }
@@ -87,13 +84,6 @@ bool AskYesCancel(const QString& text)
 void setMessageHook(MessageHook hook)
 {
     g_hook = std::move(hook);
-}
-
-bool takeReturnFromModal(const QWidget* window)
-{
-    const bool returning = g_returnTo && g_returnTo == window;
-    g_returnTo = nullptr;
-    return returning;
 }
 
 } // namespace dorvanik::platform

@@ -1,14 +1,15 @@
 #include "startup/Startup.h"
 
 #include "lookup/Settings.h"
-#include "main_window/Unit3.h"
+#include "main_window/MainWindow.h"
 #include "platform/Application.h"
+#include "platform/BrowserEngine.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
-#include "popup_window/Unit1.h"
+#include "popup_window/PopupWindow.h"
 #include "resources/Pictures.h"
-#include "word_list/Unit2.h"
+#include "word_list/WordListWindow.h"
 
 #include <QProcessEnvironment>
 
@@ -18,21 +19,20 @@ namespace dorvanik {
 
 int runProgram(int argc, char** argv)
 {
-    using platform::TApplication;
+    using platform::Application;
 
     platform::prepareBrowserEngine();
-    const auto instanceLock =
-        platform::InstanceLock::tryAcquire(QStringLiteral("My_Unique_Application_Mutex_Name"));
+    const auto instanceLock = platform::InstanceLock::tryAcquire(QStringLiteral("dorvanik-instance.lock"));
     if (!instanceLock) {
         // Refused: one box, no windows, no title.
-        TApplication refused(argc, argv);
-        platform::ShowMessage(
+        Application refused(argc, argv);
+        platform::showMessage(
             QStringLiteral("Dorvanik is already Running. Please click on the icon near the date/clock."));
-        refused.Terminate();
+        refused.terminate();
         return 0;
     }
 
-    TApplication application(argc, argv);
+    Application application(argc, argv);
     application.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));
     application.setWindowIcon(resources::programIcon());
     application.setDesktopFileName(QStringLiteral("dorvanik"));
@@ -44,13 +44,13 @@ int runProgram(int argc, char** argv)
         qWarning("%s", qPrintable(warning));
     }
 
-    auto Form3 = std::make_unique<TForm3>(settings);
-    auto Form1 = std::make_unique<TForm1>(settings);
-    auto Form2 = std::make_unique<TForm2>();
+    auto mainWindow = std::make_unique<MainWindow>(settings);
+    auto popupWindow = std::make_unique<PopupWindow>(settings);
+    auto wordListWindow = std::make_unique<WordListWindow>();
 
-    Form3->centreOnScreen();
-    Form3->show();
-    application.Run();
+    mainWindow->centreOnScreen();
+    mainWindow->show();
+    application.run();
     return 0;
 }
 

@@ -159,7 +159,7 @@ QString decodeWordList(const QByteArray& bytes)
 
 } // namespace
 
-QString TempFolder()
+QString wordListFolder()
 {
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     const QString base = QDir::isAbsolutePath(dataHome)
@@ -170,7 +170,7 @@ QString TempFolder()
 
 QString wordListPath()
 {
-    return TempFolder() + QStringLiteral("wordlist.txt");
+    return wordListFolder() + QStringLiteral("wordlist.txt");
 }
 
 QByteArray wordListRecord(const QString& entryText)
@@ -178,7 +178,7 @@ QByteArray wordListRecord(const QString& entryText)
     return QByteArray(kRecordMark) + entryText.toUtf8() + QByteArray(kRecordEnd);
 }
 
-Result<void> AppendWordListEntry(const QString& entryText, const QString& path)
+Result<void> appendWordListEntry(const QString& entryText, const QString& path)
 {
     const QByteArray fileName = QFile::encodeName(path);
     const QByteArray record = wordListRecord(entryText);

@@ -12,9 +12,9 @@ namespace dorvanik {
 
 // The folder that holds the word list: $XDG_DATA_HOME/dorvanik/, or ~/.local/share/dorvanik/ when
 // XDG_DATA_HOME is unset, empty or not absolute. Always ends with "/". Asked anew at every call.
-QString TempFolder();
+QString wordListFolder();
 
-// TempFolder() + "wordlist.txt": the one file that appending, reading and deleting use.
+// wordListFolder() + "wordlist.txt": the one file that appending, reading and deleting use.
 QString wordListPath();
 
 // One record as it stands in the file: the mark EF BB BF, the text as UTF-8, then LF CR LF CR.
@@ -26,7 +26,7 @@ QByteArray wordListRecord(const QString& entryText);
 // of it fails the file is cut back to its length before the append. Errors read
 // `Cannot open file "<path>". <system text>` (the file existed), `Cannot create file ...` (it did
 // not) or `Cannot write file ...`.
-Result<void> AppendWordListEntry(const QString& entryText, const QString& path);
+Result<void> appendWordListEntry(const QString& entryText, const QString& path);
 
 struct WordListRow
 {

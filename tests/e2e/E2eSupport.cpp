@@ -51,6 +51,12 @@ QStringList windowsNamed(const QString& pattern, qint64 pid)
     return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
 }
 
+bool isViewable(const QString& window)
+{
+    return tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
+        .contains(QStringLiteral("Map State: IsViewable"));
+}
+
 Session::Session()
 {
     QDir(m_home.path()).mkpath(QStringLiteral("runtime"));
@@ -58,15 +64,14 @@ Session::Session()
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-QProcessEnvironment Session::environment(const QString& serviceBase) const
+QProcessEnvironment Session::environment(const QString& serviceBase, const QString& siteBase) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/runtime"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
-    if (!serviceBase.isEmpty()) {
-        env.insert(QStringLiteral("DORVANIK_SERVICE_BASE"), serviceBase);
-        env.insert(QStringLiteral("DORVANIK_SITE_BASE"), serviceBase);
-    }
+    env.insert(QStringLiteral("DORVANIK_SERVICE_BASE"),
+               serviceBase.isEmpty() ? unusedServiceBase() : serviceBase);
+    env.insert(QStringLiteral("DORVANIK_SITE_BASE"), siteBase.isEmpty() ? unusedServiceBase() : siteBase);
     return env;
 }
 

@@ -17,15 +17,22 @@ QString artefactDir();
 // Runs a desktop tool and returns its standard output, trimmed.
 QString tool(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
 
-// The X window ids whose title matches the regular expression, for one process or any.
+// The X window ids whose title matches the regular expression, for one process or any. The tree
+// walk fails when a window goes away under it (another program's tooltip, say): poll it only while
+// waiting for a window to come; check a known window with isViewable().
 QStringList windowsNamed(const QString& pattern, qint64 pid = 0);
+
+// Whether the window with this X id is mapped and viewable, asked of that window alone.
+bool isViewable(const QString& window);
 
 // A client process with its own session folders (shared by every start of one test).
 class Session
 {
 public:
     Session();
-    QProcessEnvironment environment(const QString& serviceBase = {}) const;
+    // The dictionary service and the product site at different addresses; nothing listens at an
+    // empty one.
+    QProcessEnvironment environment(const QString& serviceBase = {}, const QString& siteBase = {}) const;
     QString dataHome() const { return m_home.path() + QStringLiteral("/data"); }
 
 private:

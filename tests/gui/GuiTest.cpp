@@ -1,9 +1,20 @@
 #include "GuiTest.h"
 
+#include "lookup/AddressBytes.h"
+#include "platform/BrowserView.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 
 namespace guitest {
+
+PrivateHome::PrivateHome()
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+}
 
 QString unreachableBase()
 {
@@ -13,6 +24,44 @@ QString unreachableBase()
     const quint16 port = probe.serverPort();
     probe.close();
     return QStringLiteral("http://127.0.0.1:") + QString::number(port);
+}
+
+QString pageText(dorvanik::platform::BrowserView* view)
+{
+    // The engine answers later; the answer may outlive this wait.
+    auto answer = std::make_shared<std::optional<QString>>();
+    view->readDocument({}, [answer](const dorvanik::platform::DocumentContent& c) { *answer = c.text; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 5000)) {
+        qWarning("The page text did not arrive");
+        return {};
+    }
+    return **answer;
+}
+
+QVariant evaluate(dorvanik::platform::BrowserView* view, const QString& script)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    view->enginePage()->runJavaScript(script, [answer](const QVariant& v) { *answer = v; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 5000)) {
+        return {};
+    }
+    return **answer;
+}
+
+bool loadAndWait(dorvanik::platform::BrowserView* view, const QString& address)
+{
+    const QUrl expected = QUrl::fromEncoded(dorvanik::addressToRequestBytes(address), QUrl::TolerantMode);
+    bool loaded = false;
+    const auto connection = QObject::connect(
+        view->enginePage(), &QWebEnginePage::loadingChanged, [&](const QWebEngineLoadingInfo& info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && info.url() == expected) {
+                loaded = true;
+            }
+        });
+    view->navigate(address);
+    const bool ok = QTest::qWaitFor([&] { return loaded; }, 15000);
+    QObject::disconnect(connection);
+    return ok;
 }
 
 } // namespace guitest

@@ -2,11 +2,18 @@
 
 #include "lookup/Settings.h"
 #include "platform/Application.h"
+#include "platform/BrowserEngine.h"
 #include "platform/Dialogs.h"
 
 #include <QList>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+
+namespace dorvanik::platform {
+class BrowserView;
+}
 
 // Every GUI test runs in its own temporary XDG_DATA_HOME and XDG_RUNTIME_DIR, with the program's
 // application object, and answers message boxes through the seam.
@@ -34,24 +41,44 @@ struct MessageLog
     }
 };
 
-inline dorvanik::ServiceSettings settingsFor(const QString& base)
+// Private XDG_DATA_HOME and XDG_RUNTIME_DIR folders for one test function; the previous ones are
+// forgotten when a new one is made.
+class PrivateHome
 {
-    return dorvanik::ServiceSettings{base, base, QStringLiteral("4286")};
+public:
+    PrivateHome();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The dictionary service and the product site are told apart: the tests fail when one is used in
+// place of the other.
+inline dorvanik::ServiceSettings settingsFor(const QString& serviceBase, const QString& siteBase)
+{
+    return dorvanik::ServiceSettings{serviceBase, siteBase, QStringLiteral("4286")};
 }
 
 // The base of an address where nothing listens.
 QString unreachableBase();
+
+// The text of the view's document, or an empty text when the engine does not answer.
+QString pageText(dorvanik::platform::BrowserView* view);
+
+// Runs a script in the view's page and returns its value, or an invalid value when the engine
+// does not answer.
+QVariant evaluate(dorvanik::platform::BrowserView* view, const QString& script);
+
+// Navigates the view and waits for the document to complete.
+bool loadAndWait(dorvanik::platform::BrowserView* view, const QString& address);
 
 } // namespace guitest
 
 #define DORVANIK_GUI_TEST_MAIN(TestObject)                                                                   \
     int main(int argc, char** argv)                                                                          \
     {                                                                                                        \
-        QTemporaryDir home;                                                                                  \
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));                  \
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));                                          \
         dorvanik::platform::prepareBrowserEngine();                                                          \
-        dorvanik::platform::TApplication app(argc, argv);                                                    \
+        dorvanik::platform::Application app(argc, argv);                                                     \
         app.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));                                          \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
         TestObject tc;                                                                                       \

@@ -1,11 +1,13 @@
-// The main window against a local server that records requests: layout, searches from both
-// panels, the progress bar, the welcome page, the help command and the results view guard.
+// The main window against two local servers that record requests, one for the dictionary service
+// and one for the product site: layout, searches from both panels, the progress bar, the welcome
+// page, the activation steps, the help command and the results view guard.
 #include "FixtureServer.h"
 #include "GuiTest.h"
 
-#include "lookup/BuiltInPages.h"
-#include "main_window/Unit3.h"
-#include "platform/EmbeddedWB.h"
+#include "main_window/MainWindow.h"
+#include "platform/BrowserView.h"
+#include "platform/StatusBar.h"
+#include "platform/Window.h"
 #include "word_list/WordListFile.h"
 
 #include <QCheckBox>
@@ -15,15 +17,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <memory>
 
-using dorvanik::platform::TEmbeddedWB;
+using dorvanik::platform::BrowserView;
 
 class UrlRecorder : public QObject
 {
@@ -49,24 +53,28 @@ private Q_SLOTS:
     void enterSearchesOncePerPress();
     void searchButtonAndEmptyWord();
     void unreachableServiceShowsOfflinePage();
-    void welcomePageNotShownAgain();
-    void helpOpensHelpPage();
+    void activationFromProgramWindowOnly();
     void returnFromOwnBoxIsNoActivation();
+    void helpOpensHelpPage();
     void addToListLinkStoresAndConfirms();
     void audioLinkIsRefused();
     void guardErrorIsReported();
 
 private:
-    void showForm(const QString& base);
-    QString pageText(TEmbeddedWB* view);
-    bool waitForLoad(TEmbeddedWB* view);
-    void clickElement(TEmbeddedWB* view, const QString& id);
+    void showForm(const QString& serviceBase);
+    void clickElement(BrowserView* view, const QString& id);
+    // Clicks a link that the guard refuses, and waits until the refused navigation has ended.
+    void clickRefusedLink(BrowserView* view, const QString& id);
     void searchForBook();
+    // Asks the window manager to activate the window, as a click on its frame would.
+    void activateByWindowManager(QWidget* window);
+    const MainWindow::Controls& ui() const { return m_form->controls(); }
 
-    std::unique_ptr<FixtureServer> m_server;
-    std::unique_ptr<TForm3> m_form;
+    std::unique_ptr<guitest::PrivateHome> m_home;
+    std::unique_ptr<FixtureServer> m_service;
+    std::unique_ptr<FixtureServer> m_site;
+    std::unique_ptr<MainWindow> m_form;
     guitest::MessageLog m_messages;
-    int m_completed = 0;
 };
 
 static QByteArray resultPage(const QString& base)
@@ -85,9 +93,11 @@ static QByteArray resultPage(const QString& base)
 
 void TestMainWindow::init()
 {
-    m_server = std::make_unique<FixtureServer>();
-    const QString base = m_server->base();
-    m_server->setRoute([base](const QByteArray& target) {
+    m_home = std::make_unique<guitest::PrivateHome>();
+    m_service = std::make_unique<FixtureServer>();
+    m_site = std::make_unique<FixtureServer>();
+    const QString base = m_service->base();
+    m_service->setRoute([base](const QByteArray& target) {
         if (target.startsWith("/dorvanik/searchDesktop.php")) {
             return FixtureServer::page(resultPage(base));
         }
@@ -95,6 +105,9 @@ void TestMainWindow::init()
             return FixtureServer::page("<html><body>English<pre id=\"XToPashto\">English</pre>"
                                        "<pre id=\"PashtoToX\">English</pre></body></html>");
         }
+        return FixtureServer::Reply{404, "<html><body>Not here</body></html>"};
+    });
+    m_site->setRoute([](const QByteArray& target) {
         if (target.startsWith("/alerts/")) {
             return FixtureServer::page("<html><body>Notices</body></html>");
         }
@@ -102,71 +115,50 @@ void TestMainWindow::init()
     });
     m_messages = {};
     m_messages.install();
-    m_completed = 0;
-    QFile::remove(dorvanik::wordListPath());
 }
 
 void TestMainWindow::cleanup()
 {
     m_form.reset();
-    m_server.reset();
+    m_site.reset();
+    m_service.reset();
+    m_home.reset();
     dorvanik::platform::setMessageHook({});
 }
 
-void TestMainWindow::showForm(const QString& base)
+void TestMainWindow::showForm(const QString& serviceBase)
 {
-    m_form = std::make_unique<TForm3>(guitest::settingsFor(base));
-    auto previous = m_form->wb->OnDocumentComplete;
-    m_form->wb->OnDocumentComplete = [this, previous] {
-        ++m_completed;
-        previous();
-    };
+    m_form = std::make_unique<MainWindow>(guitest::settingsFor(serviceBase, m_site->base()));
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-}
-
-bool TestMainWindow::waitForLoad(TEmbeddedWB* view)
-{
-    Q_UNUSED(view)
-    const int before = m_completed;
-    return QTest::qWaitFor([&] { return m_completed > before; }, 15000);
-}
-
-QString TestMainWindow::pageText(TEmbeddedWB* view)
-{
-    // The engine answers later; the answer may outlive this wait.
-    auto answer = std::make_shared<std::optional<QString>>();
-    view->DocumentSourceText([answer](const QString& t) { *answer = t; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 5000)) {
-        qWarning("The page text did not arrive");
-        return {};
-    }
-    return **answer;
 }
 
 // Enter in the first panel with "book", until the fixture's result page is up.
 void TestMainWindow::searchForBook()
 {
-    m_form->Edit1->setText(QStringLiteral("book"));
-    QTest::keyClick(m_form->Edit1, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(pageText(m_form->wb).contains(QStringLiteral("Broken")), 15000);
+    ui().toPashtoWordEdit->setText(QStringLiteral("book"));
+    QTest::keyClick(ui().toPashtoWordEdit, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(ui().resultsView).contains(QStringLiteral("Broken")), 15000);
 }
 
-void TestMainWindow::clickElement(TEmbeddedWB* view, const QString& id)
+void TestMainWindow::activateByWindowManager(QWidget* window)
+{
+    QProcess activate;
+    activate.start(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                               QString::number(window->winId())});
+    QVERIFY(activate.waitForFinished(20000));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void TestMainWindow::clickElement(BrowserView* view, const QString& id)
 {
     // A real mouse click on the element, where the page draws it.
-    QVariant centre;
-    bool done = false;
-    view->engineView()->page()->runJavaScript(
-        QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
-                       "return [r.left+r.width/2, r.top+r.height/2];})()")
-            .arg(id),
-        [&](const QVariant& v) {
-            centre = v;
-            done = true;
-        });
-    QVERIFY(QTest::qWaitFor([&] { return done; }, 5000));
-    const QVariantList xy = centre.toList();
+    const QVariantList xy =
+        guitest::evaluate(
+            view, QStringLiteral("(function(){var r=document.getElementById('%1')"
+                                 ".getBoundingClientRect();return [r.left+r.width/2, r.top+r.height/2];})()")
+                      .arg(id))
+            .toList();
     QCOMPARE(xy.size(), 2);
     const QPoint point(qRound(xy[0].toDouble()), qRound(xy[1].toDouble()));
     QWidget* target = view->engineView()->focusProxy();
@@ -174,69 +166,84 @@ void TestMainWindow::clickElement(TEmbeddedWB* view, const QString& id)
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
 }
 
+void TestMainWindow::clickRefusedLink(BrowserView* view, const QString& id)
+{
+    QSignalSpy finished(view->enginePage(), &QWebEnginePage::loadFinished);
+    clickElement(view, id);
+    // A refused navigation still ends, unsuccessfully.
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 15000);
+    QCOMPARE(finished.last().first().toBool(), false);
+}
+
 void TestMainWindow::layout_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("expected");
 
-    QTest::newRow("GroupBox1") << QStringLiteral("GroupBox1") << QRect(8, 14, 393, 197);
-    QTest::newRow("GroupBox2") << QStringLiteral("GroupBox2") << QRect(8, 224, 393, 181);
-    QTest::newRow("wb") << QStringLiteral("wb") << QRect(407, 14, 410, 445);
-    QTest::newRow("Image4") << QStringLiteral("Image4") << QRect(4, 411, 33, 32);
-    QTest::newRow("CheckBox1") << QStringLiteral("CheckBox1") << QRect(8, 465, 533, 19);
-    QTest::newRow("wb3") << QStringLiteral("wb3") << QRect(0, 495, 824, 98);
-    QTest::newRow("StatusBar1") << QStringLiteral("StatusBar1") << QRect(0, 593, 824, 30);
-    QTest::newRow("Edit1") << QStringLiteral("Edit1") << QRect(135, 110, 238, 31);
-    QTest::newRow("Edit2") << QStringLiteral("Edit2") << QRect(200, 48, 173, 31);
-    QTest::newRow("btnSearchAnotherLang") << QStringLiteral("btnSearchAnotherLang") << QRect(13, 156, 75, 25);
-    QTest::newRow("btnFromPashto") << QStringLiteral("btnFromPashto") << QRect(9, 138, 75, 25);
-    QTest::newRow("Button1") << QStringLiteral("Button1") << QRect(305, 57, 39, 31);
-    QTest::newRow("Button2") << QStringLiteral("Button2") << QRect(301, 96, 39, 33);
+    QTest::newRow("toPashtoPanel") << QStringLiteral("toPashtoPanel") << QRect(8, 14, 393, 197);
+    QTest::newRow("fromPashtoPanel") << QStringLiteral("fromPashtoPanel") << QRect(8, 224, 393, 181);
+    QTest::newRow("resultsView") << QStringLiteral("resultsView") << QRect(407, 14, 410, 445);
+    QTest::newRow("wordListIcon") << QStringLiteral("wordListIcon") << QRect(4, 411, 33, 32);
+    QTest::newRow("translateCopiedWordCheck")
+        << QStringLiteral("translateCopiedWordCheck") << QRect(8, 465, 533, 19);
+    QTest::newRow("noticesBanner") << QStringLiteral("noticesBanner") << QRect(0, 495, 824, 98);
+    QTest::newRow("statusBar") << QStringLiteral("statusBar") << QRect(0, 593, 824, 30);
+    QTest::newRow("toPashtoWordEdit") << QStringLiteral("toPashtoWordEdit") << QRect(135, 110, 238, 31);
+    QTest::newRow("pashtoWordEdit") << QStringLiteral("pashtoWordEdit") << QRect(200, 48, 173, 31);
+    QTest::newRow("toPashtoSearchButton") << QStringLiteral("toPashtoSearchButton") << QRect(13, 156, 75, 25);
+    QTest::newRow("fromPashtoSearchButton")
+        << QStringLiteral("fromPashtoSearchButton") << QRect(9, 138, 75, 25);
+    QTest::newRow("toPashtoLanguageButton")
+        << QStringLiteral("toPashtoLanguageButton") << QRect(305, 57, 39, 31);
+    QTest::newRow("fromPashtoLanguageButton")
+        << QStringLiteral("fromPashtoLanguageButton") << QRect(301, 96, 39, 33);
 }
 
 void TestMainWindow::layout()
 {
     QFETCH(QString, control);
     QFETCH(QRect, expected);
-    showForm(m_server->base());
+    showForm(m_service->base());
 
     const QHash<QString, QWidget*> controls = {
-        {QStringLiteral("GroupBox1"), m_form->GroupBox1},
-        {QStringLiteral("GroupBox2"), m_form->GroupBox2},
-        {QStringLiteral("wb"), m_form->wb},
-        {QStringLiteral("Image4"), m_form->Image4},
-        {QStringLiteral("CheckBox1"), m_form->CheckBox1},
-        {QStringLiteral("wb3"), m_form->wb3},
-        {QStringLiteral("StatusBar1"), m_form->StatusBar1},
-        {QStringLiteral("Edit1"), m_form->Edit1},
-        {QStringLiteral("Edit2"), m_form->Edit2},
-        {QStringLiteral("btnSearchAnotherLang"), m_form->btnSearchAnotherLang},
-        {QStringLiteral("btnFromPashto"), m_form->btnFromPashto},
-        {QStringLiteral("Button1"), m_form->Button1},
-        {QStringLiteral("Button2"), m_form->Button2},
+        {QStringLiteral("toPashtoPanel"), ui().toPashtoPanel},
+        {QStringLiteral("fromPashtoPanel"), ui().fromPashtoPanel},
+        {QStringLiteral("resultsView"), ui().resultsView},
+        {QStringLiteral("wordListIcon"), ui().wordListIcon},
+        {QStringLiteral("translateCopiedWordCheck"), ui().translateCopiedWordCheck},
+        {QStringLiteral("noticesBanner"), ui().noticesBanner},
+        {QStringLiteral("statusBar"), ui().statusBar},
+        {QStringLiteral("toPashtoWordEdit"), ui().toPashtoWordEdit},
+        {QStringLiteral("pashtoWordEdit"), ui().pashtoWordEdit},
+        {QStringLiteral("toPashtoSearchButton"), ui().toPashtoSearchButton},
+        {QStringLiteral("fromPashtoSearchButton"), ui().fromPashtoSearchButton},
+        {QStringLiteral("toPashtoLanguageButton"), ui().toPashtoLanguageButton},
+        {QStringLiteral("fromPashtoLanguageButton"), ui().fromPashtoLanguageButton},
     };
     QCOMPARE(controls.value(control)->geometry(), expected);
-    QCOMPARE(m_form->ClientArea->size(), QSize(824, 623));
+    QCOMPARE(m_form->centralWidget()->size(), QSize(824, 623));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Dorvanik Dictionaries 2016 "));
-    QCOMPARE(m_form->Edit2->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(ui().pashtoWordEdit->layoutDirection(), Qt::RightToLeft);
     // The progress bar sits in the second status panel, 15 pixels short of its right end.
-    const QRect panel = m_form->StatusBar1->panelRect(1);
-    QCOMPARE(m_form->ProgressBar1->geometry(),
+    const QRect panel = ui().statusBar->panelRect(1);
+    QCOMPARE(ui().searchProgress->geometry(),
              QRect(panel.left(), panel.top(), panel.width() - 15, panel.height()));
-    QVERIFY(!m_form->ProgressBar1->isVisible());
+    QVERIFY(!ui().searchProgress->isVisible());
 }
 
 void TestMainWindow::welcomePageAndFocus()
 {
-    showForm(m_server->base());
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->Edit1);
-    QTRY_VERIFY(pageText(m_form->wb).contains(QStringLiteral("For feature request or bug reports")));
-    QCOMPARE(m_form->memoHTML->toPlainText().count(QLatin1Char('\n')) + 1, 24);
-    // Activation also asks for the language list and the notices.
-    QTRY_COMPARE(m_server->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
-    QTRY_COMPARE(m_server->targetsStartingWith("/alerts/index.php?version=1&software=PC").size(), 1);
+    showForm(m_service->base());
+    QTRY_COMPARE(QApplication::focusWidget(), ui().toPashtoWordEdit);
+    QTRY_VERIFY(
+        guitest::pageText(ui().resultsView).contains(QStringLiteral("For feature request or bug reports")));
+    // Activation also asks the service for the language list and the site for the notices.
+    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
+    QTRY_COMPARE(m_site->targetsStartingWith("/alerts/index.php?version=1&software=PC").size(), 1);
+    QVERIFY(m_service->targetsStartingWith("/alerts/").isEmpty());
+    QVERIFY(m_site->targetsStartingWith("/dorvanik/").isEmpty());
     // The banner's loading never shows the progress bar.
-    QVERIFY(!m_form->ProgressBar1->isVisible());
+    QVERIFY(!ui().searchProgress->isVisible());
 }
 
 void TestMainWindow::enterSearchesOncePerPress_data()
@@ -262,10 +269,10 @@ void TestMainWindow::enterSearchesOncePerPress()
     QFETCH(bool, pashtoPanel);
     QFETCH(QString, word);
     QFETCH(QByteArray, expectedTarget);
-    showForm(m_server->base());
-    QTRY_VERIFY(m_form->wb->DocumentLoaded());
+    showForm(m_service->base());
+    QTRY_VERIFY(ui().resultsView->hasDocument());
 
-    QLineEdit* edit = pashtoPanel ? m_form->Edit2 : m_form->Edit1;
+    QLineEdit* edit = pashtoPanel ? ui().pashtoWordEdit : ui().toPashtoWordEdit;
     edit->setFocus();
     // Typed one character at a time, as a keyboard layout delivers them.
     for (const QChar c : word) {
@@ -286,105 +293,130 @@ void TestMainWindow::enterSearchesOncePerPress()
                               true);
         QApplication::sendEvent(edit, &repeatPress);
     }
-    QVERIFY(!m_form->ProgressBar1->isVisible());
+    QVERIFY(!ui().searchProgress->isVisible());
     QTest::keyRelease(edit, Qt::Key_Return, Qt::ShiftModifier);
-    QVERIFY(m_form->ProgressBar1->isVisible());
-    QCOMPARE(m_form->ProgressBar1->maximum(), 100);
-    QCOMPARE(m_form->ProgressBar1->value(), 50);
+    QVERIFY(ui().searchProgress->isVisible());
+    QCOMPARE(ui().searchProgress->maximum(), 100);
+    QCOMPARE(ui().searchProgress->value(), 50);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_form->ProgressBar1->isVisible(), 15000);
-    QCOMPARE(m_server->targetsStartingWith("/dorvanik/searchDesktop.php"), QList<QByteArray>{expectedTarget});
-    QVERIFY(pageText(m_form->wb).contains(QStringLiteral("Add to my list")));
+    QTRY_VERIFY_WITH_TIMEOUT(!ui().searchProgress->isVisible(), 15000);
+    QCOMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php"),
+             QList<QByteArray>{expectedTarget});
+    QVERIFY(guitest::pageText(ui().resultsView).contains(QStringLiteral("Add to my list")));
     // The panel keeps what the user typed.
     QCOMPARE(edit->text(), word);
 }
 
 void TestMainWindow::searchButtonAndEmptyWord()
 {
-    showForm(m_server->base());
-    QTest::mouseClick(m_form->btnSearchAnotherLang, Qt::LeftButton);
-    QVERIFY(m_form->ProgressBar1->isVisible());
-    QTRY_COMPARE(m_server->targetsStartingWith("/dorvanik/searchDesktop.php"),
+    showForm(m_service->base());
+    QTest::mouseClick(ui().toPashtoSearchButton, Qt::LeftButton);
+    QVERIFY(ui().searchProgress->isVisible());
+    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php"),
                  QList<QByteArray>{"/dorvanik/searchDesktop.php?word=&lang=EnglishToPashto&code=4286"});
 }
 
 void TestMainWindow::unreachableServiceShowsOfflinePage()
 {
     showForm(guitest::unreachableBase());
-    QTRY_VERIFY(m_form->wb->DocumentLoaded());
-    m_form->Edit1->setText(QStringLiteral("book"));
-    QTest::keyClick(m_form->Edit1, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_form->ProgressBar1->isVisible(), 15000);
-    QTRY_VERIFY(pageText(m_form->wb).contains(QStringLiteral("You are not connected to the Internet.")));
-    const QString text = pageText(m_form->wb);
+    QTRY_VERIFY(ui().resultsView->hasDocument());
+    ui().toPashtoWordEdit->setText(QStringLiteral("book"));
+    QTest::keyClick(ui().toPashtoWordEdit, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui().searchProgress->isVisible(), 15000);
+    QTRY_VERIFY(guitest::pageText(ui().resultsView)
+                    .contains(QStringLiteral("You are not connected to the Internet.")));
+    const QString text = guitest::pageText(ui().resultsView);
     QVERIFY2(!text.contains(QStringLiteral("ERR_")), qPrintable(text));
     QVERIFY(m_messages.shown.isEmpty());
 }
 
-void TestMainWindow::welcomePageNotShownAgain()
+// The activation steps run when the focus comes from another window of the program, not when the
+// user comes back from another program; the result page stays either way.
+void TestMainWindow::activationFromProgramWindowOnly()
 {
-    showForm(m_server->base());
-    QTRY_VERIFY(pageText(m_form->wb).contains(QStringLiteral("Software Developer:")));
+    showForm(m_service->base());
+    QTRY_VERIFY(guitest::pageText(ui().resultsView).contains(QStringLiteral("Software Developer:")));
+    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
     searchForBook();
 
-    // Away to another window and back: the focus returns to Edit1, the lists are asked for again,
-    // and the result page stays.
-    m_form->Edit2->setFocus();
-    QWidget other;
-    other.resize(200, 100);
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    m_form->activateWindow();
+    // Another program takes the keyboard, then the user comes back.
+    ui().pashtoWordEdit->setFocus();
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), QStringLiteral("Another program"),
+                                             QStringLiteral("Another program's window")});
+    QVERIFY(other.waitForStarted());
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                             QStringLiteral("--name"), QStringLiteral("^Another program$"),
+                                             QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+    QVERIFY(search.waitForFinished(20000));
+    QTRY_VERIFY(!m_form->isActiveWindow());
+    activateByWindowManager(m_form.get());
+    // The activation steps run synchronously with the activation: the focus would have moved.
+    QCOMPARE(QApplication::focusWidget(), ui().pashtoWordEdit);
+    other.kill();
+    other.waitForFinished();
+
+    // Another window of the program comes first, then the main window again.
+    dorvanik::platform::Window programWindow;
+    programWindow.resize(200, 100);
+    programWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&programWindow));
+    activateByWindowManager(&programWindow);
+    programWindow.hide();
+    activateByWindowManager(m_form.get());
+    QCOMPARE(QApplication::focusWidget(), ui().toPashtoWordEdit);
+    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/getLanguages.php").size(), 2);
+    QTRY_COMPARE(m_site->targetsStartingWith("/alerts/").size(), 2);
+    QVERIFY(guitest::pageText(ui().resultsView).contains(QStringLiteral("Add to my list")));
+}
+
+void TestMainWindow::returnFromOwnBoxIsNoActivation()
+{
+    showForm(m_service->base());
+    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
+    ui().pashtoWordEdit->setFocus();
+    // Real boxes this time, one opened from the other, closed by the user.
+    dorvanik::platform::setMessageHook({});
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+        });
+        dorvanik::platform::showErrorReport(QStringLiteral("Cannot open file"));
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+    });
+    dorvanik::platform::showMessage(QStringLiteral("Word successfully added to your word list."));
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->Edit1);
-    QTRY_COMPARE(m_server->targetsStartingWith("/dorvanik/getLanguages.php").size(), 2);
-    QTest::qWait(300);
-    QVERIFY(pageText(m_form->wb).contains(QStringLiteral("Add to my list")));
+    QCOMPARE(QApplication::focusWidget(), ui().pashtoWordEdit);
 }
 
 void TestMainWindow::helpOpensHelpPage()
 {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
-    showForm(m_server->base());
-    m_form->N7->trigger();
+    showForm(m_service->base());
+    ui().helpAction->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(recorder.opened.size(), 1);
     QCOMPARE(recorder.opened.first().toString(QUrl::FullyEncoded),
-             m_server->base() + QStringLiteral("/j/help.php?product=PCSoftware&version=2016"));
-}
-
-void TestMainWindow::returnFromOwnBoxIsNoActivation()
-{
-    showForm(m_server->base());
-    QTRY_COMPARE(m_server->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
-    // A real box this time, closed by the user a moment later.
-    dorvanik::platform::setMessageHook({});
-    QTimer::singleShot(300, [] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            QTest::keyClick(box, Qt::Key_Return);
-        }
-    });
-    dorvanik::platform::ShowMessage(QStringLiteral("Word successfully added to your word list."));
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    QTest::qWait(500);
-    QCOMPARE(m_server->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
+             m_site->base() + QStringLiteral("/j/help.php?product=PCSoftware&version=2016"));
 }
 
 void TestMainWindow::addToListLinkStoresAndConfirms()
 {
-    showForm(m_server->base());
+    showForm(m_service->base());
     searchForBook();
-    const QUrl resultUrl = m_form->wb->url();
+    const QUrl resultUrl = ui().resultsView->url();
 
-    clickElement(m_form->wb, QStringLiteral("add"));
+    clickRefusedLink(ui().resultsView, QStringLiteral("add"));
     QTRY_COMPARE(m_messages.texts(),
                  QStringList{QStringLiteral("Word successfully added to your word list.")});
     QCOMPARE(m_messages.shown.first().kind, dorvanik::platform::MessageKind::Information);
     QCOMPARE(m_messages.shown.first().caption, QStringLiteral("Dorvanik Dictionaries 2016"));
     // A link that asks for a new window is judged the same; the hyphenated word keeps its dictionary.
-    clickElement(m_form->wb, QStringLiteral("addBlank"));
+    clickRefusedLink(ui().resultsView, QStringLiteral("addBlank"));
     QTRY_COMPARE(m_messages.shown.size(), 2);
     QFile file(dorvanik::wordListPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -393,29 +425,27 @@ void TestMainWindow::addToListLinkStoresAndConfirms()
                                         "\xEF\xBB\xBF"
                                         "well-known-EnglishToPashto\n\r\n\r"));
     // The page stays; the link was never fetched.
-    QTest::qWait(300);
-    QCOMPARE(m_form->wb->url(), resultUrl);
-    QVERIFY(m_server->targetsStartingWith("/dorvanik/addToList").isEmpty());
+    QCOMPARE(ui().resultsView->url(), resultUrl);
+    QVERIFY(m_service->targetsStartingWith("/dorvanik/addToList").isEmpty());
 }
 
 void TestMainWindow::audioLinkIsRefused()
 {
-    showForm(m_server->base());
+    showForm(m_service->base());
     searchForBook();
-    const QUrl resultUrl = m_form->wb->url();
-    clickElement(m_form->wb, QStringLiteral("audio"));
-    QTest::qWait(500);
-    QCOMPARE(m_form->wb->url(), resultUrl);
-    QVERIFY(m_server->targetsStartingWith("/dorvanik/audio").isEmpty());
+    const QUrl resultUrl = ui().resultsView->url();
+    clickRefusedLink(ui().resultsView, QStringLiteral("audio"));
+    QCOMPARE(ui().resultsView->url(), resultUrl);
+    QVERIFY(m_service->targetsStartingWith("/dorvanik/audio").isEmpty());
     QVERIFY(m_messages.shown.isEmpty());
     QVERIFY(!QFile::exists(dorvanik::wordListPath()));
 }
 
 void TestMainWindow::guardErrorIsReported()
 {
-    showForm(m_server->base());
+    showForm(m_service->base());
     searchForBook();
-    clickElement(m_form->wb, QStringLiteral("bad"));
+    clickElement(ui().resultsView, QStringLiteral("bad"));
     QTRY_COMPARE(m_messages.shown.size(), 1);
     QCOMPARE(m_messages.shown.first().kind, dorvanik::platform::MessageKind::Error);
     QCOMPARE(m_messages.shown.first().text, QStringLiteral("List index out of bounds (1)"));

@@ -1,11 +1,15 @@
 // The platform layer's own promises: the general error report, the one dispatcher that turns an
-// escaped error into it, and the session's instance lock.
+// escaped error into it, the session's instance lock, and the browser engine's start.
+#include "FixtureServer.h"
 #include "GuiTest.h"
 
+#include "platform/BrowserView.h"
 #include "platform/InstanceLock.h"
 #include "platform/UserError.h"
 
+#include <QProcess>
 #include <QTimer>
+#include <QWebEnginePage>
 
 using namespace dorvanik::platform;
 
@@ -24,7 +28,9 @@ private Q_SLOTS:
     void errorReportText_data();
     void errorReportText();
     void escapedErrorIsReportedAndProgramGoesOn();
+    void errorInViewEventIsReported();
     void instanceLockIsExclusive();
+    void engineSettingsStayOutOfChildren();
 
 private:
     guitest::MessageLog m_messages;
@@ -71,13 +77,62 @@ void TestPlatform::escapedErrorIsReportedAndProgramGoesOn()
     QCOMPARE(m_messages.shown.last().text, QStringLiteral("List index out of bounds (0)"));
 }
 
+// An error in a handler of a view's events never unwinds through the engine: it is reported, and
+// the view goes on.
+void TestPlatform::errorInViewEventIsReported()
+{
+    guitest::PrivateHome home;
+    FixtureServer server;
+    server.setRoute([](const QByteArray&) { return FixtureServer::page("<html><body>Page</body></html>"); });
+    BrowserView view(BrowserViewSettings{}, nullptr);
+    int progressReports = 0;
+    view.loadProgress = [&](int, int) {
+        ++progressReports;
+        throw UserError(QStringLiteral("Progress failed"));
+    };
+    view.loadFinished = [] {
+        throw UserError(QStringLiteral("Finishing failed"));
+    };
+    QVERIFY(guitest::loadAndWait(&view, server.base() + QStringLiteral("/page")));
+    QTRY_VERIFY(m_messages.texts().contains(QStringLiteral("Finishing failed.")));
+    QCOMPARE(m_messages.texts().count(QStringLiteral("Progress failed.")), progressReports);
+    QVERIFY(guitest::loadAndWait(&view, server.base() + QStringLiteral("/again")));
+}
+
 void TestPlatform::instanceLockIsExclusive()
 {
+    guitest::PrivateHome home;
     const QString name = QStringLiteral("tst_platform_lock");
     auto first = InstanceLock::tryAcquire(name);
     QVERIFY(first);
     QVERIFY(!InstanceLock::tryAcquire(name));
     QVERIFY(InstanceLock::runtimeFolder().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+}
+
+// The engine's settings reach the engine (all views share one renderer) but not the programs
+// started from here, such as the user's browser.
+void TestPlatform::engineSettingsStayOutOfChildren()
+{
+    FixtureServer first;
+    FixtureServer second;
+    first.setRoute([](const QByteArray&) { return FixtureServer::page("<html><body>First</body></html>"); });
+    second.setRoute(
+        [](const QByteArray&) { return FixtureServer::page("<html><body>Second</body></html>"); });
+    BrowserView one(BrowserViewSettings{}, nullptr);
+    BrowserView two(BrowserViewSettings{}, nullptr);
+    QVERIFY(guitest::loadAndWait(&one, first.base() + QStringLiteral("/")));
+    QVERIFY(guitest::loadAndWait(&two, QStringLiteral("http://localhost:") +
+                                           QString::number(QUrl(second.base()).port()) +
+                                           QStringLiteral("/")));
+    QVERIFY(one.enginePage()->renderProcessPid() > 0);
+    QCOMPARE(two.enginePage()->renderProcessPid(), one.enginePage()->renderProcessPid());
+
+    QProcess child;
+    child.start(QStringLiteral("/usr/bin/env"), {});
+    QVERIFY(child.waitForFinished(10000));
+    const QByteArray environment = child.readAllStandardOutput();
+    QVERIFY2(!environment.contains("renderer-process-limit"), environment.constData());
+    QVERIFY2(!environment.contains("QT_XCB_GL_INTEGRATION=none"), environment.constData());
 }
 
 DORVANIK_GUI_TEST_MAIN(TestPlatform)

@@ -1,22 +1,27 @@
 // What each browser view withholds of the browser's own means (shortcuts, selection, dialogs),
-// and the popup's guard, on real pages from a local server.
+// the program's own pages, a renderer that goes down, and the popup's guard, on real pages from a
+// local server.
 #include "FixtureServer.h"
 #include "GuiTest.h"
 
-#include "main_window/Unit3.h"
-#include "platform/EmbeddedWB.h"
-#include "popup_window/Unit1.h"
+#include "lookup/BuiltInPages.h"
+#include "main_window/MainWindow.h"
+#include "platform/BrowserView.h"
+#include "popup_window/PopupWindow.h"
 #include "word_list/WordListFile.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
+#include <QSignalSpy>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <csignal>
 #include <memory>
 
-using dorvanik::platform::TEmbeddedWB;
+using dorvanik::platform::BrowserView;
 
 class TestResultsViews : public QObject
 {
@@ -30,17 +35,26 @@ private Q_SLOTS:
     void ctrlShortcuts();
     void textSelectionIsEmptiedInMainView();
     void pageDialogsAreSuppressed();
-    void documentReaders();
+    void documentReader();
+    void ownPages_data();
+    void ownPages();
+    void dataFrameIsJudged();
+    void viewsSurviveRendererLoss();
+    void repeatedRendererLossShowsOfflinePage();
     void popupStoresAddToListLink();
     void popupShowsOfflinePageOnFailure();
 
 private:
-    QVariant evaluate(TEmbeddedWB* view, const QString& script);
-    void loadPage(TEmbeddedWB* view, const QString& path);
+    BrowserView* mainView() const { return m_main->controls().resultsView; }
+    BrowserView* showPopup(const QString& serviceBase);
+    bool pressReachesPage(BrowserView* view, Qt::Key key, Qt::KeyboardModifiers modifiers);
+    // Ends the renderer that all views share, as the kernel's out-of-memory killer would.
+    void killRenderer(BrowserView* view);
 
+    std::unique_ptr<guitest::PrivateHome> m_home;
     std::unique_ptr<FixtureServer> m_server;
-    std::unique_ptr<TForm3> m_main;
-    std::unique_ptr<TForm1> m_popup;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<PopupWindow> m_popup;
     guitest::MessageLog m_messages;
 };
 
@@ -53,6 +67,7 @@ static const QByteArray kKeysPage =
 
 void TestResultsViews::init()
 {
+    m_home = std::make_unique<guitest::PrivateHome>();
     m_server = std::make_unique<FixtureServer>();
     const QString base = m_server->base();
     m_server->setRoute([base](const QByteArray& target) {
@@ -64,6 +79,11 @@ void TestResultsViews::init()
                                        "setTimeout(function(){alert('a');window.answers.push(confirm('c'));"
                                        "window.answers.push(prompt('p'));},0);</script></body></html>");
         }
+        if (target.startsWith("/frame")) {
+            return FixtureServer::page(
+                "<html><body><p>Framed</p>"
+                "<iframe src=\"data:text/html,<b>addToList</b>\"></iframe></body></html>");
+        }
         if (target.startsWith("/dorvanik/searchDesktop.php")) {
             return FixtureServer::page("<html><body><a id=\"add\" href=\"" + base.toUtf8() +
                                        "/dorvanik/addToList-%D9%BE%DA%9A%D8%AA%D9%88-PashtoToEnglish\">"
@@ -73,8 +93,7 @@ void TestResultsViews::init()
     });
     m_messages = {};
     m_messages.install();
-    QFile::remove(dorvanik::wordListPath());
-    m_main = std::make_unique<TForm3>(guitest::settingsFor(base));
+    m_main = std::make_unique<MainWindow>(guitest::settingsFor(base, guitest::unreachableBase()));
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
 }
@@ -84,32 +103,54 @@ void TestResultsViews::cleanup()
     m_popup.reset();
     m_main.reset();
     m_server.reset();
+    m_home.reset();
     dorvanik::platform::setMessageHook({});
 }
 
-QVariant TestResultsViews::evaluate(TEmbeddedWB* view, const QString& script)
+BrowserView* TestResultsViews::showPopup(const QString& serviceBase)
 {
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    view->engineView()->page()->runJavaScript(script, [answer](const QVariant& v) { *answer = v; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 5000)) {
-        return {};
+    m_popup = std::make_unique<PopupWindow>(guitest::settingsFor(serviceBase, guitest::unreachableBase()));
+    m_popup->resize(330, 360);
+    m_popup->show();
+    if (!QTest::qWaitForWindowExposed(m_popup.get())) {
+        qWarning("The popup did not show");
     }
-    return **answer;
+    return m_popup->resultsView();
 }
 
-void TestResultsViews::loadPage(TEmbeddedWB* view, const QString& path)
+// Sends the key to the page's focus proxy, then a plain B that shows the page does hear the
+// keyboard; true when the first key reached the page too.
+bool TestResultsViews::pressReachesPage(BrowserView* view, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    auto loaded = std::make_shared<bool>(false);
-    auto previous = view->OnDocumentComplete;
-    view->OnDocumentComplete = [loaded, previous] {
-        *loaded = true;
-        if (previous) {
-            previous();
-        }
-    };
-    view->Go(m_server->base() + path);
-    QTRY_VERIFY_WITH_TIMEOUT(*loaded, 15000);
-    view->OnDocumentComplete = previous;
+    guitest::evaluate(view, QStringLiteral("window.keys=[];0"));
+    QWidget* proxy = view->engineView()->focusProxy();
+    if (!proxy) {
+        qWarning("The view has no focus proxy");
+        return false;
+    }
+    proxy->setFocus();
+    QTest::keyClick(proxy, key, modifiers);
+    QTest::keyClick(proxy, Qt::Key_B);
+    if (!QTest::qWaitFor(
+            [&] {
+                return guitest::evaluate(view, QStringLiteral("window.keys.join(',')"))
+                    .toString()
+                    .contains(QLatin1Char('b'));
+            },
+            5000)) {
+        qWarning("The page heard no key");
+        return false;
+    }
+    return guitest::evaluate(view, QStringLiteral("window.keys.length")).toInt() == 2;
+}
+
+void TestResultsViews::killRenderer(BrowserView* view)
+{
+    const qint64 pid = view->enginePage()->renderProcessPid();
+    QVERIFY(pid > 0);
+    QSignalSpy terminated(view->enginePage(), &QWebEnginePage::renderProcessTerminated);
+    QVERIFY(::kill(static_cast<pid_t>(pid), SIGKILL) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!terminated.isEmpty(), 15000);
 }
 
 void TestResultsViews::ctrlShortcuts_data()
@@ -138,80 +179,162 @@ void TestResultsViews::ctrlShortcuts()
     QFETCH(int, modifiers);
     QFETCH(bool, swallowed);
 
-    TEmbeddedWB* view = m_main->wb;
+    BrowserView* view = popup ? showPopup(m_server->base()) : mainView();
     if (popup) {
-        m_popup = std::make_unique<TForm1>(guitest::settingsFor(m_server->base()));
-        m_popup->resize(330, 360);
-        m_popup->show();
+        m_popup->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_popup.get()));
-        view = m_popup->wb;
     }
-    loadPage(view, QStringLiteral("/keys"));
-    QWidget* proxy = view->engineView()->focusProxy();
-    QVERIFY(proxy);
-    proxy->setFocus();
-    QTest::keyClick(proxy, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    // A plain key afterwards shows that the page does hear the keyboard.
-    QTest::keyClick(proxy, Qt::Key_B);
-    QTRY_VERIFY(
-        evaluate(view, QStringLiteral("window.keys.join(',')")).toString().contains(QLatin1Char('b')));
-    const QStringList keys =
-        evaluate(view, QStringLiteral("window.keys.join(',')")).toString().split(QLatin1Char(','));
-    QVERIFY2(keys.size() == (swallowed ? 1 : 2), qPrintable(keys.join(QLatin1Char(' '))));
+    QVERIFY(guitest::loadAndWait(view, m_server->base() + QStringLiteral("/keys")));
+    QCOMPARE(pressReachesPage(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers)), !swallowed);
 }
 
 void TestResultsViews::textSelectionIsEmptiedInMainView()
 {
-    loadPage(m_main->wb, QStringLiteral("/keys"));
+    QVERIFY(guitest::loadAndWait(mainView(), m_server->base() + QStringLiteral("/keys")));
     // The user cannot select here; a page script can, and the selection does not stay.
-    QCOMPARE(evaluate(m_main->wb, QStringLiteral("getComputedStyle(document.body).userSelect")).toString(),
+    QCOMPARE(guitest::evaluate(mainView(), QStringLiteral("getComputedStyle(document.body).userSelect"))
+                 .toString(),
              QStringLiteral("none"));
-    evaluate(
-        m_main->wb,
+    guitest::evaluate(
+        mainView(),
         QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('text'));"
                        "getSelection().removeAllRanges();getSelection().addRange(r);0"));
-    QTRY_COMPARE(evaluate(m_main->wb, QStringLiteral("getSelection().type")).toString(),
+    QTRY_COMPARE(guitest::evaluate(mainView(), QStringLiteral("getSelection().type")).toString(),
                  QStringLiteral("None"));
 }
 
 void TestResultsViews::pageDialogsAreSuppressed()
 {
-    loadPage(m_main->wb, QStringLiteral("/dialogs"));
-    QTRY_COMPARE(evaluate(m_main->wb, QStringLiteral("window.answers.length")).toInt(), 2);
-    QCOMPARE(evaluate(m_main->wb, QStringLiteral("JSON.stringify(window.answers)")).toString(),
+    QVERIFY(guitest::loadAndWait(mainView(), m_server->base() + QStringLiteral("/dialogs")));
+    QTRY_COMPARE(guitest::evaluate(mainView(), QStringLiteral("window.answers.length")).toInt(), 2);
+    QCOMPARE(guitest::evaluate(mainView(), QStringLiteral("JSON.stringify(window.answers)")).toString(),
              QStringLiteral("[false,null]"));
     for (QWidget* w : QApplication::topLevelWidgets()) {
         QVERIFY2(!(qobject_cast<QDialog*>(w) && w->isVisible()), "a page dialog was shown");
     }
 }
 
-void TestResultsViews::documentReaders()
+void TestResultsViews::documentReader()
 {
-    loadPage(m_main->wb, QStringLiteral("/keys"));
-    auto text = std::make_shared<std::optional<QString>>();
-    auto present = std::make_shared<std::optional<std::optional<QString>>>();
-    auto missing = std::make_shared<std::optional<std::optional<QString>>>();
-    m_main->wb->DocumentSourceText([text](const QString& t) { *text = t; });
-    m_main->wb->ElementInnerText(QStringLiteral("text"),
-                                 [present](const std::optional<QString>& t) { *present = t; });
-    m_main->wb->ElementInnerText(QStringLiteral("no'such"),
-                                 [missing](const std::optional<QString>& t) { *missing = t; });
-    QTRY_VERIFY(text->has_value() && present->has_value() && missing->has_value());
-    QCOMPARE(text->value().trimmed(), QStringLiteral("Some text to select on this page."));
-    QCOMPARE(present->value(), std::optional<QString>(QStringLiteral("Some text to select on this page.")));
-    QVERIFY(!missing->value().has_value());
+    QVERIFY(guitest::loadAndWait(mainView(), m_server->base() + QStringLiteral("/keys")));
+    std::optional<dorvanik::platform::DocumentContent> content;
+    mainView()->readDocument({QStringLiteral("text"), QStringLiteral("no'such")},
+                             [&content](const dorvanik::platform::DocumentContent& c) { content = c; });
+    QTRY_VERIFY(content.has_value());
+    QCOMPARE(content->text.trimmed(), QStringLiteral("Some text to select on this page."));
+    QCOMPARE(content->elements.value(QStringLiteral("text")),
+             std::optional<QString>(QStringLiteral("Some text to select on this page.")));
+    QVERIFY(content->elements.contains(QStringLiteral("no'such")));
+    QVERIFY(!content->elements.value(QStringLiteral("no'such")).has_value());
+}
+
+// The program's own pages pass the guard however they follow each other, and whatever their size.
+void TestResultsViews::ownPages_data()
+{
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<bool>("searchAtOnce");
+    QTest::addColumn<QString>("shown");
+
+    const QString big = QStringLiteral("<html><body>") + QString(3 * 1024 * 1024, QLatin1Char('x')) +
+                        QStringLiteral("<p>End of a big page</p></body></html>");
+    QTest::newRow("two own loads back to back")
+        << QStringList{QStringLiteral("<p>First</p>"), QStringLiteral("<p>Second</p>")} << false
+        << QStringLiteral("Second");
+    QTest::newRow("own load followed at once by a search")
+        << QStringList{QStringLiteral("<p>Own</p>")} << true << QStringLiteral("Add to my list");
+    QTest::newRow("own page over 2 MB") << QStringList{big} << false << QStringLiteral("End of a big page");
+}
+
+void TestResultsViews::ownPages()
+{
+    QFETCH(QStringList, pages);
+    QFETCH(bool, searchAtOnce);
+    QFETCH(QString, shown);
+
+    for (const QString& page : pages) {
+        mainView()->showHtml(page);
+    }
+    if (searchAtOnce) {
+        mainView()->navigate(
+            m_server->base() +
+            QStringLiteral("/dorvanik/searchDesktop.php?word=x&lang=PashtoToEnglish&code=4286"));
+    }
+    // Asked of the page, so that a big page's text stays where it is.
+    const QString shows = QStringLiteral("document.body!==null&&document.body.innerText.indexOf(%1)>=0")
+                              .arg(QLatin1Char('\'') + shown + QLatin1Char('\''));
+    QTRY_VERIFY_WITH_TIMEOUT(guitest::evaluate(mainView(), shows).toBool(), 15000);
+    QVERIFY(m_messages.shown.isEmpty());
+
+    // Whatever came before, the next frame is judged: its address holds "addToList".
+    QVERIFY(guitest::loadAndWait(mainView(), m_server->base() + QStringLiteral("/frame")));
+    QTRY_COMPARE(m_messages.texts(), QStringList{QStringLiteral("List index out of bounds (1)")});
+}
+
+void TestResultsViews::dataFrameIsJudged()
+{
+    mainView()->showHtml(
+        QStringLiteral("<p>Own</p><iframe src=\"data:text/html,<b>addToList</b>\"></iframe>"));
+    // An own page's frame is no own page: the guard refuses it and reports the link.
+    QTRY_COMPARE(m_messages.texts(), QStringList{QStringLiteral("List index out of bounds (1)")});
+    QCOMPARE(guitest::evaluate(mainView(),
+                               QStringLiteral("(function(){try{var b=frames[0].document.body;"
+                                              "return b?b.innerText:'';}catch(e){return 'loaded';}})()"))
+                 .toString(),
+             QString());
+}
+
+// All views share one renderer; when it goes down, twice in a row, each view shows its page
+// again with its settings in force, and the program goes on.
+void TestResultsViews::viewsSurviveRendererLoss()
+{
+    BrowserView* popup = showPopup(m_server->base());
+    QVERIFY(guitest::loadAndWait(mainView(), m_server->base() + QStringLiteral("/keys")));
+    popup->showHtml(QStringLiteral("<p>The popup's own page</p>"));
+    QTRY_VERIFY(guitest::pageText(popup).contains(QStringLiteral("own page")));
+
+    for (int round = 0; round < 2; ++round) {
+        QSignalSpy mainLoaded(mainView()->enginePage(), &QWebEnginePage::loadFinished);
+        QSignalSpy popupLoaded(popup->enginePage(), &QWebEnginePage::loadFinished);
+        killRenderer(mainView());
+        QTRY_VERIFY_WITH_TIMEOUT(!mainLoaded.isEmpty() && mainLoaded.last().first().toBool(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popupLoaded.isEmpty() && popupLoaded.last().first().toBool(), 15000);
+    }
+    QVERIFY(guitest::pageText(mainView()).contains(QStringLiteral("Some text to select")));
+    QVERIFY(guitest::pageText(popup).contains(QStringLiteral("own page")));
+    QVERIFY(m_messages.shown.isEmpty());
+
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    QVERIFY(!pressReachesPage(mainView(), Qt::Key_A, Qt::ControlModifier));
+    QCOMPARE(guitest::evaluate(mainView(), QStringLiteral("getComputedStyle(document.body).userSelect"))
+                 .toString(),
+             QStringLiteral("none"));
+    QCOMPARE(mainView()->engineView()->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+void TestResultsViews::repeatedRendererLossShowsOfflinePage()
+{
+    QVERIFY(guitest::loadAndWait(mainView(), m_server->base() + QStringLiteral("/keys")));
+    for (int round = 0; round < 3; ++round) {
+        QSignalSpy loaded(mainView()->enginePage(), &QWebEnginePage::loadFinished);
+        killRenderer(mainView());
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && loaded.last().first().toBool(), 15000);
+    }
+    // The third loss in a short time: the page is taken to bring the renderer down itself.
+    QTRY_VERIFY(
+        guitest::pageText(mainView()).contains(QStringLiteral("You are not connected to the Internet.")));
+    QVERIFY(m_server->targetsStartingWith("/keys").size() <= 3);
 }
 
 void TestResultsViews::popupStoresAddToListLink()
 {
-    m_popup = std::make_unique<TForm1>(guitest::settingsFor(m_server->base()));
-    m_popup->resize(330, 360);
-    m_popup->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_popup.get()));
-    loadPage(m_popup->wb,
-             QStringLiteral("/dorvanik/searchDesktop.php?word=x&lang=PashtoToEnglish&code=4286"));
-    const QUrl before = m_popup->wb->url();
-    evaluate(m_popup->wb, QStringLiteral("document.getElementById('add').click();0"));
+    BrowserView* popup = showPopup(m_server->base());
+    QVERIFY(guitest::loadAndWait(
+        popup, m_server->base() +
+                   QStringLiteral("/dorvanik/searchDesktop.php?word=x&lang=PashtoToEnglish&code=4286")));
+    const QUrl before = popup->url();
+    QSignalSpy finished(popup->enginePage(), &QWebEnginePage::loadFinished);
+    guitest::evaluate(popup, QStringLiteral("document.getElementById('add').click();0"));
     QTRY_COMPARE(m_messages.texts(),
                  QStringList{QStringLiteral("Word successfully added to your word list.")});
     QFile file(dorvanik::wordListPath());
@@ -219,22 +342,19 @@ void TestResultsViews::popupStoresAddToListLink()
     // The word was percent-encoded in the link; the list holds its letters.
     QCOMPARE(file.readAll(),
              QByteArray("\xEF\xBB\xBF\xD9\xBE\xDA\x9A\xD8\xAA\xD9\x88-PashtoToEnglish\n\r\n\r"));
-    QCOMPARE(m_popup->wb->url(), before);
+    QTRY_VERIFY(!finished.isEmpty());
+    QCOMPARE(popup->url(), before);
 }
 
 void TestResultsViews::popupShowsOfflinePageOnFailure()
 {
-    m_popup = std::make_unique<TForm1>(guitest::settingsFor(guitest::unreachableBase()));
-    m_popup->resize(330, 360);
-    m_popup->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_popup.get()));
-    m_popup->wb->Go(guitest::unreachableBase() +
+    const QString unreachable = guitest::unreachableBase();
+    BrowserView* popup = showPopup(unreachable);
+    popup->navigate(unreachable +
                     QStringLiteral("/dorvanik/searchDesktop.php?word=x&lang=EnglishToPashto&code=4286"));
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(m_popup->wb, QStringLiteral("document.body?document.body.innerText:''"))
-                                 .toString()
-                                 .contains(QStringLiteral("You are not connected to the Internet.")),
-                             15000);
-    QCOMPARE(evaluate(m_popup->wb, QStringLiteral("document.body.getAttribute('bgcolor')")).toString(),
+    QTRY_VERIFY_WITH_TIMEOUT(
+        guitest::pageText(popup).contains(QStringLiteral("You are not connected to the Internet.")), 15000);
+    QCOMPARE(guitest::evaluate(popup, QStringLiteral("document.body.getAttribute('bgcolor')")).toString(),
              QStringLiteral("tan"));
 }
 

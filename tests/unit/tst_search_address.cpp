@@ -107,6 +107,14 @@ void TestSearchAddress::settings_data()
                                     << QStringLiteral("http://dict.example.org:8080") << false;
     QTest::newRow("https") << QStringLiteral("https://dict.example.org")
                            << QStringLiteral("https://dict.example.org") << false;
+    QTest::newRow("default http port dropped")
+        << QStringLiteral("http://dict.example.org:80") << QStringLiteral("http://dict.example.org") << false;
+    QTest::newRow("default https port dropped") << QStringLiteral("https://dict.example.org:443")
+                                                << QStringLiteral("https://dict.example.org") << false;
+    QTest::newRow("https on port 80 keeps it") << QStringLiteral("https://dict.example.org:80")
+                                               << QStringLiteral("https://dict.example.org:80") << false;
+    QTest::newRow("IPv6 host keeps its brackets")
+        << QStringLiteral("http://[::1]:8428") << QStringLiteral("http://[::1]:8428") << false;
     QTest::newRow("a path is refused")
         << QStringLiteral("http://example.org/x") << QStringLiteral("http://127.0.0.1:8428") << true;
     QTest::newRow("another scheme is refused")

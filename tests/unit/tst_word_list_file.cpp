@@ -132,7 +132,7 @@ QByteArray appendWithSizeLimit(const QString& entryText, const QString& path, rl
         limit.rlim_cur = sizeLimit;
         QByteArray message = "<no limit>";
         if (::setrlimit(RLIMIT_FSIZE, &limit) == 0) {
-            const Result<void> appended = AppendWordListEntry(entryText, path);
+            const Result<void> appended = appendWordListEntry(entryText, path);
             message = appended.ok() ? QByteArray("ok") : appended.error().message.toUtf8();
         }
         (void)!::write(result[1], message.constData(), static_cast<size_t>(message.size()));
@@ -218,11 +218,11 @@ void TestWordListFile::tempFolder()
     expected.replace(QStringLiteral("<dir>"), m_dir->path()).replace(QStringLiteral("<home>"), home);
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
 
-    QCOMPARE(TempFolder(), expected);
+    QCOMPARE(wordListFolder(), expected);
     QCOMPARE(wordListPath(), expected + QStringLiteral("wordlist.txt"));
     if (dataHome.isEmpty()) {
         qunsetenv("XDG_DATA_HOME");
-        QCOMPARE(TempFolder(), expected);
+        QCOMPARE(wordListFolder(), expected);
     }
 }
 
@@ -237,15 +237,15 @@ void TestWordListFile::appendWritesRecords()
     QCOMPARE(kBookRecord.size(), 27);
     QCOMPARE(wordListRecord(QStringLiteral("book-EnglishToPashto")), kBookRecord);
 
-    const Result<void> first = AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path);
+    const Result<void> first = appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path);
     QVERIFY2(first.ok(), qPrintable(first.error().message));
     QCOMPARE(fileBytes(path), kBookRecord);
     QCOMPARE(permissions(path), 0600);
-    QCOMPARE(permissions(TempFolder()), 0700);
+    QCOMPARE(permissions(wordListFolder()), 0700);
     QCOMPARE(permissions(dataHomeParent + QStringLiteral("/data")), 0700);
     QCOMPARE(permissions(dataHomeParent), 0700);
 
-    const Result<void> second = AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path);
+    const Result<void> second = appendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path);
     QVERIFY2(second.ok(), qPrintable(second.error().message));
     QCOMPARE(fileBytes(path), kBookRecord + kPenRecord);
     QCOMPARE(readRows(path),
@@ -253,7 +253,7 @@ void TestWordListFile::appendWritesRecords()
 
     // Pashto letters are stored as UTF-8 and read back as they were.
     const QString pashto = QStringLiteral("\u067E\u069A\u062A\u0648");
-    QVERIFY(AppendWordListEntry(pashto + QStringLiteral("-PashtoToEnglish"), path).ok());
+    QVERIFY(appendWordListEntry(pashto + QStringLiteral("-PashtoToEnglish"), path).ok());
     QCOMPARE(fileBytes(path).sliced(kBookRecord.size() + kPenRecord.size()),
              QByteArray("\xEF\xBB\xBF\xD9\xBE\xDA\x9A\xD8\xAA\xD9\x88-PashtoToEnglish\n\r\n\r"));
     QCOMPARE(readRows(path).constLast(), QString(pashto + QStringLiteral("|PashtoToEnglish")));
@@ -309,7 +309,7 @@ void TestWordListFile::reader()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, rows);
 
-    QVERIFY(QDir().mkpath(TempFolder()));
+    QVERIFY(QDir().mkpath(wordListFolder()));
     QVERIFY(writeFile(wordListPath(), bytes));
     QCOMPARE(readRows(wordListPath()), rows);
 }
@@ -322,10 +322,10 @@ void TestWordListFile::readAndDeleteWithoutFile()
     QVERIFY(!missing.value().has_value());
     QVERIFY(deleteWordList(path).ok());
 
-    QVERIFY(AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+    QVERIFY(appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
     QVERIFY(deleteWordList(path).ok());
     QVERIFY(!QFileInfo::exists(path));
-    QVERIFY(AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path).ok());
+    QVERIFY(appendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path).ok());
     QCOMPARE(fileBytes(path), kPenRecord);
 }
 
@@ -340,7 +340,7 @@ void TestWordListFile::notAFile()
     QVERIFY(!read.ok());
     QCOMPARE(read.error().message,
              QString(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + isDirectory));
-    const Result<void> appended = AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path);
+    const Result<void> appended = appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path);
     QVERIFY(!appended.ok());
     QCOMPARE(appended.error().message,
              QString(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + isDirectory));
@@ -359,7 +359,7 @@ void TestWordListFile::folderInPlaceOfFileFails()
     QVERIFY(writeFile(folder, "not a folder"));
 
     const QString path = wordListPath();
-    const Result<void> appended = AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path);
+    const Result<void> appended = appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path);
     QVERIFY(!appended.ok());
     QCOMPARE(appended.error().message, QString(QStringLiteral("Cannot create file \"") + path +
                                                QStringLiteral("\". ") + systemText(ENOTDIR)));
@@ -367,7 +367,7 @@ void TestWordListFile::folderInPlaceOfFileFails()
 
     // The same when the file sits deeper than the misplaced file.
     const QString deeper = folder + QStringLiteral("/more/wordlist.txt");
-    const Result<void> deeperAppend = AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), deeper);
+    const Result<void> deeperAppend = appendWordListEntry(QStringLiteral("book-EnglishToPashto"), deeper);
     QVERIFY(!deeperAppend.ok());
     QCOMPARE(deeperAppend.error().message, QString(QStringLiteral("Cannot create file \"") + deeper +
                                                    QStringLiteral("\". ") + systemText(ENOTDIR)));
@@ -376,14 +376,14 @@ void TestWordListFile::folderInPlaceOfFileFails()
 void TestWordListFile::symbolicLinkRefused()
 {
     const QString path = wordListPath();
-    QVERIFY(QDir().mkpath(TempFolder()));
+    QVERIFY(QDir().mkpath(wordListFolder()));
     const QString target = m_dir->path() + QStringLiteral("/target.txt");
     QVERIFY(writeFile(target, kBookRecord));
     QVERIFY(QFile::link(target, path));
     const QString refused =
         QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + systemText(ELOOP);
 
-    const Result<void> appended = AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path);
+    const Result<void> appended = appendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path);
     QVERIFY(!appended.ok());
     QCOMPARE(appended.error().message, refused);
     QCOMPARE(fileBytes(target), kBookRecord);
@@ -393,7 +393,7 @@ void TestWordListFile::symbolicLinkRefused()
 
     // A link to nowhere creates nothing at its target.
     QVERIFY(QFile::remove(target));
-    QVERIFY(!AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path).ok());
+    QVERIFY(!appendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path).ok());
     QVERIFY(!QFileInfo::exists(target));
 
     // Deleting takes the link away, not what it points to.
@@ -406,24 +406,24 @@ void TestWordListFile::symbolicLinkRefused()
 void TestWordListFile::lockedFileFails()
 {
     const QString path = wordListPath();
-    QVERIFY(AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+    QVERIFY(appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
     {
         LockHolder holder(path);
         QVERIFY(holder.locked());
-        const Result<void> appended = AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path);
+        const Result<void> appended = appendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path);
         QVERIFY(!appended.ok());
         QCOMPARE(appended.error().message, QString(QStringLiteral("Cannot open file \"") + path +
                                                    QStringLiteral("\". ") + systemText(EWOULDBLOCK)));
         QCOMPARE(fileBytes(path), kBookRecord);
     }
-    QVERIFY(AppendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path).ok());
+    QVERIFY(appendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path).ok());
     QCOMPARE(fileBytes(path), kBookRecord + kPenRecord);
 }
 
 void TestWordListFile::failedWriteIsUndone()
 {
     const QString path = wordListPath();
-    QVERIFY(AppendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+    QVERIFY(appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
 
     // Room for three more bytes: the record starts, then the write fails.
     const QByteArray message = appendWithSizeLimit(QStringLiteral("pen-EnglishToPashto"), path,

@@ -1,9 +1,9 @@
-#include "platform/EmbeddedWB.h"
+#include "platform/BrowserView.h"
 
 #include "lookup/AddressBytes.h"
 #include "platform/Application.h"
+#include "platform/BrowserEngine.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -21,18 +21,10 @@ namespace dorvanik::platform {
 
 namespace {
 
-// One profile for every view, kept in memory: the views share one renderer and nothing of a
-// lookup is written to disk.
-QWebEngineProfile* sharedProfile()
-{
-    static QWebEngineProfile* profile = [] {
-        auto* p = new QWebEngineProfile(QCoreApplication::instance());
-        p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        return p;
-    }();
-    return profile;
-}
+// A renderer that goes down this often within the window below is taken to be brought down by
+// the page itself: the view stops loading it again.
+constexpr std::size_t kRendererLossesBeforeGivingUp = 3;
+constexpr qint64 kRendererLossWindowMs = 60'000;
 
 int shortcutKey(QChar c)
 {
@@ -56,6 +48,14 @@ QString jsString(const QString& text)
     return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
+template <typename... Args, typename... Given>
+void fire(const std::function<void(Args...)>& handler, Given&&... args)
+{
+    if (handler) {
+        runEngineHandler([&] { handler(std::forward<Given>(args)...); });
+    }
+}
+
 } // namespace
 
 // The engine page of a view: hands every navigation to the view's guard, and keeps the page's
@@ -63,42 +63,40 @@ QString jsString(const QString& text)
 class GuardedPage : public QWebEnginePage
 {
 public:
-    GuardedPage(TEmbeddedWB* owner) : QWebEnginePage(sharedProfile(), owner), m_owner(owner) {}
+    GuardedPage(BrowserView* owner) : QWebEnginePage(sharedProfile(), owner), m_owner(owner) {}
 
-    int pendingOwnLoads = 0;
+    // The text our watcher logs when the document's selection changes; a page that imitates it
+    // only makes the view look at its selection once more.
+    static QString selectionNotice() { return QStringLiteral("\u0001dorvanik-selection-changed"); }
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        if (pendingOwnLoads > 0 && url.scheme() == QLatin1String("data")) {
-            --pendingOwnLoads;
-            return true;
-        }
-        return m_owner->judgeNavigation(url);
+        return m_owner->judgeNavigation(url, isMainFrame);
     }
 
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
     void javaScriptAlert(const QUrl& origin, const QString& msg) override
     {
-        if (!m_owner->m_settings.disableDialogs) {
+        if (!m_owner->m_settings.noPageDialogs) {
             QWebEnginePage::javaScriptAlert(origin, msg);
         }
     }
     bool javaScriptConfirm(const QUrl& origin, const QString& msg) override
     {
-        return !m_owner->m_settings.disableDialogs && QWebEnginePage::javaScriptConfirm(origin, msg);
+        return !m_owner->m_settings.noPageDialogs && QWebEnginePage::javaScriptConfirm(origin, msg);
     }
     bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue,
                           QString* result) override
     {
-        return !m_owner->m_settings.disableDialogs &&
+        return !m_owner->m_settings.noPageDialogs &&
                QWebEnginePage::javaScriptPrompt(origin, msg, defaultValue, result);
     }
     QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
                             const QStringList& acceptedMimeTypes) override
     {
-        if (m_owner->m_settings.disableDialogs) {
+        if (m_owner->m_settings.noPageDialogs) {
             return {};
         }
         return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
@@ -108,27 +106,23 @@ protected:
                                   const QString&) override
     {
         if (message == selectionNotice()) {
-            m_owner->commandStateChanged();
+            m_owner->reportSelectionChange();
         }
     }
 
-public:
-    // The text our watcher logs when the document's selection changes; a page that imitates it
-    // only makes the view look at its selection once more.
-    static QString selectionNotice() { return QStringLiteral("\u0001dorvanik-selection-changed"); }
-
 private:
-    TEmbeddedWB* m_owner;
+    BrowserView* m_owner;
 };
 
-TEmbeddedWB::TEmbeddedWB(const BrowserViewSettings& settings, QWidget* parent, Presentation presentation)
+BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, Presentation presentation)
     : QWidget(parent), m_settings(settings), m_page(new GuardedPage(this))
 {
+    m_clock.start();
     // Failures show the program's own offline pages, never the engine's.
     m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     m_page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
 
-    if (m_settings.disableTextSelect) {
+    if (m_settings.noTextSelection) {
         QWebEngineScript noSelect;
         noSelect.setName(QStringLiteral("no-text-select"));
         noSelect.setInjectionPoint(QWebEngineScript::DocumentReady);
@@ -159,48 +153,45 @@ TEmbeddedWB::TEmbeddedWB(const BrowserViewSettings& settings, QWidget* parent, P
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadSucceededStatus:
-            m_documentLoaded = true;
-            if (OnDocumentComplete) {
-                OnDocumentComplete();
-            }
+            m_hasDocument = true;
+            fire(loadFinished);
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
-            // A refused or superseded navigation is no failure.
-            if (info.errorCode() != -3 && OnNavigateError) {
-                OnNavigateError();
+            // A refused or superseded navigation is no failure, and our own pages never fail.
+            if (info.errorCode() != -3 && !isOwnPage(info.url())) {
+                fire(loadFailed);
             }
             break;
         default:
             break;
         }
     });
-    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) {
-        if (OnProgressChange) {
-            OnProgressChange(progress, 100);
-        }
-    });
-    connect(m_page, &QWebEnginePage::selectionChanged, this, &TEmbeddedWB::commandStateChanged);
+    connect(m_page, &QWebEnginePage::loadProgress, this,
+            [this](int progress) { fire(loadProgress, progress, 100); });
+    connect(m_page, &QWebEnginePage::selectionChanged, this, &BrowserView::reportSelectionChange);
     // All views share one renderer: when it goes down, each view loads its page again.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 if (status != QWebEnginePage::NormalTerminationStatus) {
-                    QTimer::singleShot(0, this, [this] { m_page->triggerAction(QWebEnginePage::Reload); });
+                    QTimer::singleShot(0, this, &BrowserView::recoverFromRendererLoss);
                 }
             });
 
     if (presentation == Presentation::Shown) {
         m_view = new QWebEngineView(this);
         m_view->setPage(m_page);
-        m_view->setContextMenuPolicy(m_settings.disableContextMenus ? Qt::NoContextMenu
-                                                                    : Qt::DefaultContextMenu);
+        m_view->setContextMenuPolicy(m_settings.noContextMenu ? Qt::NoContextMenu : Qt::DefaultContextMenu);
         m_view->setAcceptDrops(m_settings.acceptDrops);
         m_view->installEventFilter(this);
         watchFocusProxy();
     }
 }
 
-TEmbeddedWB::~TEmbeddedWB()
+BrowserView::~BrowserView()
 {
+    if (!m_ownPage.isEmpty()) {
+        ownPages()->remove(m_ownPage);
+    }
     // The page must go before the view that shows it.
     if (m_view) {
         m_view->setPage(nullptr);
@@ -208,7 +199,12 @@ TEmbeddedWB::~TEmbeddedWB()
     delete m_page;
 }
 
-void TEmbeddedWB::resizeEvent(QResizeEvent* event)
+QWebEnginePage* BrowserView::enginePage() const
+{
+    return m_page;
+}
+
+void BrowserView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (m_view) {
@@ -216,7 +212,7 @@ void TEmbeddedWB::resizeEvent(QResizeEvent* event)
     }
 }
 
-void TEmbeddedWB::watchFocusProxy()
+void BrowserView::watchFocusProxy()
 {
     QWidget* proxy = m_view ? m_view->focusProxy() : nullptr;
     if (proxy == m_filteredProxy) {
@@ -232,14 +228,14 @@ void TEmbeddedWB::watchFocusProxy()
     }
 }
 
-bool TEmbeddedWB::eventFilter(QObject* watched, QEvent* event)
+bool BrowserView::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ChildAdded:
     case QEvent::ChildRemoved:
         // The engine replaces its focus proxy when the renderer restarts.
         if (watched == m_view) {
-            QTimer::singleShot(0, this, &TEmbeddedWB::watchFocusProxy);
+            QTimer::singleShot(0, this, &BrowserView::watchFocusProxy);
         }
         break;
     case QEvent::ShortcutOverride:
@@ -248,7 +244,7 @@ bool TEmbeddedWB::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
             Qt::ControlModifier) {
-            for (const QChar c : m_settings.disableCtrlShortcuts) {
+            for (const QChar c : m_settings.swallowedCtrlKeys) {
                 if (shortcutKey(c) == key->key()) {
                     event->accept();
                     return true;
@@ -271,72 +267,104 @@ bool TEmbeddedWB::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool TEmbeddedWB::judgeNavigation(const QUrl& url)
+bool BrowserView::isOwnPage(const QUrl& url) const
 {
-    bool cancel = false;
-    if (OnBeforeNavigate2) {
-        const QString address = url.toString(QUrl::FullyEncoded);
-        runEngineHandler([&] { OnBeforeNavigate2(address, cancel); });
+    return !m_ownPage.isEmpty() && url == m_ownPage;
+}
+
+bool BrowserView::judgeNavigation(const QUrl& url, bool isMainFrame)
+{
+    // The program's own page passes; everything else, frames included, is judged.
+    if (isMainFrame && isOwnPage(url)) {
+        return true;
     }
+    bool cancel = false;
+    const QString address = url.toString(QUrl::FullyEncoded);
+    fire(navigationRequested, address, cancel);
     return !cancel;
 }
 
-void TEmbeddedWB::commandStateChanged()
+void BrowserView::reportSelectionChange()
 {
-    if (OnCommandStateChange) {
-        OnCommandStateChange(-1, true);
+    fire(selectionChanged, -1, true);
+}
+
+void BrowserView::recoverFromRendererLoss()
+{
+    const qint64 now = m_clock.elapsed();
+    while (!m_rendererLosses.empty() && now - m_rendererLosses.front() > kRendererLossWindowMs) {
+        m_rendererLosses.pop_front();
+    }
+    m_rendererLosses.push_back(now);
+    watchFocusProxy();
+    if (m_rendererLosses.size() >= kRendererLossesBeforeGivingUp) {
+        // Loading it again would only bring the renderer down again: the view fails instead.
+        m_rendererLosses.clear();
+        fire(loadFailed);
+        return;
+    }
+    const QUrl current = m_page->url();
+    if (!current.isEmpty()) {
+        m_page->load(current);
     }
 }
 
-void TEmbeddedWB::loadOwnHtml(const QString& html)
+void BrowserView::showHtml(const QString& html)
 {
-    // Our own pages reach neither the guard nor the error rule.
-    m_documentLoaded = true;
-    ++m_page->pendingOwnLoads;
-    m_page->setHtml(html);
+    if (!m_ownPage.isEmpty()) {
+        ownPages()->remove(m_ownPage);
+    }
+    m_hasDocument = true;
+    m_ownPage = ownPages()->add(html);
+    m_page->load(m_ownPage);
 }
 
-void TEmbeddedWB::Go(const QString& address)
+void BrowserView::navigate(const QString& address)
 {
     static const QLatin1String about("about:");
     if (address.startsWith(about) && address.mid(about.size()).trimmed().startsWith(QLatin1Char('<'))) {
-        loadOwnHtml(address.mid(about.size()));
+        showHtml(address.mid(about.size()));
         return;
     }
     m_page->load(QUrl::fromEncoded(dorvanik::addressToRequestBytes(address), QUrl::TolerantMode));
 }
 
-void TEmbeddedWB::LoadFromString(const QString& html)
-{
-    loadOwnHtml(html);
-}
-
-QUrl TEmbeddedWB::url() const
+QUrl BrowserView::url() const
 {
     return m_page->url();
 }
 
-void TEmbeddedWB::DocumentSourceText(std::function<void(const QString&)> done)
+void BrowserView::readDocument(const QStringList& elementIds,
+                               std::function<void(const DocumentContent&)> done)
 {
-    m_page->toPlainText([done = std::move(done)](const QString& text) { runEngineHandler([&] { done(text); }); });
-}
-
-void TEmbeddedWB::ElementInnerText(const QString& id, std::function<void(const std::optional<QString>&)> done)
-{
+    QStringList ids;
+    for (const QString& id : elementIds) {
+        ids.append(jsString(id));
+    }
     const QString script =
-        QStringLiteral("(function(){var e=document.getElementById(%1);return e?e.innerText:null;})()")
-            .arg(jsString(id));
+        QStringLiteral(
+            "(function(ids){var root=document.documentElement;var "
+            "r={text:root?root.innerText:'',elements:{}};"
+            "ids.forEach(function(id){var e=document.getElementById(id);r.elements[id]=e?e.innerText:null;});"
+            "return r;})([%1])")
+            .arg(ids.join(QLatin1Char(',')));
     m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                          [done = std::move(done)](const QVariant& value) {
-                              std::optional<QString> text;
-                              if (value.isValid() && !value.isNull()) {
-                                  text = value.toString();
+                          [done = std::move(done), elementIds](const QVariant& value) {
+                              const QVariantMap answer = value.toMap();
+                              const QVariantMap elements = answer.value(QStringLiteral("elements")).toMap();
+                              DocumentContent content;
+                              content.text = answer.value(QStringLiteral("text")).toString();
+                              for (const QString& id : elementIds) {
+                                  const QVariant text = elements.value(id);
+                                  content.elements.insert(id, text.isValid() && !text.isNull()
+                                                                  ? std::optional<QString>(text.toString())
+                                                                  : std::nullopt);
                               }
-                              runEngineHandler([&] { done(text); });
+                              runEngineHandler([&] { done(content); });
                           });
 }
 
-void TEmbeddedWB::EmptyTextSelection()
+void BrowserView::emptyTextSelection()
 {
     m_page->runJavaScript(QStringLiteral("(function(){var s=window.getSelection();"
                                          "if(s&&s.type==='Range'){s.removeAllRanges();}})()"),

@@ -1,0 +1,324 @@
+#include "main_window/MainWindow.h"
+
+#include "lookup/SearchAddress.h"
+#include "lookup/WelcomePage.h"
+#include "platform/Application.h"
+#include "platform/BrowserView.h"
+#include "platform/Desktop.h"
+#include "platform/KeyUpWatcher.h"
+#include "platform/StatusBar.h"
+#include "resources/Pictures.h"
+#include "results/ResultsViewGuard.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+
+using dorvanik::platform::BrowserView;
+using dorvanik::platform::BrowserViewSettings;
+
+namespace {
+
+QFont tahoma(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename W> W* place(W* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* panelLabel(const QString& text, QWidget* parent, int left, int top, int width, int height)
+{
+    auto* label = place(new QLabel(text, parent), left, top, width, height);
+    label->setFont(tahoma(16));
+    label->setLayoutDirection(Qt::LeftToRight);
+    return label;
+}
+
+QLabel* languageLabel(QWidget* parent, int left, int top)
+{
+    auto* label = new QLabel(QStringLiteral("English"), parent);
+    label->setFont(tahoma(16));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* wordEdit(QWidget* parent, int left, int top, int width, Qt::LayoutDirection direction)
+{
+    auto* edit = place(new QLineEdit(parent), left, top, width, 31);
+    edit->setFrame(false);
+    edit->setFont(tahoma(19));
+    edit->setLayoutDirection(direction);
+    return edit;
+}
+
+QPushButton* ellipsisButton(QWidget* parent, int left, int top, int height)
+{
+    auto* button = place(new QPushButton(QStringLiteral("..."), parent), left, top, 39, height);
+    button->setFont(tahoma(16, true));
+    return button;
+}
+
+QGroupBox* lookupPanel(const QString& caption, QWidget* parent, int top, int height)
+{
+    auto* box = place(new QGroupBox(caption, parent), 8, top, 393, height);
+    box->setFont(tahoma(16, true));
+    box->setStyleSheet(QStringLiteral("QGroupBox::title { color: maroon; }"));
+    return box;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const dorvanik::ServiceSettings& settings, QWidget* parent)
+    : Window(parent), m_settings(settings), m_clientCode(settings.clientCode)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Dorvanik Dictionaries 2016 "));
+    setWindowIcon(dorvanik::resources::programIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(tahoma(11));
+    buildControls();
+    buildMenus();
+    bindEvents();
+    setFixedSize(sizeHint());
+
+    // The progress bar lives in the second status panel, with no border of its own.
+    m_controls.searchProgress->setParent(m_controls.statusBar);
+    m_controls.searchProgress->setStyleSheet(QStringLiteral("QProgressBar { border: none; }"));
+    placeSearchProgress(1, m_controls.statusBar->panelRect(1));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    Controls& c = m_controls;
+    auto* clientArea = new QWidget(this);
+    clientArea->setFixedSize(824, 623);
+    clientArea->setAutoFillBackground(true);
+    clientArea->setBackgroundRole(QPalette::Button);
+    setCentralWidget(clientArea);
+
+    c.toPashtoPanel =
+        lookupPanel(QStringLiteral("  Translate from another language to Pashto "), clientArea, 14, 197);
+    c.toPashtoLanguageButton = ellipsisButton(c.toPashtoPanel, 305, 57, 31);
+    panelLabel(QStringLiteral("Select another language:"), c.toPashtoPanel, 9, 59, 175, 19);
+    c.toPashtoLanguageLabel = languageLabel(c.toPashtoPanel, 211, 59);
+    panelLabel(QStringLiteral("Enter a word:"), c.toPashtoPanel, 13, 110, 97, 19);
+    c.toPashtoWordEdit = wordEdit(c.toPashtoPanel, 135, 110, 238, Qt::LeftToRight);
+    c.toPashtoSearchButton =
+        place(new QPushButton(QStringLiteral("Search"), c.toPashtoPanel), 13, 156, 75, 25);
+
+    c.fromPashtoPanel =
+        lookupPanel(QStringLiteral("  Translate from Pashto to another language: "), clientArea, 224, 181);
+    c.fromPashtoSearchButton =
+        place(new QPushButton(QStringLiteral("Search"), c.fromPashtoPanel), 9, 138, 75, 25);
+    panelLabel(QStringLiteral("Enter a Pashto word:"), c.fromPashtoPanel, 11, 56, 149, 19);
+    c.pashtoWordEdit = wordEdit(c.fromPashtoPanel, 200, 48, 173, Qt::RightToLeft);
+    panelLabel(QStringLiteral("Select another language:"), c.fromPashtoPanel, 9, 101, 175, 19);
+    c.fromPashtoLanguageLabel = languageLabel(c.fromPashtoPanel, 211, 100);
+    c.fromPashtoLanguageButton = ellipsisButton(c.fromPashtoPanel, 301, 96, 33);
+
+    // Tab order within each panel.
+    setTabOrder(c.toPashtoLanguageButton, c.toPashtoWordEdit);
+    setTabOrder(c.toPashtoWordEdit, c.toPashtoSearchButton);
+    setTabOrder(c.fromPashtoSearchButton, c.pashtoWordEdit);
+    setTabOrder(c.pashtoWordEdit, c.fromPashtoLanguageButton);
+
+    BrowserViewSettings results;
+    results.swallowedCtrlKeys = QStringLiteral("NPOATY+-");
+    results.noTextSelection = true;
+    results.noContextMenu = true;
+    results.noPageDialogs = true;
+    results.acceptDrops = false;
+    c.resultsView = place(new BrowserView(results, clientArea), 407, 14, 410, 445);
+    c.resultsView->setObjectName(QStringLiteral("resultsView"));
+
+    c.wordListIcon = place(new QLabel(clientArea), 4, 411, 33, 32);
+    c.wordListIcon->setPixmap(dorvanik::resources::wordListPicture(32));
+    c.wordListIcon->setScaledContents(true);
+    c.wordListIcon->setCursor(Qt::PointingHandCursor);
+    c.wordListLink = place(new QLabel(QStringLiteral("My words list"), clientArea), 43, 421, 93, 19);
+    c.wordListLink->setFont(tahoma(16));
+    c.wordListLink->setCursor(Qt::PointingHandCursor);
+
+    c.translateCopiedWordCheck =
+        place(new QCheckBox(
+                  QStringLiteral("Translate a word when I copy it into the clipboard [English words only]"),
+                  clientArea),
+              8, 465, 533, 19);
+    c.translateCopiedWordCheck->setFont(tahoma(16));
+    c.translateCopiedWordCheck->setChecked(false);
+
+    BrowserViewSettings banner;
+    banner.swallowedCtrlKeys = QStringLiteral("NPOATY+-");
+    banner.noContextMenu = true;
+    banner.noPageDialogs = true;
+    banner.acceptDrops = false;
+    c.noticesBanner = place(new BrowserView(banner, clientArea), 0, 495, 824, 98);
+    c.noticesBanner->setObjectName(QStringLiteral("noticesBanner"));
+
+    c.statusBar = place(new dorvanik::platform::StatusBar({50, 50}, clientArea), 0, 593, 824, 30);
+    c.searchProgress = new QProgressBar(clientArea);
+    c.searchProgress->setTextVisible(false);
+    c.searchProgress->setMinimum(0);
+    c.searchProgress->hide();
+
+    // The language list is read from a page that is never seen: a page without a view.
+    c.languageListPage =
+        place(new BrowserView(BrowserViewSettings{}, clientArea, BrowserView::Presentation::PageOnly), 768,
+              -200, 300, 150);
+    c.languageListPage->setObjectName(QStringLiteral("languageListPage"));
+    c.languageListPage->hide();
+}
+
+void MainWindow::buildMenus()
+{
+    Controls& c = m_controls;
+    QMenuBar* bar = menuBar();
+    bar->setLayoutDirection(Qt::LeftToRight);
+    c.fileMenu = bar->addMenu(QStringLiteral("File"));
+    c.exitAction = c.fileMenu->addAction(QStringLiteral("Exit"));
+    c.wordMenu = bar->addMenu(QStringLiteral("Word"));
+    c.wordListAction =
+        c.wordMenu->addAction(QIcon(dorvanik::resources::menuImage(1)), QStringLiteral("My words list"));
+    c.wordMenu->addSeparator();
+    c.toPashtoAction = c.wordMenu->addAction(QStringLiteral("Translate from another language to Pashto"));
+    c.fromPashtoAction = c.wordMenu->addAction(QIcon(dorvanik::resources::menuImage(0)),
+                                               QStringLiteral("Translate from Pashto to another language"));
+    c.helpMenu = bar->addMenu(QStringLiteral("Help"));
+    c.helpAction = c.helpMenu->addAction(QStringLiteral("How can I use this software"));
+
+    c.toPashtoLanguageMenu = new QMenu(this);
+    c.fromPashtoLanguageMenu = new QMenu(this);
+    c.trayMenu = new QMenu(this);
+}
+
+void MainWindow::bindEvents()
+{
+    using dorvanik::platform::KeyUpWatcher;
+    const Controls& c = m_controls;
+    connect(c.toPashtoSearchButton, &QPushButton::clicked, this, &MainWindow::searchToPashto);
+    connect(c.fromPashtoSearchButton, &QPushButton::clicked, this, &MainWindow::searchFromPashto);
+    // Enter released in a word field starts that panel's search.
+    new KeyUpWatcher(c.toPashtoWordEdit, [this](int key) {
+        if (key == KeyUpWatcher::kEnter) {
+            searchToPashto();
+        }
+    });
+    new KeyUpWatcher(c.pashtoWordEdit, [this](int key) {
+        if (key == KeyUpWatcher::kEnter) {
+            searchFromPashto();
+        }
+    });
+
+    // Both the results view and the banner move the bar; only a finished result page hides it.
+    c.resultsView->loadProgress = [this](int progress, int maximum) {
+        showSearchProgress(progress, maximum);
+    };
+    c.noticesBanner->loadProgress = [this](int progress, int maximum) {
+        showSearchProgress(progress, maximum);
+    };
+    c.resultsView->loadFinished = [this] {
+        m_controls.searchProgress->hide();
+    };
+    dorvanik::guardResultsView(*c.resultsView, dorvanik::ResultsView::Main, m_settings.serviceBase);
+    c.resultsView->selectionChanged = [this](int command, bool) {
+        // The engine's general notice that its command states may have changed.
+        if (command == -1) {
+            m_controls.resultsView->emptyTextSelection();
+        }
+    };
+    c.statusBar->panelDrawn = [this](int index, const QRect& rect) {
+        placeSearchProgress(index, rect);
+    };
+
+    connect(c.exitAction, &QAction::triggered, this, [] {
+        if (auto* application = dorvanik::platform::Application::instance()) {
+            application->minimize();
+        }
+    });
+    connect(c.fromPashtoAction, &QAction::triggered, this,
+            [this] { m_controls.pashtoWordEdit->setFocus(Qt::OtherFocusReason); });
+    connect(c.toPashtoAction, &QAction::triggered, this,
+            [this] { m_controls.toPashtoWordEdit->setFocus(Qt::OtherFocusReason); });
+    connect(c.helpAction, &QAction::triggered, this, &MainWindow::openHelp);
+}
+
+void MainWindow::onActivated()
+{
+    const Controls& c = m_controls;
+    c.toPashtoWordEdit->setFocus(Qt::ActiveWindowFocusReason);
+    if (!c.resultsView->hasDocument()) {
+        c.resultsView->showHtml(dorvanik::welcomePage(dorvanik::welcomePageBody()));
+    }
+    c.languageListPage->navigate(m_settings.serviceBase + QStringLiteral("/dorvanik/getLanguages.php"));
+    c.noticesBanner->navigate(m_settings.siteBase +
+                              QStringLiteral("/alerts/index.php?version=1&software=PC"));
+}
+
+void MainWindow::onCloseRequested(bool& canClose)
+{
+    // Until the program can rest in the notification area, closing the main window ends it.
+    canClose = true;
+    if (auto* application = dorvanik::platform::Application::instance()) {
+        application->terminate();
+    }
+}
+
+void MainWindow::searchInResultsView(const QString& word, const QString& lang)
+{
+    QProgressBar* progress = m_controls.searchProgress;
+    progress->show();
+    progress->setMaximum(100);
+    progress->setValue(50);
+    m_controls.resultsView->navigate(
+        dorvanik::searchAddress(m_settings.serviceBase, word, lang, m_clientCode));
+}
+
+void MainWindow::searchToPashto()
+{
+    searchInResultsView(m_controls.toPashtoWordEdit->text(), dorvanik::langToPashto(dorvanik::languageName(
+                                                                 m_controls.toPashtoLanguageLabel->text())));
+}
+
+void MainWindow::searchFromPashto()
+{
+    searchInResultsView(m_controls.pashtoWordEdit->text(), dorvanik::langFromPashto(dorvanik::languageName(
+                                                               m_controls.fromPashtoLanguageLabel->text())));
+}
+
+void MainWindow::showSearchProgress(int progress, int maximum)
+{
+    // The bar's visibility is left alone: the banner's loading moves a hidden bar.
+    m_controls.searchProgress->setMaximum(maximum);
+    m_controls.searchProgress->setValue(progress);
+}
+
+void MainWindow::placeSearchProgress(int panel, const QRect& rect)
+{
+    if (panel == 1) {
+        m_controls.searchProgress->setGeometry(rect.left(), rect.top(), rect.width() - 15, rect.height());
+    }
+}
+
+void MainWindow::openHelp()
+{
+    QString address = m_settings.siteBase + QStringLiteral("/j/help.php?product=PCSoftware&version=2016");
+    address.replace(QLatin1Char('"'), QStringLiteral("%22"));
+    dorvanik::platform::openInBrowser(address);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "lookup/Settings.h"
+#include "platform/Window.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+
+namespace dorvanik::platform {
+class BrowserView;
+class StatusBar;
+} // namespace dorvanik::platform
+
+// The main window: two lookup panels, the main results view, the word list shortcut, the
+// clipboard option, the notices banner and the status bar.
+class MainWindow : public dorvanik::platform::Window
+{
+    Q_OBJECT
+
+public:
+    struct Controls
+    {
+        QGroupBox* toPashtoPanel = nullptr;
+        QLabel* toPashtoLanguageLabel = nullptr;
+        QPushButton* toPashtoLanguageButton = nullptr;
+        QLineEdit* toPashtoWordEdit = nullptr;
+        QPushButton* toPashtoSearchButton = nullptr;
+
+        QGroupBox* fromPashtoPanel = nullptr;
+        QLineEdit* pashtoWordEdit = nullptr;
+        QLabel* fromPashtoLanguageLabel = nullptr;
+        QPushButton* fromPashtoLanguageButton = nullptr;
+        QPushButton* fromPashtoSearchButton = nullptr;
+
+        dorvanik::platform::BrowserView* resultsView = nullptr;
+        dorvanik::platform::BrowserView* languageListPage = nullptr;
+        dorvanik::platform::BrowserView* noticesBanner = nullptr;
+        QLabel* wordListIcon = nullptr;
+        QLabel* wordListLink = nullptr;
+        QCheckBox* translateCopiedWordCheck = nullptr;
+        dorvanik::platform::StatusBar* statusBar = nullptr;
+        QProgressBar* searchProgress = nullptr;
+
+        QMenu* fileMenu = nullptr;
+        QMenu* wordMenu = nullptr;
+        QMenu* helpMenu = nullptr;
+        QAction* exitAction = nullptr;
+        QAction* wordListAction = nullptr;
+        QAction* toPashtoAction = nullptr;
+        QAction* fromPashtoAction = nullptr;
+        QAction* helpAction = nullptr;
+        QMenu* toPashtoLanguageMenu = nullptr;
+        QMenu* fromPashtoLanguageMenu = nullptr;
+        QMenu* trayMenu = nullptr;
+    };
+
+    explicit MainWindow(const dorvanik::ServiceSettings& settings, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    const Controls& controls() const { return m_controls; }
+    const dorvanik::ServiceSettings& settings() const { return m_settings; }
+    // The code sent with every search.
+    const QString& clientCode() const { return m_clientCode; }
+
+    void searchToPashto();
+    void searchFromPashto();
+    void openHelp();
+
+protected:
+    void onActivated() override;
+    void onCloseRequested(bool& canClose) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void bindEvents();
+    void searchInResultsView(const QString& word, const QString& lang);
+    void showSearchProgress(int progress, int maximum);
+    void placeSearchProgress(int panel, const QRect& rect);
+
+    Controls m_controls;
+    dorvanik::ServiceSettings m_settings;
+    QString m_clientCode;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMainWindow>
+
+namespace dorvanik::platform {
+
+// A program window: its activation, close request and first showing reach the window's handlers.
+//
+// The window counts as activated at its first activation and whenever it becomes active straight
+// from another program window (the word list window closing, say); a return from another program
+// or from one of our own message boxes is no activation.
+class Window : public QMainWindow
+{
+public:
+    using QMainWindow::QMainWindow;
+
+    // Centres the window on the primary screen.
+    void centreOnScreen();
+
+protected:
+    virtual void onActivated() {}
+    virtual void onShown() {}
+    virtual void onCloseRequested(bool& canClose) { Q_UNUSED(canClose) }
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_activatedBefore = false;
+};
+
+} // namespace dorvanik::platform

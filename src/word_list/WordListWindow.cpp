@@ -1,0 +1,6 @@
+#include "word_list/WordListWindow.h"
+
+WordListWindow::WordListWindow(QWidget* parent) : Window(parent)
+{
+    setObjectName(QStringLiteral("wordListWindow"));
+}
