@@ -5,7 +5,7 @@
 namespace dorvanik {
 
 // The page a results view goes to when a navigation fails: an "about:" address that carries the
-// page itself, handed to the view's Go.
+// page itself, handed to the view's navigate().
 QString offlinePageAddress();
 
 // The same notice as document text, loaded by the main results view when the engine shows its own

@@ -13,7 +13,7 @@ QString langToPashto(const QString& languageName);
 QString langFromPashto(const QString& languageName);
 
 // The word as it stands in a search address. Each UTF-8 byte over 0x7F becomes the character that
-// Windows-1252 assigns to it (the view's Go turns it back into that byte); every ASCII character
+// Windows-1252 assigns to it (the view's navigate() turns it back into that byte); every ASCII character
 // other than letters, digits, "-", ".", "_" and "~" is percent-encoded so that a word such as
 // "C#" or "a&b" cannot break the query.
 QString addressFormOfWord(const QString& word);

@@ -4,7 +4,7 @@
 
 namespace dorvanik {
 
-// The body of the welcome page, as the main window's hidden memoHTML holds it.
+// The body of the welcome page: 24 lines of HTML.
 QString welcomePageBody();
 
 // The welcome page: a tan page that refuses anything dragged over it, around the given body.

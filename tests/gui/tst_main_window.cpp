@@ -4,6 +4,7 @@
 #include "FixtureServer.h"
 #include "GuiTest.h"
 
+#include "lookup/WelcomePage.h"
 #include "main_window/MainWindow.h"
 #include "platform/BrowserView.h"
 #include "platform/StatusBar.h"
