@@ -96,6 +96,17 @@ int writeAll(int fd, const QByteArray& data)
 }
 
 // Closes `fd` on every way out of a scope.
+// Flushes a folder's entries to the disk; 0 or the errno of the failure.
+int syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
 class FileDescriptor
 {
 public:
@@ -221,14 +232,24 @@ Result<void> appendWordListEntry(const QString& entryText, const QString& path)
     if (oldLength < 0)
         return fileError(opening, path, errno);
 
-    if (const int error = writeAll(fd, record); error != 0) {
+    // The record is on the disk before the user is told it was added: a crash or a power cut
+    // after the confirmation loses nothing.
+    int error = writeAll(fd, record);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error != 0) {
         // Leave no part of the record behind; the write's own failure is what the user needs.
         while (::ftruncate(fd, oldLength) != 0 && errno == EINTR) {
         }
         return fileError(QLatin1String("write"), path, error);
     }
-    if (const int error = file.close(); error != 0)
-        return fileError(QLatin1String("write"), path, error);
+    if (const int closeError = file.close(); closeError != 0)
+        return fileError(QLatin1String("write"), path, closeError);
+    // A new file's name is durable once its folder is.
+    if (!existed) {
+        if (const int folderError = syncFolder(folderOf(fileName)); folderError != 0)
+            return fileError(QLatin1String("write"), path, folderError);
+    }
     return {};
 }
 

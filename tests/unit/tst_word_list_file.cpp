@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <random>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -170,6 +171,7 @@ private Q_SLOTS:
     void symbolicLinkRefused();
     void lockedFileFails();
     void failedWriteIsUndone();
+    void confirmedAppendsSurviveKill();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -439,6 +441,60 @@ void TestWordListFile::failedWriteIsUndone()
         QString::fromUtf8(appendWithSizeLimit(QStringLiteral("pen-EnglishToPashto"), fresh, 5)),
         QString(QStringLiteral("Cannot write file \"") + fresh + QStringLiteral("\". ") + systemText(EFBIG)));
     QCOMPARE(fileBytes(fresh), QByteArray());
+}
+
+// A writer killed at random moments, 200 appends in all: every append it confirmed is in the file,
+// and nothing else but, at most, the one record whose confirmation the kill cut off.
+void TestWordListFile::confirmedAppendsSurviveKill()
+{
+    const QString path = wordListPath();
+    auto entry = [](int i) {
+        return QStringLiteral("word%1-EnglishToPashto").arg(i);
+    };
+    std::mt19937 random(20261216);
+    QByteArray expected;
+    int total = 0;
+    while (total < 200) {
+        int confirmations[2];
+        QVERIFY(::pipe(confirmations) == 0);
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            ::close(confirmations[0]);
+            for (int i = total;; ++i) {
+                if (!appendWordListEntry(entry(i), path).ok())
+                    ::_exit(1);
+                const char confirmed = '+';
+                (void)!::write(confirmations[1], &confirmed, 1);
+            }
+        }
+        ::close(confirmations[1]);
+        const int killAfter = static_cast<int>(random() % 12);
+        int seen = 0;
+        char c = 0;
+        while (seen < killAfter && ::read(confirmations[0], &c, 1) == 1)
+            ++seen;
+        ::kill(pid, SIGKILL);
+        while (::read(confirmations[0], &c, 1) == 1)
+            ++seen;
+        ::close(confirmations[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+
+        for (int i = total; i < total + seen; ++i)
+            expected += wordListRecord(entry(i));
+        total += seen;
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY2(bytes.startsWith(expected), qPrintable(QString::number(total)));
+        const QByteArray rest = bytes.mid(expected.size());
+        QVERIFY2(rest.isEmpty() || rest == wordListRecord(entry(total)), rest.constData());
+        if (!rest.isEmpty()) {
+            expected += rest;
+            ++total;
+        }
+        QCOMPARE(parseWordList(bytes).size(), static_cast<std::size_t>(total));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWordListFile)
