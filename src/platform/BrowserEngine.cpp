@@ -97,6 +97,7 @@ void OwnPages::requestStarted(QWebEngineUrlRequestJob* job)
     }
     auto* body = new QBuffer(job);
     body->setData(*page);
+    body->open(QIODevice::ReadOnly);
     job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
 }
 
