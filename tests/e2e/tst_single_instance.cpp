@@ -72,7 +72,9 @@ void TestSingleInstance::secondStartIsRefused()
 
 void TestSingleInstance::startsAtTheSameInstant()
 {
-    for (int round = 0; round < 20; ++round) {
+    // DORVANIK_LONG_TESTS=1 runs the long variant.
+    const int rounds = qEnvironmentVariableIntValue("DORVANIK_LONG_TESTS") ? 100 : 20;
+    for (int round = 0; round < rounds; ++round) {
         e2e::Session session;
         QProcess a;
         QProcess b;
