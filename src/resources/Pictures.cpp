@@ -39,11 +39,16 @@ QPixmap book(int size, const QColor& cover, const QColor& mark)
 
 } // namespace
 
+QPixmap programPicture(int size)
+{
+    return book(size, QColor(128, 0, 0), QColor(230, 190, 60));
+}
+
 QIcon programIcon()
 {
     QIcon icon;
     for (const int size : {16, 22, 32, 48, 64}) {
-        icon.addPixmap(book(size, QColor(128, 0, 0), QColor(230, 190, 60)));
+        icon.addPixmap(programPicture(size));
     }
     return icon;
 }
@@ -55,7 +60,7 @@ QPixmap wordListPicture(int size)
 
 QPixmap menuImage(int index)
 {
-    return index == 0 ? book(16, QColor(128, 0, 0), QColor(230, 190, 60)) : wordListPicture(16);
+    return index == 0 ? programPicture(16) : wordListPicture(16);
 }
 
 } // namespace dorvanik::resources

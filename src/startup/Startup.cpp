@@ -35,7 +35,7 @@ int runProgram(int argc, char** argv)
     Application application(argc, argv);
     application.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));
     application.setWindowIcon(resources::programIcon());
-    application.setDesktopFileName(QStringLiteral("dorvanik"));
+    application.setDesktopFileName(QStringLiteral("org.dorvanik.Dictionaries"));
     platform::registerProgramFonts();
 
     QStringList warnings;
