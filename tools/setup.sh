@@ -26,6 +26,7 @@ dorvanik_build() {
     local folder
     case "$preset" in
         ci) folder="$ROOT/build-ci" ;;
+        asan) folder="$ROOT/build-asan" ;;
         *) folder="$ROOT/build" ;;
     esac
     BUILD="${DORVANIK_BUILD:-$folder}"
