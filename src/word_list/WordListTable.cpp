@@ -1,6 +1,7 @@
 #include "word_list/WordListTable.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -137,38 +138,18 @@ void WordListTable::mouseDoubleClickEvent(QMouseEvent* event)
 
 void WordListTable::keyPressEvent(QKeyEvent* event)
 {
-    CursorAction action;
-    switch (event->key()) {
-    case Qt::Key_Up:
-        action = MoveUp;
-        break;
-    case Qt::Key_Down:
-        action = MoveDown;
-        break;
-    case Qt::Key_Left:
-        action = MoveLeft;
-        break;
-    case Qt::Key_Right:
-        action = MoveRight;
-        break;
-    case Qt::Key_PageUp:
-        action = MovePageUp;
-        break;
-    case Qt::Key_PageDown:
-        action = MovePageDown;
-        break;
-    case Qt::Key_Home:
-        action = MoveHome;
-        break;
-    case Qt::Key_End:
-        action = MoveEnd;
-        break;
-    default:
+    static const QHash<int, CursorAction> moves = {
+        {Qt::Key_Up, MoveUp},       {Qt::Key_Down, MoveDown},     {Qt::Key_Left, MoveLeft},
+        {Qt::Key_Right, MoveRight}, {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown},
+        {Qt::Key_Home, MoveHome},   {Qt::Key_End, MoveEnd},
+    };
+    const auto move = moves.constFind(event->key());
+    if (move == moves.constEnd()) {
         QTableView::keyPressEvent(event);
         return;
     }
     // A key aimed at another cell chooses that cell's row; one aimed past the edge does nothing.
-    const QModelIndex next = moveCursor(action, event->modifiers());
+    const QModelIndex next = moveCursor(*move, event->modifiers());
     if (next.isValid() && next != currentIndex()) {
         choose(next.row());
     }

@@ -1,8 +1,7 @@
 // The language pickers against a local service that serves the language list page the test
 // scripts: the menus fill from the page, broken pages leave them as they should, and a chosen
 // name changes the searches of its panel.
-#include "FixtureServer.h"
-#include "GuiTest.h"
+#include "TestWorld.h"
 
 #include "main_window/MainWindow.h"
 #include "platform/BrowserView.h"
@@ -38,11 +37,8 @@ private:
     void reloadLanguageList();
     const MainWindow::Controls& ui() const { return m_form->controls(); }
 
-    std::unique_ptr<guitest::PrivateHome> m_home;
-    std::unique_ptr<FixtureServer> m_service;
-    std::unique_ptr<FixtureServer> m_site;
+    std::unique_ptr<TestWorld> m_world;
     std::unique_ptr<MainWindow> m_form;
-    guitest::MessageLog m_messages;
     QByteArray m_languagePage;
 };
 
@@ -67,34 +63,25 @@ static const QStringList kFromPashtoNames = {QStringLiteral("English"), QStringL
 
 void TestLanguagePickers::init()
 {
-    m_home = std::make_unique<guitest::PrivateHome>();
-    m_service = std::make_unique<FixtureServer>();
-    m_site = std::make_unique<FixtureServer>();
+    m_world = std::make_unique<TestWorld>();
     m_languagePage = kListPage;
-    m_service->setRoute([this](const QByteArray& target) {
+    m_world->service.setRoute([this](const QByteArray& target) {
         if (target.startsWith("/dorvanik/getLanguages.php")) {
             return FixtureServer::page(m_languagePage);
         }
         return FixtureServer::page("<html><body>Result</body></html>");
     });
-    m_site->setRoute(
-        [](const QByteArray&) { return FixtureServer::page("<html><body>Notices</body></html>"); });
-    m_messages = {};
-    m_messages.install();
 }
 
 void TestLanguagePickers::cleanup()
 {
     m_form.reset();
-    m_site.reset();
-    m_service.reset();
-    m_home.reset();
-    dorvanik::platform::setMessageHook({});
+    m_world.reset();
 }
 
 void TestLanguagePickers::showForm()
 {
-    m_form = std::make_unique<MainWindow>(guitest::settingsFor(m_service->base(), m_site->base()));
+    m_form = std::make_unique<MainWindow>(m_world->settings());
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
@@ -102,7 +89,7 @@ void TestLanguagePickers::showForm()
 void TestLanguagePickers::reloadLanguageList()
 {
     QVERIFY(guitest::loadAndWait(ui().languageListPage,
-                                 m_service->base() + QStringLiteral("/dorvanik/getLanguages.php")));
+                                 m_world->service.base() + QStringLiteral("/dorvanik/getLanguages.php")));
     // The window reads the page as it completes; a later read of the same page answers after it.
     QVERIFY(!guitest::pageText(ui().languageListPage).isNull());
 }
@@ -123,7 +110,7 @@ void TestLanguagePickers::menusFillInOrder()
     QCOMPARE(captions(ui().fromPashtoLanguageMenu), QStringList{QStringLiteral("Urdu")});
     QCOMPARE(ui().toPashtoLanguageLabel->text(), QStringLiteral("English"));
     QCOMPARE(ui().fromPashtoLanguageLabel->text(), QStringLiteral("&Urdu"));
-    QVERIFY(m_messages.shown.isEmpty());
+    QVERIFY(m_world->messages.shown.isEmpty());
 }
 
 void TestLanguagePickers::brokenListPage_data()
@@ -165,10 +152,10 @@ void TestLanguagePickers::brokenListPage()
     QCOMPARE(captions(ui().toPashtoLanguageMenu), toPashto);
     QCOMPARE(captions(ui().fromPashtoLanguageMenu), fromPashto);
     if (error.isEmpty()) {
-        QVERIFY(m_messages.shown.isEmpty());
+        QVERIFY(m_world->messages.shown.isEmpty());
     } else {
-        QCOMPARE(m_messages.texts(), QStringList{error});
-        QCOMPARE(m_messages.shown.first().kind, MessageKind::Error);
+        QCOMPARE(m_world->messages.texts(), QStringList{error});
+        QCOMPARE(m_world->messages.shown.first().kind, MessageKind::Error);
     }
 }
 
@@ -191,10 +178,10 @@ void TestLanguagePickers::chosenNameChangesSearches()
              ui().toPashtoLanguageLabel->fontMetrics().size(0, QStringLiteral("German")).width());
 
     // No search starts by choosing; the next one asks for the chosen language.
-    QVERIFY(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
+    QVERIFY(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
     ui().toPashtoWordEdit->setText(QStringLiteral("book"));
     QTest::keyClick(ui().toPashtoWordEdit, Qt::Key_Return);
-    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php"),
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php"),
                  QList<QByteArray>{"/dorvanik/searchDesktop.php?word=book&lang=GermanToPashto&code=4286"});
 
     // The second panel's menu, by the mouse this time.
@@ -209,8 +196,8 @@ void TestLanguagePickers::chosenNameChangesSearches()
     QCOMPARE(ui().fromPashtoLanguageLabel->text(), QStringLiteral("De&utsch"));
     ui().pashtoWordEdit->setText(QStringLiteral("book"));
     QTest::keyClick(ui().pashtoWordEdit, Qt::Key_Return);
-    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").size(), 2);
-    QCOMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").last(),
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").size(), 2);
+    QCOMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").last(),
              QByteArray("/dorvanik/searchDesktop.php?word=book&lang=PashtoToDeutsch&code=4286"));
 }
 
@@ -218,21 +205,22 @@ void TestLanguagePickers::emptyMenuFetchesAgain()
 {
     m_languagePage = "<html><body>Service unavailable</body></html>";
     showForm();
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_world->service.targetsStartingWith("/dorvanik/getLanguages.php").size(), 1,
+                              15000);
     QTRY_VERIFY(!guitest::pageText(ui().languageListPage).isEmpty());
 
     // The list arrives while the message is up: the menu then pops up filled.
     m_languagePage = kListPage;
-    m_messages.answer = true;
+    m_world->messages.answer = true;
     dorvanik::platform::setMessageHook([this](const dorvanik::platform::ShownMessage& message) {
-        m_messages.shown.append(message);
+        m_world->messages.shown.append(message);
         return QTest::qWaitFor([this] { return ui().fromPashtoLanguageMenu->actions().size() == 5; }, 15000);
     });
     QTest::mouseClick(ui().fromPashtoLanguageButton, Qt::LeftButton);
-    QCOMPARE(m_messages.texts(),
+    QCOMPARE(m_world->messages.texts(),
              QStringList{QStringLiteral(
                  "Loading languages. If it takes too long, please check your internet connection.")});
-    QCOMPARE(m_service->targetsStartingWith("/dorvanik/getLanguages.php").size(), 2);
+    QCOMPARE(m_world->service.targetsStartingWith("/dorvanik/getLanguages.php").size(), 2);
     QTRY_VERIFY(ui().fromPashtoLanguageMenu->isVisible());
     ui().fromPashtoLanguageMenu->hide();
 }

@@ -1,7 +1,6 @@
 // The word list window with the main window beside it, against a local dictionary service: what
 // an opening lists, the choices that look an entry up again, and "Delete ALL words".
-#include "FixtureServer.h"
-#include "GuiTest.h"
+#include "TestWorld.h"
 
 #include "main_window/MainWindow.h"
 #include "platform/BrowserView.h"
@@ -52,15 +51,14 @@ private:
     void writeWordList(const QByteArray& bytes);
     // Opens the word list as a click on "My words list" does.
     void openWordList();
+    // Shows the windows over a word list file of these bytes and opens the list.
+    void openListOf(const QByteArray& file);
     dorvanik::WordListTable* table() const { return m_list->controls().wordTable; }
     QPoint cellCentre(int row, int column) const;
 
-    std::unique_ptr<guitest::PrivateHome> m_home;
-    std::unique_ptr<FixtureServer> m_service;
-    std::unique_ptr<FixtureServer> m_site;
+    std::unique_ptr<TestWorld> m_world;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<WordListWindow> m_list;
-    guitest::MessageLog m_messages;
 };
 
 static QByteArray records(const QStringList& entries)
@@ -83,35 +81,26 @@ static const QStringList kEntries = {QStringLiteral("book-EnglishToPashto"),
 
 void TestWordListWindow::init()
 {
-    m_home = std::make_unique<guitest::PrivateHome>();
-    m_service = std::make_unique<FixtureServer>();
-    m_site = std::make_unique<FixtureServer>();
-    m_service->setRoute([](const QByteArray& target) {
+    m_world = std::make_unique<TestWorld>();
+    m_world->service.setRoute([](const QByteArray& target) {
         if (target.startsWith("/dorvanik/getLanguages.php")) {
             return FixtureServer::page("<html><body>English<pre id=\"XToPashto\">English</pre>"
                                        "<pre id=\"PashtoToX\">English</pre></body></html>");
         }
         return FixtureServer::page("<html><body>Result</body></html>");
     });
-    m_site->setRoute(
-        [](const QByteArray&) { return FixtureServer::page("<html><body>Notices</body></html>"); });
-    m_messages = {};
-    m_messages.install();
 }
 
 void TestWordListWindow::cleanup()
 {
     m_list.reset();
     m_main.reset();
-    m_site.reset();
-    m_service.reset();
-    m_home.reset();
-    dorvanik::platform::setMessageHook({});
+    m_world.reset();
 }
 
 void TestWordListWindow::showWindows()
 {
-    m_main = std::make_unique<MainWindow>(guitest::settingsFor(m_service->base(), m_site->base()));
+    m_main = std::make_unique<MainWindow>(m_world->settings());
     m_list = std::make_unique<WordListWindow>();
     dorvanik::linkWordList(*m_main, *m_list);
     m_main->show();
@@ -130,6 +119,14 @@ void TestWordListWindow::writeWordList(const QByteArray& bytes)
 void TestWordListWindow::openWordList()
 {
     QTest::mouseClick(m_main->controls().wordListLink, Qt::LeftButton);
+}
+
+void TestWordListWindow::openListOf(const QByteArray& file)
+{
+    writeWordList(file);
+    showWindows();
+    openWordList();
+    QVERIFY(QTest::qWaitForWindowActive(m_list.get()));
 }
 
 QPoint TestWordListWindow::cellCentre(int row, int column) const
@@ -160,16 +157,12 @@ void TestWordListWindow::opening()
 {
     QFETCH(QByteArray, file);
     QFETCH(WordListRows, expected);
-    writeWordList(file);
-    showWindows();
-
     // Twice in a row: the second opening lists every entry once.
-    openWordList();
-    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    openListOf(file);
     openWordList();
     QCOMPARE(table()->rows(), expected);
     QCOMPARE(table()->model()->rowCount(), int(expected.size()));
-    QVERIFY(m_messages.shown.isEmpty());
+    QVERIFY(m_world->messages.shown.isEmpty());
     QCOMPARE(m_list->windowTitle(), QStringLiteral("My Word List"));
     QCOMPARE(m_list->centralWidget()->size(), QSize(410, 432));
     QCOMPARE(table()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Word"));
@@ -181,16 +174,17 @@ void TestWordListWindow::opening()
     QTRY_VERIFY(qAbs(m_list->frameGeometry().center().x() - m_main->frameGeometry().center().x()) <= 2);
     QTRY_VERIFY(qAbs(m_list->frameGeometry().center().y() - m_main->frameGeometry().center().y()) <= 2);
     // Opening chose nothing.
-    QVERIFY(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
+    QVERIFY(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
 }
 
 void TestWordListWindow::noFileShowsMessage()
 {
     showWindows();
     m_main->controls().wordListAction->trigger();
-    QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("No words have been saved to your list yet.\n\r"
-                                                            "Add words to your list and try again.")});
-    QCOMPARE(m_messages.shown.first().kind, MessageKind::Information);
+    QCOMPARE(m_world->messages.texts(),
+             QStringList{QStringLiteral("No words have been saved to your list yet.\n\r"
+                                        "Add words to your list and try again.")});
+    QCOMPARE(m_world->messages.shown.first().kind, MessageKind::Information);
     QVERIFY(!m_list->isVisible());
 }
 
@@ -215,11 +209,9 @@ void TestWordListWindow::choosingLooksUp()
 {
     QFETCH(QString, how);
     QFETCH(QByteArray, expectedTarget);
-    writeWordList(records(kEntries));
-    showWindows();
-    openWordList();
-    QVERIFY(QTest::qWaitForWindowActive(m_list.get()));
-    const qsizetype languageRequests = m_service->targetsStartingWith("/dorvanik/getLanguages.php").size();
+    openListOf(records(kEntries));
+    const qsizetype languageRequests =
+        m_world->service.targetsStartingWith("/dorvanik/getLanguages.php").size();
 
     const QStringList words = how.split(u' ');
     if (words.first() == QStringLiteral("click")) {
@@ -234,13 +226,14 @@ void TestWordListWindow::choosingLooksUp()
         QTest::keyClick(table(), how == QStringLiteral("Down") ? Qt::Key_Down : Qt::Key_PageDown);
     }
     QVERIFY(!m_list->isVisible());
-    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php"),
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php"),
                  QList<QByteArray>{expectedTarget});
     QTRY_VERIFY(guitest::pageText(m_main->controls().resultsView).contains(QStringLiteral("Result")));
     // No progress bar for a lookup from the list.
     QVERIFY(!m_main->controls().searchProgress->isVisible());
     // The main window becomes active again from the word list window: its activation steps run.
-    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/getLanguages.php").size(), languageRequests + 1);
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/getLanguages.php").size(),
+                 languageRequests + 1);
     QCOMPARE(QApplication::focusWidget(), m_main->controls().toPashtoWordEdit);
 }
 
@@ -256,10 +249,7 @@ void TestWordListWindow::choicesThatDoNothing_data()
 void TestWordListWindow::choicesThatDoNothing()
 {
     QFETCH(QString, how);
-    writeWordList(records(kEntries));
-    showWindows();
-    openWordList();
-    QVERIFY(QTest::qWaitForWindowActive(m_list.get()));
+    openListOf(records(kEntries));
 
     if (how == QStringLiteral("title")) {
         QHeaderView* titles = table()->horizontalHeader();
@@ -277,7 +267,7 @@ void TestWordListWindow::choicesThatDoNothing()
     QVERIFY(m_list->isVisible());
     QCOMPARE(table()->currentIndex().row(), 0);
     QCOMPARE(table()->currentIndex().column(), 1);
-    QVERIFY(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
+    QVERIFY(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
 }
 
 void TestWordListWindow::deleteAllWords_data()
@@ -290,15 +280,12 @@ void TestWordListWindow::deleteAllWords_data()
 void TestWordListWindow::deleteAllWords()
 {
     QFETCH(bool, yes);
-    writeWordList(records(kEntries));
-    showWindows();
-    openWordList();
-    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    openListOf(records(kEntries));
 
-    m_messages.answer = yes;
+    m_world->messages.answer = yes;
     QTest::mouseClick(m_list->controls().deleteAllButton, Qt::LeftButton);
-    QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("Delete all words in the list?")});
-    QCOMPARE(m_messages.shown.first().kind, MessageKind::Question);
+    QCOMPARE(m_world->messages.texts(), QStringList{QStringLiteral("Delete all words in the list?")});
+    QCOMPARE(m_world->messages.shown.first().kind, MessageKind::Question);
     QCOMPARE(QFile::exists(dorvanik::wordListPath()), !yes);
     QCOMPARE(table()->rows().size(), yes ? size_t(0) : size_t(3));
     QVERIFY(m_list->isVisible());
@@ -306,27 +293,24 @@ void TestWordListWindow::deleteAllWords()
     // Opening after a delete: nothing has been saved.
     if (yes) {
         openWordList();
-        QCOMPARE(m_messages.shown.size(), 2);
-        QVERIFY(m_messages.shown.last().text.startsWith(QStringLiteral("No words have been saved")));
+        QCOMPARE(m_world->messages.shown.size(), 2);
+        QVERIFY(m_world->messages.shown.last().text.startsWith(QStringLiteral("No words have been saved")));
     }
 }
 
 void TestWordListWindow::failedDeleteKeepsRows()
 {
-    writeWordList(records(kEntries));
-    showWindows();
-    openWordList();
-    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+    openListOf(records(kEntries));
 
     // Something the program cannot delete stands where the file was.
     QVERIFY(QFile::remove(dorvanik::wordListPath()));
     QVERIFY(QDir().mkpath(dorvanik::wordListPath() + QStringLiteral("/inside")));
     QTest::mouseClick(m_list->controls().deleteAllButton, Qt::LeftButton);
-    QCOMPARE(m_messages.shown.size(), 2);
-    QCOMPARE(m_messages.shown.last().kind, MessageKind::Error);
-    QVERIFY2(m_messages.shown.last().text.startsWith(QStringLiteral("Cannot delete file \"") +
-                                                     dorvanik::wordListPath()),
-             qPrintable(m_messages.shown.last().text));
+    QCOMPARE(m_world->messages.shown.size(), 2);
+    QCOMPARE(m_world->messages.shown.last().kind, MessageKind::Error);
+    QVERIFY2(m_world->messages.shown.last().text.startsWith(QStringLiteral("Cannot delete file \"") +
+                                                            dorvanik::wordListPath()),
+             qPrintable(m_world->messages.shown.last().text));
     QCOMPARE(table()->rows().size(), size_t(3));
 }
 
