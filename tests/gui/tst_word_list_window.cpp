@@ -37,7 +37,8 @@ private Q_SLOTS:
 
     void opening_data();
     void opening();
-    void noFileShowsMessage();
+    void openingWithoutRows_data();
+    void openingWithoutRows();
     void choosingLooksUp_data();
     void choosingLooksUp();
     void choicesThatDoNothing_data();
@@ -177,14 +178,33 @@ void TestWordListWindow::opening()
     QVERIFY(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
 }
 
-void TestWordListWindow::noFileShowsMessage()
+void TestWordListWindow::openingWithoutRows_data()
 {
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::newRow("no file") << false;
+    QTest::newRow("a folder in its place") << true;
+}
+
+void TestWordListWindow::openingWithoutRows()
+{
+    QFETCH(bool, folderInItsPlace);
+    if (folderInItsPlace) {
+        QVERIFY(QDir().mkpath(dorvanik::wordListPath()));
+    }
     showWindows();
-    m_main->controls().wordListAction->trigger();
-    QCOMPARE(m_world->messages.texts(),
-             QStringList{QStringLiteral("No words have been saved to your list yet.\n\r"
-                                        "Add words to your list and try again.")});
-    QCOMPARE(m_world->messages.shown.first().kind, MessageKind::Information);
+    openWordList();
+    QCOMPARE(m_world->messages.shown.size(), 1);
+    const auto& shown = m_world->messages.shown.first();
+    if (folderInItsPlace) {
+        QCOMPARE(shown.kind, MessageKind::Error);
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Cannot open file \"") + dorvanik::wordListPath() +
+                                       QStringLiteral("\". ")),
+                 qPrintable(shown.text));
+    } else {
+        QCOMPARE(shown.kind, MessageKind::Information);
+        QCOMPARE(shown.text, QStringLiteral("No words have been saved to your list yet.\n\r"
+                                            "Add words to your list and try again."));
+    }
     QVERIFY(!m_list->isVisible());
 }
 
