@@ -112,6 +112,9 @@ int main(int argc, char** argv)
                 return 1;
             }
             bestOpen = std::min(bestOpen, milliseconds(open));
+            if (wordListWindow.controls().wordTable->rows().size() != static_cast<size_t>(count)) {
+                qFatal("The grid does not hold the list");
+            }
         }
         std::printf("word list open, %d entries: %.1f ms from click to grid painted, file read %.1f ms "
                     "(best of %d)\n",
