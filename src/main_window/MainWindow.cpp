@@ -2,6 +2,7 @@
 
 #include "lookup/SearchAddress.h"
 #include "lookup/WelcomePage.h"
+#include "platform/AccessKeyLabel.h"
 #include "platform/Application.h"
 #include "platform/BrowserView.h"
 #include "platform/Desktop.h"
@@ -48,7 +49,8 @@ QLabel* panelLabel(const QString& text, QWidget* parent, int left, int top, int 
 
 QLabel* languageLabel(QWidget* parent, int left, int top)
 {
-    auto* label = new QLabel(QStringLiteral("English"), parent);
+    // The chosen language's caption keeps its access-key marker, drawn as an underline.
+    auto* label = new dorvanik::platform::AccessKeyLabel(QStringLiteral("English"), parent);
     label->setFont(tahoma(16));
     label->move(left, top);
     label->adjustSize();
@@ -94,6 +96,8 @@ MainWindow::MainWindow(const dorvanik::ServiceSettings& settings, QWidget* paren
     buildControls();
     buildMenus();
     bindEvents();
+    bindLanguagePickers();
+    bindWordList();
     setFixedSize(sizeHint());
 
     // The progress bar lives in the second status panel, with no border of its own.
@@ -266,7 +270,7 @@ void MainWindow::onActivated()
     if (!c.resultsView->hasDocument()) {
         c.resultsView->showHtml(dorvanik::welcomePage(dorvanik::welcomePageBody()));
     }
-    c.languageListPage->navigate(m_settings.serviceBase + QStringLiteral("/dorvanik/getLanguages.php"));
+    fetchLanguageList();
     c.noticesBanner->navigate(m_settings.siteBase +
                               QStringLiteral("/alerts/index.php?version=1&software=PC"));
 }

@@ -3,6 +3,8 @@
 #include "lookup/Settings.h"
 #include "platform/Window.h"
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -14,6 +16,7 @@ class QPushButton;
 
 namespace dorvanik::platform {
 class BrowserView;
+struct DocumentContent;
 class StatusBar;
 } // namespace dorvanik::platform
 
@@ -72,6 +75,11 @@ public:
     void searchFromPashto();
     void openHelp();
 
+    // The word list: "My words list" asks for it; an entry chosen there is looked up in the results
+    // view, with its dictionary as the lang value and no progress bar.
+    std::function<void()> wordListRequested;
+    void lookUpWordListEntry(const QString& word, const QString& dictionary);
+
 protected:
     void onActivated() override;
     void onCloseRequested(bool& canClose) override;
@@ -83,6 +91,16 @@ private:
     void searchInResultsView(const QString& word, const QString& lang);
     void showSearchProgress(int progress, int maximum);
     void placeSearchProgress(int panel, const QRect& rect);
+
+    // Language pickers (MainWindowLanguages.cpp).
+    void bindLanguagePickers();
+    void bindLanguagePicker(QPushButton* button, QMenu* menu, QLabel* label);
+    void fetchLanguageList();
+    void openLanguageMenu(QMenu* menu);
+    void fillLanguageMenus(const dorvanik::platform::DocumentContent& page);
+
+    // Word list (MainWindowWordList.cpp).
+    void bindWordList();
 
     Controls m_controls;
     dorvanik::ServiceSettings m_settings;

@@ -9,6 +9,7 @@
 #include "platform/InstanceLock.h"
 #include "popup_window/PopupWindow.h"
 #include "resources/Pictures.h"
+#include "startup/WindowLinks.h"
 #include "word_list/WordListWindow.h"
 
 #include <QProcessEnvironment>
@@ -47,6 +48,7 @@ int runProgram(int argc, char** argv)
     auto mainWindow = std::make_unique<MainWindow>(settings);
     auto popupWindow = std::make_unique<PopupWindow>(settings);
     auto wordListWindow = std::make_unique<WordListWindow>();
+    linkWordList(*mainWindow, *wordListWindow);
 
     mainWindow->centreOnScreen();
     mainWindow->show();

@@ -1,6 +1,7 @@
 #include "word_list/WordListFile.h"
 
 #include "lookup/NavigationGuard.h"
+#include "lookup/TextLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,28 +130,6 @@ public:
 private:
     int m_fd;
 };
-
-// Splits text into lines: CR LF, CR alone and LF alone each end a line, and a break at the very end
-// starts no further line.
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n') {
-            ++i;
-            continue;
-        }
-        lines += text.mid(start, i - start);
-        i += (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ? 2 : 1;
-        start = i;
-    }
-    if (start < text.size())
-        lines += text.mid(start);
-    return lines;
-}
 
 QString decodeWordList(const QByteArray& bytes)
 {

@@ -1,6 +1,133 @@
 #include "word_list/WordListWindow.h"
 
+#include "platform/Dialogs.h"
+#include "platform/UserError.h"
+#include "word_list/WordListFile.h"
+#include "word_list/WordListTable.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+using dorvanik::WordListTable;
+
+namespace {
+
+QFont pixelFont(const QString& family, int pixels)
+{
+    QFont f(family);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+template <typename W> W* place(W* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+} // namespace
+
 WordListWindow::WordListWindow(QWidget* parent) : Window(parent)
 {
     setObjectName(QStringLiteral("wordListWindow"));
+    setWindowTitle(QStringLiteral("My Word List"));
+    // A dialog frame: not resizable, only a close button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFont(pixelFont(QStringLiteral("Tahoma"), 11));
+    buildControls();
+    setFixedSize(410, 432);
+}
+
+WordListWindow::~WordListWindow() = default;
+
+void WordListWindow::buildControls()
+{
+    Controls& c = m_controls;
+    auto* clientArea = new QWidget(this);
+    clientArea->setFixedSize(410, 432);
+    setCentralWidget(clientArea);
+
+    auto* hint =
+        place(new QLabel(QStringLiteral("Click on a word to see it's meaning:"), clientArea), 8, 16, 298, 23);
+    hint->setFont(pixelFont(QStringLiteral("Tahoma"), 19));
+
+    c.wordTable = place(new WordListTable(clientArea), 2, 48, 406, 343);
+    c.wordTable->setObjectName(QStringLiteral("wordTable"));
+    c.wordTable->setFont(pixelFont(QStringLiteral("Times New Roman"), 19));
+    c.wordTable->rowChosen = [this](int row) {
+        chooseEntry(row);
+    };
+
+    c.closeButton = place(new QPushButton(QStringLiteral("Close"), clientArea), 208, 394, 109, 34);
+    c.closeButton->setFont(pixelFont(QStringLiteral("Tahoma"), 19));
+    c.deleteAllButton =
+        place(new QPushButton(QStringLiteral("Delete ALL words"), clientArea), 56, 394, 146, 34);
+    c.deleteAllButton->setFont(pixelFont(QStringLiteral("Tahoma"), 16));
+    setTabOrder(c.wordTable, c.closeButton);
+    setTabOrder(c.closeButton, c.deleteAllButton);
+
+    connect(c.closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(c.deleteAllButton, &QPushButton::clicked, this, &WordListWindow::deleteAllWords);
+}
+
+void WordListWindow::open(const QWidget* owner)
+{
+    using dorvanik::platform::raiseIfError;
+    WordListTable* table = m_controls.wordTable;
+    table->setRows({});
+    auto read = dorvanik::readWordList(dorvanik::wordListPath());
+    raiseIfError(read);
+    if (!read.value()) {
+        dorvanik::platform::showMessage(QStringLiteral("No words have been saved to your list yet.\n\r"
+                                                       "Add words to your list and try again."));
+        return;
+    }
+    table->setRows(std::move(*read.value()));
+    if (!m_placed) {
+        placeOver(owner);
+        m_placed = true;
+    }
+    show();
+    raise();
+    activateWindow();
+    table->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void WordListWindow::deleteAllWords()
+{
+    if (!dorvanik::platform::askYesCancel(QStringLiteral("Delete all words in the list?"))) {
+        return;
+    }
+    // A list that could not be deleted keeps its rows: they are still in the file.
+    dorvanik::platform::raiseIfError(dorvanik::deleteWordList(dorvanik::wordListPath()));
+    m_controls.wordTable->setRows({});
+}
+
+void WordListWindow::chooseEntry(int row)
+{
+    const dorvanik::WordListRow entry = m_controls.wordTable->rows().at(static_cast<size_t>(row));
+    if (entryChosen) {
+        entryChosen(entry.word, entry.dictionary);
+    }
+    close();
+}
+
+void WordListWindow::placeOver(const QWidget* owner)
+{
+    if (!owner) {
+        return;
+    }
+    // Before the first showing the frame is unknown: it is taken to be as wide as the owner's.
+    const QRect ownerFrame = owner->frameGeometry();
+    const QSize frame = size() + (ownerFrame.size() - owner->size());
+    QPoint topLeft(ownerFrame.left() + (ownerFrame.width() - frame.width()) / 2,
+                   ownerFrame.top() + (ownerFrame.height() - frame.height()) / 2);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QPoint origin = screen->virtualGeometry().topLeft();
+        topLeft = QPoint(std::max(topLeft.x(), origin.x()), std::max(topLeft.y(), origin.y()));
+    }
+    move(topLeft);
 }

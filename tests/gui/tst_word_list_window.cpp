@@ -1,0 +1,338 @@
+// The word list window with the main window beside it, against a local dictionary service: what
+// an opening lists, the choices that look an entry up again, and "Delete ALL words".
+#include "TestWorld.h"
+
+#include "main_window/MainWindow.h"
+#include "platform/BrowserView.h"
+#include "startup/WindowLinks.h"
+#include "word_list/WordListFile.h"
+#include "word_list/WordListTable.h"
+#include "word_list/WordListWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWheelEvent>
+
+#include <memory>
+
+using dorvanik::WordListRow;
+using dorvanik::WordListRows;
+using dorvanik::platform::MessageKind;
+
+Q_DECLARE_METATYPE(WordListRows)
+
+class TestWordListWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void opening_data();
+    void opening();
+    void openingWithoutRows_data();
+    void openingWithoutRows();
+    void choosingLooksUp_data();
+    void choosingLooksUp();
+    void choicesThatDoNothing_data();
+    void choicesThatDoNothing();
+    void deleteAllWords_data();
+    void deleteAllWords();
+    void failedDeleteKeepsRows();
+
+private:
+    void showWindows();
+    void writeWordList(const QByteArray& bytes);
+    // Opens the word list as a click on "My words list" does.
+    void openWordList();
+    // Shows the windows over a word list file of these bytes and opens the list.
+    void openListOf(const QByteArray& file);
+    dorvanik::WordListTable* table() const { return m_list->controls().wordTable; }
+    QPoint cellCentre(int row, int column) const;
+
+    std::unique_ptr<TestWorld> m_world;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<WordListWindow> m_list;
+};
+
+static QByteArray records(const QStringList& entries)
+{
+    QByteArray bytes;
+    for (const QString& entry : entries) {
+        bytes += dorvanik::wordListRecord(entry);
+    }
+    return bytes;
+}
+
+static WordListRow row(const char* word, const char* dictionary)
+{
+    return WordListRow{QString::fromUtf8(word), QString::fromUtf8(dictionary)};
+}
+
+static const QStringList kEntries = {QStringLiteral("book-EnglishToPashto"),
+                                     QStringLiteral("pen-EnglishToPashto"),
+                                     QStringLiteral("\u067E\u069A\u062A\u0648-PashtoToGerman")};
+
+void TestWordListWindow::init()
+{
+    m_world = std::make_unique<TestWorld>();
+    m_world->service.setRoute([](const QByteArray& target) {
+        if (target.startsWith("/dorvanik/getLanguages.php")) {
+            return FixtureServer::page("<html><body>English<pre id=\"XToPashto\">English</pre>"
+                                       "<pre id=\"PashtoToX\">English</pre></body></html>");
+        }
+        return FixtureServer::page("<html><body>Result</body></html>");
+    });
+}
+
+void TestWordListWindow::cleanup()
+{
+    m_list.reset();
+    m_main.reset();
+    m_world.reset();
+}
+
+void TestWordListWindow::showWindows()
+{
+    m_main = std::make_unique<MainWindow>(m_world->settings());
+    m_list = std::make_unique<WordListWindow>();
+    dorvanik::linkWordList(*m_main, *m_list);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    QTRY_VERIFY(m_main->controls().resultsView->hasDocument());
+}
+
+void TestWordListWindow::writeWordList(const QByteArray& bytes)
+{
+    QVERIFY(QDir().mkpath(dorvanik::wordListFolder()));
+    QFile file(dorvanik::wordListPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestWordListWindow::openWordList()
+{
+    QTest::mouseClick(m_main->controls().wordListLink, Qt::LeftButton);
+}
+
+void TestWordListWindow::openListOf(const QByteArray& file)
+{
+    writeWordList(file);
+    showWindows();
+    openWordList();
+    QVERIFY(QTest::qWaitForWindowActive(m_list.get()));
+}
+
+QPoint TestWordListWindow::cellCentre(int row, int column) const
+{
+    return table()->visualRect(table()->model()->index(row, column)).center();
+}
+
+void TestWordListWindow::opening_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<WordListRows>("expected");
+
+    QTest::newRow("entries in file order")
+        << records(kEntries)
+        << WordListRows{row("book", "EnglishToPashto"), row("pen", "EnglishToPashto"),
+                        row("\xD9\xBE\xDA\x9A\xD8\xAA\xD9\x88", "PashtoToGerman")};
+    QTest::newRow("zero bytes") << QByteArray() << WordListRows{};
+    QTest::newRow("malformed lines are skipped")
+        << records({QStringLiteral("book-EnglishToPashto"), QStringLiteral("no hyphen here"),
+                    QStringLiteral("trailing-"), QStringLiteral("pen-EnglishToPashto")})
+        << WordListRows{row("book", "EnglishToPashto"), row("pen", "EnglishToPashto")};
+    QTest::newRow("an entry stored twice")
+        << records({QStringLiteral("book-EnglishToPashto"), QStringLiteral("book-EnglishToPashto")})
+        << WordListRows{row("book", "EnglishToPashto"), row("book", "EnglishToPashto")};
+}
+
+void TestWordListWindow::opening()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(WordListRows, expected);
+    // Twice in a row: the second opening lists every entry once.
+    openListOf(file);
+    openWordList();
+    QCOMPARE(table()->rows(), expected);
+    QCOMPARE(table()->model()->rowCount(), int(expected.size()));
+    QVERIFY(m_world->messages.shown.isEmpty());
+    QCOMPARE(m_list->windowTitle(), QStringLiteral("My Word List"));
+    QCOMPARE(m_list->centralWidget()->size(), QSize(410, 432));
+    QCOMPARE(table()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Word"));
+    QCOMPARE(table()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dictionary"));
+    QCOMPARE(table()->verticalHeader()->defaultSectionSize(), 28);
+    // The "Dictionary" column fills the rest of the grid.
+    QCOMPARE(table()->columnWidth(0) + table()->columnWidth(1), table()->viewport()->width());
+    // The first showing is centred over the main window.
+    QTRY_VERIFY(qAbs(m_list->frameGeometry().center().x() - m_main->frameGeometry().center().x()) <= 2);
+    QTRY_VERIFY(qAbs(m_list->frameGeometry().center().y() - m_main->frameGeometry().center().y()) <= 2);
+    // Opening chose nothing.
+    QVERIFY(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
+}
+
+void TestWordListWindow::openingWithoutRows_data()
+{
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::newRow("no file") << false;
+    QTest::newRow("a folder in its place") << true;
+}
+
+void TestWordListWindow::openingWithoutRows()
+{
+    QFETCH(bool, folderInItsPlace);
+    if (folderInItsPlace) {
+        QVERIFY(QDir().mkpath(dorvanik::wordListPath()));
+    }
+    showWindows();
+    openWordList();
+    QCOMPARE(m_world->messages.shown.size(), 1);
+    const auto& shown = m_world->messages.shown.first();
+    if (folderInItsPlace) {
+        QCOMPARE(shown.kind, MessageKind::Error);
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Cannot open file \"") + dorvanik::wordListPath() +
+                                       QStringLiteral("\". ")),
+                 qPrintable(shown.text));
+    } else {
+        QCOMPARE(shown.kind, MessageKind::Information);
+        QCOMPARE(shown.text, QStringLiteral("No words have been saved to your list yet.\n\r"
+                                            "Add words to your list and try again."));
+    }
+    QVERIFY(!m_list->isVisible());
+}
+
+void TestWordListWindow::choosingLooksUp_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("expectedTarget");
+
+    const QByteArray book = "/dorvanik/searchDesktop.php?word=book&lang=EnglishToPashto&code=4286";
+    const QByteArray pen = "/dorvanik/searchDesktop.php?word=pen&lang=EnglishToPashto&code=4286";
+    QTest::newRow("click on the current row's word") << QStringLiteral("click 0 0") << book;
+    QTest::newRow("click on another row's dictionary") << QStringLiteral("click 1 1") << pen;
+    QTest::newRow("Down") << QStringLiteral("Down") << pen;
+    QTest::newRow("wheel down") << QStringLiteral("wheel") << pen;
+    QTest::newRow("Page Down goes to the last entry")
+        << QStringLiteral("PageDown")
+        << QByteArray(
+               "/dorvanik/searchDesktop.php?word=%D9%BE%DA%9A%D8%AA%D9%88&lang=PashtoToGerman&code=4286");
+}
+
+void TestWordListWindow::choosingLooksUp()
+{
+    QFETCH(QString, how);
+    QFETCH(QByteArray, expectedTarget);
+    openListOf(records(kEntries));
+    const qsizetype languageRequests =
+        m_world->service.targetsStartingWith("/dorvanik/getLanguages.php").size();
+
+    const QStringList words = how.split(u' ');
+    if (words.first() == QStringLiteral("click")) {
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          cellCentre(words.at(1).toInt(), words.at(2).toInt()));
+    } else if (how == QStringLiteral("wheel")) {
+        const QPoint at = cellCentre(0, 1);
+        QWheelEvent wheel(at, table()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(table()->viewport(), &wheel);
+    } else {
+        QTest::keyClick(table(), how == QStringLiteral("Down") ? Qt::Key_Down : Qt::Key_PageDown);
+    }
+    QVERIFY(!m_list->isVisible());
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php"),
+                 QList<QByteArray>{expectedTarget});
+    QTRY_VERIFY(guitest::pageText(m_main->controls().resultsView).contains(QStringLiteral("Result")));
+    // No progress bar for a lookup from the list.
+    QVERIFY(!m_main->controls().searchProgress->isVisible());
+    // The main window becomes active again from the word list window: its activation steps run.
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/getLanguages.php").size(),
+                 languageRequests + 1);
+    QCOMPARE(QApplication::focusWidget(), m_main->controls().toPashtoWordEdit);
+}
+
+void TestWordListWindow::choicesThatDoNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click on the title row") << QStringLiteral("title");
+    QTest::newRow("Up on the first entry") << QStringLiteral("Up");
+    QTest::newRow("Right in the Dictionary column") << QStringLiteral("Right");
+    QTest::newRow("click below the last entry") << QStringLiteral("below");
+}
+
+void TestWordListWindow::choicesThatDoNothing()
+{
+    QFETCH(QString, how);
+    openListOf(records(kEntries));
+
+    if (how == QStringLiteral("title")) {
+        QHeaderView* titles = table()->horizontalHeader();
+        for (int section = 0; section < 2; ++section) {
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(titles->sectionViewportPosition(section) + 20, titles->height() / 2));
+        }
+    } else if (how == QStringLiteral("below")) {
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(20, table()->viewport()->height() - 5));
+    } else {
+        QTest::keyClick(table(), how == QStringLiteral("Up") ? Qt::Key_Up : Qt::Key_Right);
+    }
+    // A choice hides the window at once.
+    QVERIFY(m_list->isVisible());
+    QCOMPARE(table()->currentIndex().row(), 0);
+    QCOMPARE(table()->currentIndex().column(), 1);
+    QVERIFY(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
+}
+
+void TestWordListWindow::deleteAllWords_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Cancel keeps file and rows") << false;
+    QTest::newRow("Yes empties both") << true;
+}
+
+void TestWordListWindow::deleteAllWords()
+{
+    QFETCH(bool, yes);
+    openListOf(records(kEntries));
+
+    m_world->messages.answer = yes;
+    QTest::mouseClick(m_list->controls().deleteAllButton, Qt::LeftButton);
+    QCOMPARE(m_world->messages.texts(), QStringList{QStringLiteral("Delete all words in the list?")});
+    QCOMPARE(m_world->messages.shown.first().kind, MessageKind::Question);
+    QCOMPARE(QFile::exists(dorvanik::wordListPath()), !yes);
+    QCOMPARE(table()->rows().size(), yes ? size_t(0) : size_t(3));
+    QVERIFY(m_list->isVisible());
+
+    // Opening after a delete: nothing has been saved.
+    if (yes) {
+        openWordList();
+        QCOMPARE(m_world->messages.shown.size(), 2);
+        QVERIFY(m_world->messages.shown.last().text.startsWith(QStringLiteral("No words have been saved")));
+    }
+}
+
+void TestWordListWindow::failedDeleteKeepsRows()
+{
+    openListOf(records(kEntries));
+
+    // Something the program cannot delete stands where the file was.
+    QVERIFY(QFile::remove(dorvanik::wordListPath()));
+    QVERIFY(QDir().mkpath(dorvanik::wordListPath() + QStringLiteral("/inside")));
+    QTest::mouseClick(m_list->controls().deleteAllButton, Qt::LeftButton);
+    QCOMPARE(m_world->messages.shown.size(), 2);
+    QCOMPARE(m_world->messages.shown.last().kind, MessageKind::Error);
+    QVERIFY2(m_world->messages.shown.last().text.startsWith(QStringLiteral("Cannot delete file \"") +
+                                                            dorvanik::wordListPath()),
+             qPrintable(m_world->messages.shown.last().text));
+    QCOMPARE(table()->rows().size(), size_t(3));
+}
+
+DORVANIK_GUI_TEST_MAIN(TestWordListWindow)
+#include "tst_word_list_window.moc"
