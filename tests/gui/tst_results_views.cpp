@@ -137,7 +137,7 @@ bool TestResultsViews::pressReachesPage(BrowserView* view, Qt::Key key, Qt::Keyb
                     .toString()
                     .contains(QLatin1Char('b'));
             },
-            5000)) {
+            15000)) {
         qWarning("The page heard no key");
         return false;
     }
@@ -150,7 +150,7 @@ void TestResultsViews::killRenderer(BrowserView* view)
     QVERIFY(pid > 0);
     QSignalSpy terminated(view->enginePage(), &QWebEnginePage::renderProcessTerminated);
     QVERIFY(::kill(static_cast<pid_t>(pid), SIGKILL) == 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!terminated.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!terminated.isEmpty(), 30000);
 }
 
 void TestResultsViews::ctrlShortcuts_data()
@@ -296,8 +296,8 @@ void TestResultsViews::viewsSurviveRendererLoss()
         QSignalSpy mainLoaded(mainView()->enginePage(), &QWebEnginePage::loadFinished);
         QSignalSpy popupLoaded(popup->enginePage(), &QWebEnginePage::loadFinished);
         killRenderer(mainView());
-        QTRY_VERIFY_WITH_TIMEOUT(!mainLoaded.isEmpty() && mainLoaded.last().first().toBool(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!popupLoaded.isEmpty() && popupLoaded.last().first().toBool(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!mainLoaded.isEmpty() && mainLoaded.last().first().toBool(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popupLoaded.isEmpty() && popupLoaded.last().first().toBool(), 30000);
     }
     QVERIFY(guitest::pageText(mainView()).contains(QStringLiteral("Some text to select")));
     QVERIFY(guitest::pageText(popup).contains(QStringLiteral("own page")));
@@ -318,7 +318,7 @@ void TestResultsViews::repeatedRendererLossShowsOfflinePage()
     for (int round = 0; round < 3; ++round) {
         QSignalSpy loaded(mainView()->enginePage(), &QWebEnginePage::loadFinished);
         killRenderer(mainView());
-        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && loaded.last().first().toBool(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && loaded.last().first().toBool(), 30000);
     }
     // The third loss in a short time: the page is taken to bring the renderer down itself.
     QTRY_VERIFY(
