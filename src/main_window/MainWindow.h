@@ -12,8 +12,11 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 
+class PopupWindow;
+
 namespace dorvanik::platform {
 class BrowserView;
+class ClipboardWatcher;
 class StatusBar;
 } // namespace dorvanik::platform
 
@@ -72,6 +75,11 @@ public:
     void searchFromPashto();
     void openHelp();
 
+    // Clipboard quick translation: the popup that shows a copied word, made after this window.
+    void setPopupWindow(PopupWindow* popup) { m_popupWindow = popup; }
+    const QString& lastCopiedText() const { return m_lastCopiedText; }
+    dorvanik::platform::ClipboardWatcher* clipboardWatcher() const { return m_clipboardWatcher; }
+
 protected:
     void onActivated() override;
     void onCloseRequested(bool& canClose) override;
@@ -84,7 +92,17 @@ private:
     void showSearchProgress(int progress, int maximum);
     void placeSearchProgress(int panel, const QRect& rect);
 
+    // Clipboard quick translation (MainWindowClipboard.cpp).
+    void emptyClipboard();
+    void watchClipboard();
+    void onClipboardChanged(const QString& text, bool whole);
+
     Controls m_controls;
     dorvanik::ServiceSettings m_settings;
     QString m_clientCode;
+
+    // Clipboard quick translation.
+    dorvanik::platform::ClipboardWatcher* m_clipboardWatcher = nullptr;
+    PopupWindow* m_popupWindow = nullptr;
+    QString m_lastCopiedText;
 };
