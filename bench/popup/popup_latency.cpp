@@ -182,6 +182,8 @@ int main(int argc, char** argv)
     PopupWindow popup(settings);
     mainWindow.setPopupWindow(&popup);
     mainWindow.controls().translateCopiedWordCheck->setChecked(true);
+    // As the program starts: the main window up with its pages, the popup not yet made.
+    mainWindow.show();
 
     Desktop desktop;
     popup.winId();

@@ -4,6 +4,8 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 
 namespace e2e {
 
@@ -85,6 +87,23 @@ quint16 freePort()
 QString unusedServiceBase()
 {
     return QStringLiteral("http://127.0.0.1:") + QString::number(freePort());
+}
+
+bool startService(QProcess& service, quint16 port)
+{
+    service.setProcessChannelMode(QProcess::ForwardedChannels);
+    service.start(serviceBinary(),
+                  {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:") + QString::number(port)});
+    if (!service.waitForStarted()) {
+        return false;
+    }
+    return QTest::qWaitFor(
+        [&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            return probe.waitForConnected(200);
+        },
+        20000);
 }
 
 } // namespace e2e

@@ -40,6 +40,8 @@ private:
 };
 
 quint16 freePort();
+// Starts the dictionary service on 127.0.0.1 at the port and waits until it takes connections.
+bool startService(QProcess& service, quint16 port);
 // The base of an address where nothing listens.
 QString unusedServiceBase();
 
