@@ -89,6 +89,24 @@ QString unusedServiceBase()
     return QStringLiteral("http://127.0.0.1:") + QString::number(freePort());
 }
 
+QString startClient(QProcess& client, const QProcessEnvironment& environment)
+{
+    client.setProcessEnvironment(environment);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(clientBinary(), {});
+    if (!client.waitForStarted()) {
+        return {};
+    }
+    QStringList windows;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            windows = windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016 $"), client.processId());
+            return !windows.isEmpty();
+        },
+        20000);
+    return shown ? windows.first() : QString();
+}
+
 bool startService(QProcess& service, quint16 port)
 {
     service.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -39,16 +39,8 @@ void TestClipboardLookup::copiedWordShowsTranslation()
     const QString base = QStringLiteral("http://127.0.0.1:") + QString::number(port);
 
     QProcess client;
-    client.setProcessEnvironment(session.environment(base, base));
-    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    client.start(e2e::clientBinary(), {});
-    QVERIFY(client.waitForStarted());
-    QStringList windows;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(windows = e2e::windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016 $"), client.processId()))
-             .isEmpty(),
-        20000);
-    const QString mainWindow = windows.first();
+    const QString mainWindow = e2e::startClient(client, session.environment(base, base));
+    QVERIFY(!mainWindow.isEmpty());
 
     // Tick the option: a click on the check box, at the foot of the client area above the banner.
     const QRect main = geometryOf(mainWindow);
@@ -72,6 +64,7 @@ void TestClipboardLookup::copiedWordShowsTranslation()
     copy.write("house\n");
     copy.closeWriteChannel();
 
+    QStringList windows;
     QTRY_VERIFY_WITH_TIMEOUT(
         !(windows = e2e::windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016$"), client.processId()))
              .isEmpty(),

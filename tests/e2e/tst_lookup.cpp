@@ -79,17 +79,8 @@ void TestLookup::typedWordShowsResultPage()
 
     RecordingRelay relay(port);
     QProcess client;
-    client.setProcessEnvironment(session.environment(relay.base()));
-    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    client.start(e2e::clientBinary(), {});
-    QVERIFY(client.waitForStarted());
-
-    QStringList windows;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(windows = e2e::windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016 $"), client.processId()))
-             .isEmpty(),
-        20000);
-    const QString window = windows.first();
+    const QString window = e2e::startClient(client, session.environment(relay.base()));
+    QVERIFY(!window.isEmpty());
     e2e::tool(QStringLiteral("xdotool"),
               {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
 

@@ -49,11 +49,12 @@ public:
             process->waitForFinished();
         }
     }
-    QProcess* copy(const QByteArray& bytes, const QString& type = QStringLiteral("UTF8_STRING"))
+    QProcess* copy(const QByteArray& bytes, const QString& type = QStringLiteral("UTF8_STRING"),
+                   const QString& selection = QStringLiteral("clipboard"))
     {
         auto process = std::make_unique<QProcess>();
         process->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                                 QStringLiteral("clipboard"), QStringLiteral("-t"), type});
+                                                 selection, QStringLiteral("-t"), type});
         if (!process->waitForStarted()) {
             qWarning("xclip did not start");
         }
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void copiedWordShowsPopup();
     void copiesThatShowNothing_data();
     void copiesThatShowNothing();
+    void selectedTextIsNotLookedUp();
     void secondWordReplacesFirstInPlace();
     void closeImageHidesPopup();
     void popupStaysOnTopAndLeavesFocus();
@@ -257,6 +259,21 @@ void TestClipboardPopup::copiesThatShowNothing()
     QCOMPARE(m_main->lastCopiedText(), lastCopied);
     QVERIFY(!m_popup->isVisible());
     // Nothing was shown, so the popup's view was never made.
+    QVERIFY(!m_popup->hasResultsView());
+}
+
+// Selecting text sets the primary selection, not the clipboard: it is never looked up.
+void TestClipboardPopup::selectedTextIsNotLookedUp()
+{
+    start();
+    m_main->controls().translateCopiedWordCheck->setChecked(true);
+    m_copier->copy("hello", QStringLiteral("UTF8_STRING"), QStringLiteral("primary"));
+    QTRY_COMPARE(tool(QStringLiteral("xclip"),
+                      {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")}),
+                 QStringLiteral("hello"));
+    // Changes are read in turn: once a later copy has been read, the selection would have been too.
+    copyAndWait("two words", QStringLiteral("two words"));
+    QVERIFY(!m_popup->isVisible());
     QVERIFY(!m_popup->hasResultsView());
 }
 
