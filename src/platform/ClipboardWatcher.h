@@ -11,7 +11,7 @@ namespace dorvanik::platform {
 
 class ClipboardReader;
 
-// Watches the clipboard (never the primary selection of a mere text selection) and reads the text
+// Watches the clipboard (never the primary selection that selecting text sets) and reads the text
 // of every change without waiting on the program that owns it: the text arrives later, through
 // textCopied. A copy that offers no text reaches no handler.
 class ClipboardWatcher : public QObject
