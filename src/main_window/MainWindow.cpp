@@ -87,6 +87,7 @@ MainWindow::MainWindow(const dorvanik::ServiceSettings& settings, QWidget* paren
     : Window(parent), m_settings(settings), m_clientCode(settings.clientCode)
 {
     setObjectName(QStringLiteral("mainWindow"));
+    emptyClipboard();
     setWindowTitle(QStringLiteral("Dorvanik Dictionaries 2016 "));
     setWindowIcon(dorvanik::resources::programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -104,6 +105,7 @@ MainWindow::MainWindow(const dorvanik::ServiceSettings& settings, QWidget* paren
     m_controls.searchProgress->setParent(m_controls.statusBar);
     m_controls.searchProgress->setStyleSheet(QStringLiteral("QProgressBar { border: none; }"));
     placeSearchProgress(1, m_controls.statusBar->panelRect(1));
+    watchClipboard();
 }
 
 MainWindow::~MainWindow() = default;

@@ -14,9 +14,12 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 
+class PopupWindow;
+
 namespace dorvanik::platform {
 class BrowserView;
 struct DocumentContent;
+class ClipboardWatcher;
 class StatusBar;
 } // namespace dorvanik::platform
 
@@ -80,6 +83,11 @@ public:
     std::function<void()> wordListRequested;
     void lookUpWordListEntry(const QString& word, const QString& dictionary);
 
+    // Clipboard quick translation: the popup that shows a copied word, made after this window.
+    void setPopupWindow(PopupWindow* popup) { m_popupWindow = popup; }
+    const QString& lastCopiedText() const { return m_lastCopiedText; }
+    dorvanik::platform::ClipboardWatcher* clipboardWatcher() const { return m_clipboardWatcher; }
+
 protected:
     void onActivated() override;
     void onCloseRequested(bool& canClose) override;
@@ -102,7 +110,17 @@ private:
     // Word list (MainWindowWordList.cpp).
     void bindWordList();
 
+    // Clipboard quick translation (MainWindowClipboard.cpp).
+    void emptyClipboard();
+    void watchClipboard();
+    void onClipboardChanged(const QString& text, bool whole);
+
     Controls m_controls;
     dorvanik::ServiceSettings m_settings;
     QString m_clientCode;
+
+    // Clipboard quick translation.
+    dorvanik::platform::ClipboardWatcher* m_clipboardWatcher = nullptr;
+    PopupWindow* m_popupWindow = nullptr;
+    QString m_lastCopiedText;
 };

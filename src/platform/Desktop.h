@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace dorvanik::platform {
 
 // Asks the desktop to open an address in the user's default web browser; the outcome is not
@@ -11,5 +13,8 @@ void openInBrowser(const QString& address);
 // Makes the program's fonts known: Tahoma from the system's free font collection, and
 // stand-ins for the Windows fonts that pages may name.
 void registerProgramFonts();
+
+// Keeps a window that is about to show off the taskbar and the pager: it has no entry of its own.
+void keepOffTaskbar(QWidget& window);
 
 } // namespace dorvanik::platform

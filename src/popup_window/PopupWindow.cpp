@@ -1,23 +1,93 @@
 #include "popup_window/PopupWindow.h"
 
 #include "platform/BrowserView.h"
+#include "platform/Desktop.h"
+#include "resources/Pictures.h"
 #include "results/ResultsViewGuard.h"
+
+#include <QBitmap>
+#include <QLabel>
+#include <QToolButton>
 
 PopupWindow::PopupWindow(const dorvanik::ServiceSettings& settings, QWidget* parent)
     : Window(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("popupWindow"));
-    auto* client = new QWidget(this);
-    setCentralWidget(client);
+    setWindowTitle(QStringLiteral("Dorvanik Dictionaries 2016"));
+    // No frame, no taskbar entry, above every other window, and never the keyboard focus.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(322, 409);
 
-    dorvanik::platform::BrowserViewSettings popupView;
-    popupView.swallowedCtrlKeys = QStringLiteral("NOPS");
-    popupView.noTextSelection = true;
-    popupView.noContextMenu = true;
-    popupView.noPageDialogs = true;
-    popupView.acceptDrops = true;
-    m_resultsView = new dorvanik::platform::BrowserView(popupView, client);
-    m_resultsView->setObjectName(QStringLiteral("resultsView"));
-    m_resultsView->setGeometry(14, 59, 293, 285);
-    dorvanik::guardResultsView(*m_resultsView, dorvanik::ResultsView::Popup, m_settings.serviceBase);
+    m_client = new QWidget(this);
+    m_client->setAutoFillBackground(true);
+    QPalette background = m_client->palette();
+    background.setColor(QPalette::Window, QColor(149, 74, 0));
+    m_client->setPalette(background);
+    setCentralWidget(m_client);
+
+    auto* skin = new QLabel(m_client);
+    const QPixmap skinPicture = dorvanik::resources::popupSkin();
+    skin->setPixmap(skinPicture);
+    skin->setGeometry(-1, 0, skinPicture.width(), skinPicture.height());
+    // The skin alone gives the popup its outline.
+    setMask(QRegion(skinPicture.mask()).translated(-1, 0));
+
+    m_wordLabel = new QLabel(m_client);
+    m_wordLabel->setObjectName(QStringLiteral("wordLabel"));
+    QFont wordFont(QStringLiteral("Tahoma"));
+    wordFont.setPixelSize(19);
+    wordFont.setBold(true);
+    m_wordLabel->setFont(wordFont);
+    m_wordLabel->setStyleSheet(QStringLiteral("QLabel { color: rgb(0, 128, 0); background: transparent; }"));
+    m_wordLabel->setWordWrap(false);
+    m_wordLabel->setTextFormat(Qt::PlainText);
+    m_wordLabel->move(22, 26);
+
+    m_closeButton = new QToolButton(m_client);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setGeometry(280, 16, 27, 27);
+    m_closeButton->setIcon(QIcon(dorvanik::resources::closeImage(27)));
+    m_closeButton->setIconSize(QSize(27, 27));
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setCursor(Qt::PointingHandCursor);
+    m_closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(m_closeButton, &QToolButton::clicked, this, &QWidget::hide);
+}
+
+PopupWindow::~PopupWindow() = default;
+
+dorvanik::platform::BrowserView* PopupWindow::resultsView()
+{
+    if (!m_resultsView) {
+        dorvanik::platform::BrowserViewSettings popupView;
+        popupView.swallowedCtrlKeys = QStringLiteral("NOPS");
+        popupView.noTextSelection = true;
+        popupView.noContextMenu = true;
+        popupView.noPageDialogs = true;
+        popupView.acceptDrops = true;
+        m_resultsView = new dorvanik::platform::BrowserView(popupView, m_client);
+        m_resultsView->setObjectName(QStringLiteral("resultsView"));
+        m_resultsView->setGeometry(14, 59, 293, 285);
+        dorvanik::guardResultsView(*m_resultsView, dorvanik::ResultsView::Popup, m_settings.serviceBase);
+        m_resultsView->show();
+    }
+    return m_resultsView;
+}
+
+void PopupWindow::showWord(const QString& word, const QString& address, const QPoint& position)
+{
+    m_wordLabel->setText(word);
+    m_wordLabel->adjustSize();
+    resultsView()->navigate(address);
+    move(position);
+    if (!isVisible()) {
+        dorvanik::platform::keepOffTaskbar(*this);
+        show();
+    }
+    // Each word puts the popup back at the top of the stay-on-top windows.
+    raise();
 }

@@ -63,4 +63,51 @@ QPixmap menuImage(int index)
     return index == 0 ? programPicture(16) : wordListPicture(16);
 }
 
+QPixmap popupSkin()
+{
+    // A pale yellow speech bubble, 320 x 405, transparent around it: a rounded body with a soft
+    // shine towards its centre and a pointer at the middle of its lower edge.
+    QPixmap pixmap(320, 405);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body(1.5, 1.5, 317, 372);
+    QPainterPath bubble;
+    bubble.addRoundedRect(body, 18, 18);
+    QPainterPath pointer;
+    pointer.moveTo(body.center().x() - 22, body.bottom() - 2);
+    pointer.lineTo(body.center().x(), 403.5);
+    pointer.lineTo(body.center().x() + 22, body.bottom() - 2);
+    pointer.closeSubpath();
+    bubble = bubble.united(pointer);
+    QRadialGradient shine(body.center() - QPointF(0, 40), body.width() * 0.75);
+    shine.setColorAt(0.0, QColor(255, 255, 235));
+    shine.setColorAt(0.6, QColor(255, 247, 190));
+    shine.setColorAt(1.0, QColor(246, 228, 140));
+    p.setPen(QPen(QColor(205, 175, 80), 2));
+    p.setBrush(shine);
+    p.drawPath(bubble);
+    return pixmap;
+}
+
+QPixmap closeImage(int size)
+{
+    // A red square with rounded corners and a white diagonal cross.
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    QLinearGradient red(0, 0, 0, s);
+    red.setColorAt(0, QColor(235, 70, 60));
+    red.setColorAt(1, QColor(185, 20, 20));
+    p.setPen(QPen(QColor(130, 10, 10), std::max(1.0, s / 27)));
+    p.setBrush(red);
+    p.drawRoundedRect(QRectF(0.5, 0.5, s - 1, s - 1), s * 0.2, s * 0.2);
+    p.setPen(QPen(Qt::white, s * 0.14, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * 0.3, s * 0.3), QPointF(s * 0.7, s * 0.7));
+    p.drawLine(QPointF(s * 0.7, s * 0.3), QPointF(s * 0.3, s * 0.7));
+    return pixmap;
+}
+
 } // namespace dorvanik::resources

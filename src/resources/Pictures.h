@@ -13,5 +13,9 @@ QPixmap programPicture(int size);
 QPixmap wordListPicture(int size);
 // The menu pictures: 0 the lookup from Pashto, 1 the word list.
 QPixmap menuImage(int index);
+// The popup's skin: a pale yellow speech bubble, 320 x 405, transparent around it.
+QPixmap popupSkin();
+// The popup's close image: a red rounded square with a white cross.
+QPixmap closeImage(int size);
 
 } // namespace dorvanik::resources

@@ -4,6 +4,8 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 
 namespace e2e {
 
@@ -85,6 +87,41 @@ quint16 freePort()
 QString unusedServiceBase()
 {
     return QStringLiteral("http://127.0.0.1:") + QString::number(freePort());
+}
+
+QString startClient(QProcess& client, const QProcessEnvironment& environment)
+{
+    client.setProcessEnvironment(environment);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(clientBinary(), {});
+    if (!client.waitForStarted()) {
+        return {};
+    }
+    QStringList windows;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            windows = windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016 $"), client.processId());
+            return !windows.isEmpty();
+        },
+        20000);
+    return shown ? windows.first() : QString();
+}
+
+bool startService(QProcess& service, quint16 port)
+{
+    service.setProcessChannelMode(QProcess::ForwardedChannels);
+    service.start(serviceBinary(),
+                  {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:") + QString::number(port)});
+    if (!service.waitForStarted()) {
+        return false;
+    }
+    return QTest::qWaitFor(
+        [&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            return probe.waitForConnected(200);
+        },
+        20000);
 }
 
 } // namespace e2e

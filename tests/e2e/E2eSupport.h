@@ -40,6 +40,11 @@ private:
 };
 
 quint16 freePort();
+// Starts the client in the environment and returns the X id of its main window once it shows;
+// empty when it does not.
+QString startClient(QProcess& client, const QProcessEnvironment& environment);
+// Starts the dictionary service on 127.0.0.1 at the port and waits until it takes connections.
+bool startService(QProcess& service, quint16 port);
 // The base of an address where nothing listens.
 QString unusedServiceBase();
 

@@ -75,31 +75,12 @@ void TestLookup::typedWordShowsResultPage()
     e2e::Session session;
     const quint16 port = e2e::freePort();
     QProcess service;
-    service.setProcessChannelMode(QProcess::ForwardedChannels);
-    service.start(e2e::serviceBinary(),
-                  {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:") + QString::number(port)});
-    QVERIFY2(service.waitForStarted(), qPrintable(e2e::serviceBinary()));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            return probe.waitForConnected(200);
-        }(),
-        20000);
+    QVERIFY2(e2e::startService(service, port), qPrintable(e2e::serviceBinary()));
 
     RecordingRelay relay(port);
     QProcess client;
-    client.setProcessEnvironment(session.environment(relay.base()));
-    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    client.start(e2e::clientBinary(), {});
-    QVERIFY(client.waitForStarted());
-
-    QStringList windows;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(windows = e2e::windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016 $"), client.processId()))
-             .isEmpty(),
-        20000);
-    const QString window = windows.first();
+    const QString window = e2e::startClient(client, session.environment(relay.base()));
+    QVERIFY(!window.isEmpty());
     e2e::tool(QStringLiteral("xdotool"),
               {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
 

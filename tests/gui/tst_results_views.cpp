@@ -110,7 +110,6 @@ void TestResultsViews::cleanup()
 BrowserView* TestResultsViews::showPopup(const QString& serviceBase)
 {
     m_popup = std::make_unique<PopupWindow>(guitest::settingsFor(serviceBase, guitest::unreachableBase()));
-    m_popup->resize(330, 360);
     m_popup->show();
     if (!QTest::qWaitForWindowExposed(m_popup.get())) {
         qWarning("The popup did not show");
@@ -180,10 +179,6 @@ void TestResultsViews::ctrlShortcuts()
     QFETCH(bool, swallowed);
 
     BrowserView* view = popup ? showPopup(m_server->base()) : mainView();
-    if (popup) {
-        m_popup->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_popup.get()));
-    }
     QVERIFY(guitest::loadAndWait(view, m_server->base() + QStringLiteral("/keys")));
     QCOMPARE(pressReachesPage(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers)), !swallowed);
 }

@@ -1,0 +1,276 @@
+// Copy-to-popup latency, timed by X events: this program owns the clipboard the way an editor
+// does, and watches the popup's window for MapNotify on a connection of its own. It prints the
+// medians of 20 copies from the copy to the popup mapped and to its page complete, and the memory
+// of the program and its engine processes before and after the first popup.
+#include "lookup/Settings.h"
+#include "main_window/MainWindow.h"
+#include "platform/Application.h"
+#include "platform/BrowserEngine.h"
+#include "platform/BrowserView.h"
+#include "popup_window/PopupWindow.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 20;
+
+// The clipboard's owner, as another program would be, and a watcher of the popup's mapping.
+class Desktop
+{
+public:
+    Desktop()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_owner = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_owner, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_clipboard = intern("CLIPBOARD");
+        m_utf8 = intern("UTF8_STRING");
+        m_targets = intern("TARGETS");
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, [this] { handleEvents(); });
+    }
+
+    void watchMapping(xcb_window_t window)
+    {
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+
+    void copy(const QByteArray& text)
+    {
+        m_text = text;
+        xcb_set_selection_owner(m_connection, m_owner, m_clipboard, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+    }
+
+    std::function<void(bool mapped)> mappingChanged;
+
+private:
+    xcb_atom_t intern(const char* name)
+    {
+        auto* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+
+    void handleEvents()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            switch (event->response_type & ~0x80) {
+            case XCB_SELECTION_REQUEST:
+                answer(reinterpret_cast<xcb_selection_request_event_t*>(event));
+                break;
+            case XCB_MAP_NOTIFY:
+                if (mappingChanged) {
+                    mappingChanged(true);
+                }
+                break;
+            case XCB_UNMAP_NOTIFY:
+                if (mappingChanged) {
+                    mappingChanged(false);
+                }
+                break;
+            default:
+                break;
+            }
+            std::free(event);
+        }
+    }
+
+    void answer(const xcb_selection_request_event_t* request)
+    {
+        xcb_selection_notify_event_t notify = {};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request->time;
+        notify.requestor = request->requestor;
+        notify.selection = request->selection;
+        notify.target = request->target;
+        notify.property = XCB_ATOM_NONE;
+        if (request->target == m_utf8) {
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                m_utf8, 8, uint32_t(m_text.size()), m_text.constData());
+            notify.property = request->property;
+        } else if (request->target == m_targets) {
+            const xcb_atom_t targets[] = {m_targets, m_utf8};
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                XCB_ATOM_ATOM, 32, 2, targets);
+            notify.property = request->property;
+        }
+        xcb_send_event(m_connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&notify));
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_owner;
+    xcb_atom_t m_clipboard, m_utf8, m_targets;
+    QSocketNotifier* m_notifier;
+    QByteArray m_text;
+};
+
+// Resident and proportional memory, in KiB, of this process and all its descendants.
+std::pair<long, long> memoryOfProcessTree()
+{
+    std::vector<qint64> pids{QCoreApplication::applicationPid()};
+    for (size_t i = 0; i < pids.size(); ++i) {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pids[i]));
+        if (children.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& child : children.readAll().split(' ')) {
+                if (!child.trimmed().isEmpty()) {
+                    pids.push_back(child.trimmed().toLongLong());
+                }
+            }
+        }
+    }
+    long rss = 0;
+    long pss = 0;
+    for (const qint64 pid : pids) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        for (const QByteArray& line : rollup.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 2 && fields[0] == "Rss:") {
+                rss += fields[1].toLong();
+            } else if (fields.size() >= 2 && fields[0] == "Pss:") {
+                pss += fields[1].toLong();
+            }
+        }
+    }
+    return {rss, pss};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    dorvanik::platform::prepareBrowserEngine();
+    dorvanik::platform::Application application(argc, argv);
+    application.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));
+    const auto settings = dorvanik::serviceSettings(QProcessEnvironment::systemEnvironment(), nullptr);
+    MainWindow mainWindow(settings);
+    PopupWindow popup(settings);
+    mainWindow.setPopupWindow(&popup);
+    mainWindow.controls().translateCopiedWordCheck->setChecked(true);
+    // As the program starts: the main window up with its pages, the popup not yet made.
+    mainWindow.show();
+
+    Desktop desktop;
+    popup.winId();
+    desktop.watchMapping(xcb_window_t(popup.winId()));
+
+    const QStringList words = {QStringLiteral("house"), QStringLiteral("book"), QStringLiteral("water"),
+                               QStringLiteral("tree"),  QStringLiteral("sun"),  QStringLiteral("road")};
+    std::vector<double> toMapped;
+    std::vector<double> toComplete;
+    QElapsedTimer clock;
+    int round = -1; // the first copy, which also makes the popup's view, is reported on its own
+    double firstMapped = 0;
+    double firstComplete = 0;
+    bool mapped = false;
+    bool complete = false;
+    std::pair<long, long> before{0, 0};
+    std::pair<long, long> after{0, 0};
+
+    std::function<void()> nextCopy;
+    const auto roundDone = [&] {
+        if (!mapped || !complete) {
+            return;
+        }
+        mapped = complete = false;
+        if (round == -1) {
+            // Let the engine settle before the memory is read.
+            QTimer::singleShot(3000, [&] {
+                after = memoryOfProcessTree();
+                popup.hide();
+            });
+        } else {
+            popup.hide();
+        }
+    };
+    QObject* pageWatch = nullptr;
+    const auto watchPage = [&] {
+        if (pageWatch || !popup.hasResultsView()) {
+            return;
+        }
+        pageWatch = popup.resultsView()->enginePage();
+        QObject::connect(popup.resultsView()->enginePage(), &QWebEnginePage::loadFinished, [&](bool) {
+            const double ms = clock.nsecsElapsed() / 1e6;
+            (round < 0 ? firstComplete : toComplete.emplace_back()) = ms;
+            complete = true;
+            roundDone();
+        });
+    };
+
+    desktop.mappingChanged = [&](bool isMapped) {
+        if (!isMapped) {
+            ++round;
+            if (round < kRounds) {
+                nextCopy();
+            } else {
+                application.quit();
+            }
+            return;
+        }
+        const double ms = clock.nsecsElapsed() / 1e6;
+        // The view is made at the first showing, inside the clipboard handler.
+        watchPage();
+        (round < 0 ? firstMapped : toMapped.emplace_back()) = ms;
+        mapped = true;
+        roundDone();
+    };
+    nextCopy = [&] {
+        clock.start();
+        desktop.copy(words[(round + 1) % words.size()].toUtf8());
+    };
+    QTimer::singleShot(3000, [&] {
+        before = memoryOfProcessTree();
+        nextCopy();
+    });
+    QTimer::singleShot(120000, [&] {
+        std::fprintf(stderr, "popup bench: no answer in time\n");
+        application.exit(1);
+    });
+    const int status = application.exec();
+    if (status != 0 || toMapped.empty() || toComplete.empty()) {
+        return 1;
+    }
+    std::printf("clipboard copy to popup mapped: %.1f ms median of %zu copies (first copy %.1f ms)\n",
+                median(toMapped), toMapped.size(), firstMapped);
+    std::printf("clipboard copy to popup page complete: %.1f ms median of %zu copies (first copy %.1f ms)\n",
+                median(toComplete), toComplete.size(), firstComplete);
+    std::printf("client memory before the first popup: RSS %ld MiB, PSS %ld MiB; after: RSS %ld MiB, PSS %ld "
+                "MiB\n",
+                before.first / 1024, before.second / 1024, after.first / 1024, after.second / 1024);
+    return 0;
+}

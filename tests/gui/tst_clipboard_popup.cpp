@@ -1,0 +1,409 @@
+// Clipboard quick translation: words copied by other programs (xclip) reach the popup in the
+// corner of the screen, with the main window hidden throughout; against a local service that
+// records its requests, under a window manager that keeps stay-on-top windows on top.
+#include "FixtureServer.h"
+#include "GuiTest.h"
+
+#include "main_window/MainWindow.h"
+#include "platform/BrowserView.h"
+#include "platform/ClipboardWatcher.h"
+#include "popup_window/PopupWindow.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <vector>
+
+// Runs a desktop tool and returns its output, trimmed; empty on failure.
+static QString tool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000)) {
+        qWarning("%s did not finish", qPrintable(program));
+    }
+    if (exitCode) {
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Other programs copying: each copy is an xclip that owns the clipboard until the next copy.
+class Copier
+{
+public:
+    ~Copier()
+    {
+        for (auto& process : m_copies) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+    QProcess* copy(const QByteArray& bytes, const QString& type = QStringLiteral("UTF8_STRING"),
+                   const QString& selection = QStringLiteral("clipboard"))
+    {
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                                 selection, QStringLiteral("-t"), type});
+        if (!process->waitForStarted()) {
+            qWarning("xclip did not start");
+        }
+        process->write(bytes);
+        process->closeWriteChannel();
+        m_copies.push_back(std::move(process));
+        return m_copies.back().get();
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_copies;
+};
+
+// A program that takes the clipboard and never answers a request for it.
+class SilentOwner
+{
+public:
+    SilentOwner()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        auto* reply =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, 9, "CLIPBOARD"), nullptr);
+        m_clipboard = reply->atom;
+        free(reply);
+    }
+    ~SilentOwner() { xcb_disconnect(m_connection); }
+    // Takes the clipboard again: every time is a change.
+    void take()
+    {
+        xcb_set_selection_owner(m_connection, m_window, m_clipboard, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window;
+    xcb_atom_t m_clipboard;
+};
+
+class TestClipboardPopup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void clipboardIsEmptyAfterStart();
+    void copiedWordShowsPopup();
+    void copiesThatShowNothing_data();
+    void copiesThatShowNothing();
+    void selectedTextIsNotLookedUp();
+    void secondWordReplacesFirstInPlace();
+    void closeImageHidesPopup();
+    void popupStaysOnTopAndLeavesFocus();
+    void silentOwnerHoldsNothingUp();
+    void largeTextIsReadOnlyInPart();
+
+private:
+    void start();
+    void copyAndWait(const QByteArray& bytes, const QString& lastCopied);
+    QString popupWindowId() const { return QString::number(m_popup->winId()); }
+    bool popupViewable() const;
+    QPoint popupPositionOnScreen() const;
+    QString popupState() const
+    {
+        return tool(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), popupWindowId(), QStringLiteral("_NET_WM_STATE")});
+    }
+
+    std::unique_ptr<guitest::PrivateHome> m_home;
+    std::unique_ptr<FixtureServer> m_service;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<PopupWindow> m_popup;
+    std::unique_ptr<Copier> m_copier;
+};
+
+void TestClipboardPopup::init()
+{
+    m_home = std::make_unique<guitest::PrivateHome>();
+    m_service = std::make_unique<FixtureServer>();
+    m_service->setRoute([](const QByteArray& target) {
+        if (target.startsWith("/dorvanik/searchDesktop.php")) {
+            return FixtureServer::page("<html><body><h1 id=\"result\">Translated</h1></body></html>");
+        }
+        return FixtureServer::Reply{404, "<html><body>Not here</body></html>"};
+    });
+    m_copier = std::make_unique<Copier>();
+}
+
+void TestClipboardPopup::cleanup()
+{
+    m_copier.reset();
+    m_popup.reset();
+    m_main.reset();
+    m_service.reset();
+    m_home.reset();
+}
+
+// The windows as the program makes them: the main window first, then the popup. The main window
+// stays hidden, as when it rests in the notification area.
+void TestClipboardPopup::start()
+{
+    const auto settings = guitest::settingsFor(m_service->base(), guitest::unreachableBase());
+    m_main = std::make_unique<MainWindow>(settings);
+    m_popup = std::make_unique<PopupWindow>(settings);
+    m_main->setPopupWindow(m_popup.get());
+    QVERIFY(m_main->clipboardWatcher()->canWatch());
+}
+
+// Copies the bytes in another program and waits until the main window has read them.
+void TestClipboardPopup::copyAndWait(const QByteArray& bytes, const QString& lastCopied)
+{
+    m_copier->copy(bytes);
+    QTRY_COMPARE_WITH_TIMEOUT(m_main->lastCopiedText(), lastCopied, 10000);
+}
+
+bool TestClipboardPopup::popupViewable() const
+{
+    return tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), popupWindowId()})
+        .contains(QStringLiteral("Map State: IsViewable"));
+}
+
+QPoint TestClipboardPopup::popupPositionOnScreen() const
+{
+    const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), popupWindowId()});
+    const auto x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
+    const auto y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+
+void TestClipboardPopup::clipboardIsEmptyAfterStart()
+{
+    QProcess* before = m_copier->copy("copied before the start");
+    QTRY_COMPARE(tool(QStringLiteral("xclip"),
+                      {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}),
+                 QStringLiteral("copied before the start"));
+    start();
+    // The program that had copied has lost the clipboard, and nothing can be pasted.
+    QVERIFY(before->waitForFinished(10000));
+    int exitCode = 0;
+    tool(QStringLiteral("xclip"),
+         {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, &exitCode);
+    QVERIFY(exitCode != 0);
+}
+
+void TestClipboardPopup::copiedWordShowsPopup()
+{
+    start();
+    QVERIFY(!m_popup->hasResultsView());
+    m_main->controls().translateCopiedWordCheck->setChecked(true);
+    copyAndWait("  hello\n", QStringLiteral("hello"));
+
+    QTRY_VERIFY(popupViewable());
+    QCOMPARE(m_popup->wordLabel()->text(), QStringLiteral("hello"));
+    QCOMPARE(m_popup->size(), QSize(322, 409));
+    // Above the other windows and without a taskbar entry of its own.
+    QVERIFY(popupState().contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+    QVERIFY(popupState().contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(popupPositionOnScreen(), QPoint(screen.width() - 322, screen.height() - 409 - 20));
+    // A change notice that comes late reads the same word again: every search is for it.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty(), 10000);
+    for (const QByteArray& target : m_service->targetsStartingWith("/dorvanik/searchDesktop.php")) {
+        QCOMPARE(target, QByteArray("/dorvanik/searchDesktop.php?word=hello&lang=EnglishToPashto&code=4286"));
+    }
+    QTRY_VERIFY(guitest::pageText(m_popup->resultsView()).contains(QStringLiteral("Translated")));
+    QVERIFY(!m_main->isVisible());
+}
+
+void TestClipboardPopup::copiesThatShowNothing_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("lastCopied");
+
+    const QString utf8 = QStringLiteral("UTF8_STRING");
+    QTest::newRow("option unticked") << false << QByteArray("hello") << utf8 << QStringLiteral("hello");
+    QTest::newRow("two words") << true << QByteArray("hello world") << utf8 << QStringLiteral("hello world");
+    QTest::newRow("blanks and line breaks only") << true << QByteArray(" \n \n") << utf8 << QString();
+    QTest::newRow("a picture alone") << true << QByteArray("\x89PNG\r\n\x1a\n", 8)
+                                     << QStringLiteral("image/png") << QStringLiteral("earlier text");
+}
+
+void TestClipboardPopup::copiesThatShowNothing()
+{
+    QFETCH(bool, ticked);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, type);
+    QFETCH(QString, lastCopied);
+
+    start();
+    // Not a word: a second read of it, as a late change notice may bring, shows nothing either.
+    copyAndWait("earlier text", QStringLiteral("earlier text"));
+    m_main->controls().translateCopiedWordCheck->setChecked(ticked);
+    QSignalSpy read(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
+    m_copier->copy(bytes, type);
+    QTRY_VERIFY_WITH_TIMEOUT(!read.isEmpty(), 10000);
+    QCOMPARE(m_main->lastCopiedText(), lastCopied);
+    QVERIFY(!m_popup->isVisible());
+    // Nothing was shown, so the popup's view was never made.
+    QVERIFY(!m_popup->hasResultsView());
+}
+
+// Selecting text sets the primary selection, not the clipboard: it is never looked up.
+void TestClipboardPopup::selectedTextIsNotLookedUp()
+{
+    start();
+    m_main->controls().translateCopiedWordCheck->setChecked(true);
+    m_copier->copy("hello", QStringLiteral("UTF8_STRING"), QStringLiteral("primary"));
+    QTRY_COMPARE(tool(QStringLiteral("xclip"),
+                      {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")}),
+                 QStringLiteral("hello"));
+    // Changes are read in turn: once a later copy has been read, the selection would have been too.
+    copyAndWait("two words", QStringLiteral("two words"));
+    QVERIFY(!m_popup->isVisible());
+    QVERIFY(!m_popup->hasResultsView());
+}
+
+void TestClipboardPopup::secondWordReplacesFirstInPlace()
+{
+    start();
+    m_main->controls().translateCopiedWordCheck->setChecked(true);
+    copyAndWait("hello", QStringLiteral("hello"));
+    QTRY_VERIFY(popupViewable());
+    const WId window = m_popup->winId();
+    const QPoint corner = popupPositionOnScreen();
+    m_popup->move(100, 100);
+    QTRY_COMPARE(popupPositionOnScreen(), QPoint(100, 100));
+
+    copyAndWait("world", QStringLiteral("world"));
+    QTRY_COMPARE(popupPositionOnScreen(), corner);
+    QCOMPARE(m_popup->winId(), window);
+    QVERIFY(popupViewable());
+    QCOMPARE(m_popup->wordLabel()->text(), QStringLiteral("world"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m_service->targetsStartingWith("/dorvanik/searchDesktop.php?word=world&").isEmpty(), 10000);
+}
+
+void TestClipboardPopup::closeImageHidesPopup()
+{
+    start();
+    m_main->controls().translateCopiedWordCheck->setChecked(true);
+    copyAndWait("hello", QStringLiteral("hello"));
+    QTRY_VERIFY(popupViewable());
+    QTest::mouseClick(m_popup->closeButton(), Qt::LeftButton);
+    QVERIFY(!m_popup->isVisible());
+    QTRY_VERIFY(!popupViewable());
+
+    // The next word shows it again.
+    copyAndWait("again", QStringLiteral("again"));
+    QTRY_VERIFY(popupViewable());
+    QCOMPARE(m_popup->wordLabel()->text(), QStringLiteral("again"));
+    QVERIFY(popupState().contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+}
+
+void TestClipboardPopup::popupStaysOnTopAndLeavesFocus()
+{
+    start();
+    m_main->controls().translateCopiedWordCheck->setChecked(true);
+    // The program the user works in.
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), QStringLiteral("Working program"),
+                                             QStringLiteral("The program the user works in")});
+    QVERIFY(other.waitForStarted());
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+          QStringLiteral("^Working program$"), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+          QStringLiteral("%1")});
+    const QString workingId = tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    QVERIFY(!workingId.isEmpty());
+
+    copyAndWait("hello", QStringLiteral("hello"));
+    QTRY_VERIFY(popupViewable());
+    QCOMPARE(tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}), workingId);
+    QVERIFY(!m_popup->isActiveWindow());
+
+    // The working window raised again stays below the popup.
+    tool(QStringLiteral("xdotool"), {QStringLiteral("windowraise"), workingId});
+    tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), workingId});
+    const auto stacking = [] {
+        const QString list =
+            tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                           QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QStringList ids;
+        for (const auto& match : QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(list)) {
+            ids.append(QString::number(match.captured(0).toULongLong(nullptr, 16)));
+        }
+        return ids;
+    };
+    const QStringList order = stacking();
+    QVERIFY(order.contains(workingId));
+    QVERIFY(order.contains(popupWindowId()));
+    QVERIFY(order.indexOf(popupWindowId()) > order.indexOf(workingId));
+    QCOMPARE(tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}), workingId);
+    other.kill();
+    other.waitForFinished();
+}
+
+// A program that takes the clipboard and never answers does not hold the program up: the loop
+// turns before the read is given up, and the next copy is read.
+void TestClipboardPopup::silentOwnerHoldsNothingUp()
+{
+    start();
+    m_main->controls().translateCopiedWordCheck->setChecked(true);
+    copyAndWait("earlier", QStringLiteral("earlier"));
+
+    QStringList events;
+    QSignalSpy read(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
+    connect(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead, this,
+            [&] { events.append(QStringLiteral("read")); });
+    const auto changed = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [&] {
+        QTimer::singleShot(0, this, [&] { events.append(QStringLiteral("loop turned")); });
+    });
+    SilentOwner silent;
+    // A burst of changes, all from the silent owner: they fold into few reads.
+    for (int i = 0; i < 200; ++i) {
+        silent.take();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!read.isEmpty(), 10000);
+    disconnect(changed);
+    QVERIFY(events.size() >= 2);
+    QCOMPARE(events.first(), QStringLiteral("loop turned"));
+    QCOMPARE(m_main->lastCopiedText(), QStringLiteral("earlier"));
+
+    copyAndWait("hello", QStringLiteral("hello"));
+    QTRY_VERIFY(popupViewable());
+    QVERIFY(read.size() <= 4);
+}
+
+// A text far larger than any word is read only as far as the rule needs, and shows nothing.
+void TestClipboardPopup::largeTextIsReadOnlyInPart()
+{
+    start();
+    m_main->controls().translateCopiedWordCheck->setChecked(true);
+    QSignalSpy read(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
+    m_copier->copy(QByteArray(10 * 1024 * 1024, 'a'));
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->lastCopiedText().startsWith(QStringLiteral("aaaa")), 20000);
+    QCOMPARE(m_main->lastCopiedText().size(), dorvanik::platform::ClipboardWatcher::kReadLimit);
+    QVERIFY(!m_popup->isVisible());
+
+    copyAndWait("hello", QStringLiteral("hello"));
+    QTRY_VERIFY(popupViewable());
+}
+
+DORVANIK_GUI_TEST_MAIN(TestClipboardPopup)
+#include "tst_clipboard_popup.moc"

@@ -1,0 +1,39 @@
+// A session where no program can watch the clipboard (run on a platform without an X server): the
+// main window says so beside the option instead of offering an option that silently does nothing.
+#include "GuiTest.h"
+
+#include "main_window/MainWindow.h"
+#include "platform/ClipboardWatcher.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+
+class TestClipboardUnavailable : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noticeBesideTheOption();
+};
+
+void TestClipboardUnavailable::noticeBesideTheOption()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    guitest::PrivateHome home;
+    MainWindow window(guitest::settingsFor(guitest::unreachableBase(), guitest::unreachableBase()));
+    window.show();
+    QVERIFY(!window.clipboardWatcher()->canWatch());
+    const auto* notice = window.findChild<QLabel*>(QStringLiteral("clipboardNotice"));
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QVERIFY(notice->text().contains(QStringLiteral("clipboard")));
+    // Beside the option, on its line.
+    const QRect option = window.controls().translateCopiedWordCheck->geometry();
+    QVERIFY(notice->geometry().left() >= option.right());
+    QVERIFY(notice->geometry().top() <= option.bottom() && notice->geometry().bottom() >= option.top());
+    QCOMPARE(window.findChildren<QLabel*>(QStringLiteral("clipboardNotice")).size(), 1);
+}
+
+DORVANIK_GUI_TEST_MAIN(TestClipboardUnavailable)
+#include "tst_clipboard_unavailable.moc"
