@@ -122,28 +122,35 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     m_page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
 
+    // The view's settings that live in the document: text selection off, and a watcher through
+    // which the document reports selection changes (the engine reports them only for a focused
+    // page). Each script may run more than once on a document and does its work once.
     if (m_settings.noTextSelection) {
-        QWebEngineScript noSelect;
-        noSelect.setName(QStringLiteral("no-text-select"));
-        noSelect.setInjectionPoint(QWebEngineScript::DocumentReady);
-        noSelect.setWorldId(QWebEngineScript::ApplicationWorld);
-        noSelect.setRunsOnSubFrames(true);
-        noSelect.setSourceCode(QStringLiteral(
-            "(function(){var s=document.createElement('style');"
+        const QString noSelect = QStringLiteral(
+            "(function(){if(document.getElementById('dorvanik-no-select'))return;"
+            "var s=document.createElement('style');s.id='dorvanik-no-select';"
             "s.textContent='*{-webkit-user-select:none !important;user-select:none !important}';"
-            "(document.head||document.documentElement).appendChild(s);})();"));
-        m_page->scripts().insert(noSelect);
+            "(document.head||document.documentElement).appendChild(s);})();");
+        QWebEngineScript script;
+        script.setName(QStringLiteral("no-text-select"));
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setRunsOnSubFrames(true);
+        script.setSourceCode(noSelect);
+        m_page->scripts().insert(script);
+        m_documentSettings += noSelect;
     }
-
-    // The engine reports selection changes only for a focused page; the document reports them always.
-    QWebEngineScript selectionWatcher;
-    selectionWatcher.setName(QStringLiteral("selection-watcher"));
-    selectionWatcher.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    selectionWatcher.setWorldId(QWebEngineScript::ApplicationWorld);
-    selectionWatcher.setSourceCode(
-        QStringLiteral("document.addEventListener('selectionchange',function(){console.debug(%1);});")
-            .arg(jsString(GuardedPage::selectionNotice())));
-    m_page->scripts().insert(selectionWatcher);
+    const QString watcher =
+        QStringLiteral("(function(){if(document.dorvanikWatching)return;document.dorvanikWatching=true;"
+                       "document.addEventListener('selectionchange',function(){console.debug(%1);});})();")
+            .arg(jsString(GuardedPage::selectionNotice()));
+    QWebEngineScript script;
+    script.setName(QStringLiteral("selection-watcher"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setSourceCode(watcher);
+    m_page->scripts().insert(script);
+    m_documentSettings += watcher;
 
     connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         // A link that asks for a new window is judged like any other and shown in this view.
@@ -154,6 +161,9 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadSucceededStatus:
             m_hasDocument = true;
+            // A renderer that was just started again may have missed the injected scripts: the
+            // finished document gets them once more, before anyone reads it.
+            m_page->runJavaScript(m_documentSettings, QWebEngineScript::ApplicationWorld);
             fire(loadFinished);
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:

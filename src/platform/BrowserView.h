@@ -99,6 +99,7 @@ private:
     QUrl m_ownPage; // the address of the program's own page this view shows or loads last
     std::deque<qint64> m_rendererLosses; // when the renderer went down lately, ms of m_clock
     QElapsedTimer m_clock;
+    QString m_documentSettings; // the scripts that put the settings into each document
 };
 
 } // namespace dorvanik::platform
