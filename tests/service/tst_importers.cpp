@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <QTest>
 
 #include <algorithm>
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void uiTerms_data();
     void uiTerms();
     void addDictionaryToDatabase();
+    void rekeysDatabaseOfOtherKeyRules();
 };
 
 namespace {
@@ -316,6 +319,48 @@ void ImportersTest::addDictionaryToDatabase()
     QVERIFY(store->parse_direction("CzechToPashto", czech));
     QVERIFY(!store->parse_direction("PashtoToCzech", czech));
     QVERIFY(store->language("cs") != nullptr);
+}
+
+void ImportersTest::rekeysDatabaseOfOtherKeyRules()
+{
+    // A database keyed by older rules: its keys recorded as rules 1, one of them as those rules
+    // made it (accents were kept then).
+    QTemporaryDir dir;
+    std::string error;
+    const std::string db = dorvanik::test::write_fixture_database(dir.path().toStdString(), error);
+    QVERIFY2(!db.empty(), error.c_str());
+    {
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+        const char* sql = "DELETE FROM meta WHERE key = 'key_rules';"
+                          "INSERT INTO pair(lang, word, word_key, ps, ps_key, directions, source_id) "
+                          "VALUES('de', 'Küche', 'küche', 'پخلنځی', 'پخلنځی', 3, 1);";
+        QCOMPARE(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    QVERIFY(dorvanik::Store::open(db, error) == nullptr);
+    QVERIFY2(error.find("dorvanik-import rekey") != std::string::npos, error.c_str());
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(DORVANIK_IMPORT_BINARY), args);
+        p.waitForFinished(60000);
+        return std::make_pair(p.exitCode(), p.readAllStandardError());
+    };
+    // Adding to it is refused too: new keys would not match the old ones.
+    const auto refused = run({QStringLiteral("add"), QStringLiteral("--db"), QString::fromStdString(db),
+                              QStringLiteral("--dictd"), QString::fromStdString(dictd_base + ".index"),
+                              QStringLiteral("--lang"), QStringLiteral("EnglishToPashto")});
+    QCOMPARE(refused.first, 1);
+    QVERIFY(refused.second.contains("rekey"));
+    QCOMPARE(run({QStringLiteral("rekey"), QStringLiteral("--db"), QString::fromStdString(db)}).first, 0);
+
+    const auto store = dorvanik::Store::open(db, error);
+    QVERIFY2(store != nullptr, error.c_str());
+    dorvanik::Direction german;
+    QVERIFY(store->parse_direction("GermanToPashto", german));
+    QCOMPARE(store->lookup(german, dorvanik::normalise_key("kuche"), 5).size(), std::size_t{1});
+    QCOMPARE(store->lookup(german, dorvanik::normalise_key("Haus"), 5).size(), std::size_t{1});
+    QVERIFY(store->is_known_pashto(dorvanik::normalise_key("کورونه")));
 }
 
 QTEST_APPLESS_MAIN(ImportersTest)

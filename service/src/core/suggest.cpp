@@ -1,42 +1,93 @@
 #include "suggest.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace dorvanik {
 
-void SuggestionIndex::add(std::u32string key, std::string display, bool has_entry)
+namespace {
+
+// Pashto letters and the Persian or Arabic letters typed for them on keyboards without them.
+bool is_stand_in(char32_t a, char32_t b)
 {
-    keys_.push_back(Record{std::move(key), std::move(display), has_entry});
+    static constexpr std::pair<char32_t, char32_t> pairs[] = {
+        {0x069A, 0x0634}, // ښ ش
+        {0x0696, 0x0698}, // ږ ژ
+        {0x067C, 0x062A}, // ټ ت
+        {0x0689, 0x062F}, // ډ د
+        {0x0693, 0x0631}, // ړ ر
+        {0x0681, 0x0632}, // ځ ز
+        {0x0685, 0x0633}, // څ س
+        {0x06BC, 0x0646}, // ڼ ن
+    };
+    for (const auto& [pashto, other] : pairs) {
+        if ((a == pashto && b == other) || (a == other && b == pashto)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Costs in half edits.
+constexpr int edit = 2;
+constexpr int stand_in = 1;
+
+} // namespace
+
+void SuggestionIndex::add(std::u32string key, std::string display, bool has_entry, std::uint32_t slot)
+{
+    added_.push_back(Added{std::move(key), std::move(display), has_entry ? std::int64_t{slot} : -1});
     built_ = false;
 }
 
 void SuggestionIndex::build()
 {
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const Record& a, const Record& b) { return a.key < b.key; });
-    // Merge duplicates: keep the first spelling, remember whether any copy has an entry.
-    std::vector<Record> merged;
-    merged.reserve(keys_.size());
-    for (auto& r : keys_) {
-        if (!merged.empty() && merged.back().key == r.key) {
-            if (r.has_entry && !merged.back().has_entry) {
-                merged.back().display = std::move(r.display);
-                merged.back().has_entry = true;
-            }
-            continue;
-        }
-        merged.push_back(std::move(r));
+    std::stable_sort(added_.begin(), added_.end(),
+                     [](const Added& a, const Added& b) { return a.key < b.key; });
+    std::int64_t max_slot = -1;
+    for (const auto& a : added_) {
+        max_slot = std::max(max_slot, a.slot);
     }
-    keys_ = std::move(merged);
+    words_per_record_ = static_cast<std::size_t>(max_slot + 64) / 64;
+    keys_.clear();
+    slots_.clear();
+    // Merge duplicates: the first spelling with an entry is shown, else the first spelling.
+    bool shown_has_entry = false;
+    for (auto& a : added_) {
+        if (keys_.empty() || keys_.back().key != a.key) {
+            keys_.push_back(Record{std::move(a.key), std::move(a.display), false});
+            slots_.resize(slots_.size() + words_per_record_, 0);
+            shown_has_entry = false;
+        } else if (a.slot >= 0 && !shown_has_entry) {
+            keys_.back().display = std::move(a.display);
+        }
+        if (a.slot < 0) {
+            keys_.back().spelling = true;
+        } else {
+            const auto s = static_cast<std::size_t>(a.slot);
+            slots_[(keys_.size() - 1) * words_per_record_ + s / 64] |= std::uint64_t{1} << (s % 64);
+            shown_has_entry = true;
+        }
+    }
+    added_.clear();
+    added_.shrink_to_fit();
+    keys_.shrink_to_fit();
     nodes_.clear();
     nodes_.reserve(keys_.size() * 4 + 1);
     nodes_.push_back(Node{});
     if (!keys_.empty()) {
         build_trie();
     }
+    nodes_.shrink_to_fit();
     built_ = true;
+}
+
+bool SuggestionIndex::has_slot(std::size_t record, std::uint32_t slot) const
+{
+    if (slot / 64 >= words_per_record_) {
+        return false;
+    }
+    return (slots_[record * words_per_record_ + slot / 64] >> (slot % 64) & 1u) != 0;
 }
 
 // Each node owns the sorted range of keys that share the path to it; its children are laid out
@@ -90,46 +141,54 @@ void SuggestionIndex::build_trie()
     }
 }
 
-std::optional<SuggestionIndex::Hit> SuggestionIndex::find(std::u32string_view key) const
+const SuggestionIndex::Record* SuggestionIndex::lookup(std::u32string_view key) const
 {
     const auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
                                      [](const Record& r, std::u32string_view k) { return r.key < k; });
-    if (it == keys_.end() || it->key != key) {
-        return std::nullopt;
-    }
-    return Hit{it->display, 0, it->has_entry};
+    return it == keys_.end() || it->key != key ? nullptr : &*it;
+}
+
+bool SuggestionIndex::is_spelling(std::u32string_view key) const
+{
+    const Record* r = lookup(key);
+    return r != nullptr && r->spelling;
 }
 
 std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view query, int max_distance,
-                                                        std::size_t limit) const
+                                                        std::size_t limit, std::uint32_t slot,
+                                                        bool spellings) const
 {
     std::vector<Hit> hits;
     if (!built_ || keys_.empty() || limit == 0 || max_distance < 0) {
         return hits;
     }
+    const int max_cost = max_distance * edit;
     const std::size_t n = query.size();
     const std::size_t width = n + 1;
-    // rows[d] is the distance row after the first d characters of the current trie path.
-    std::vector<int> rows;
-    std::vector<char32_t> path;
-    rows.resize(width);
-    for (std::size_t i = 0; i <= n; ++i) {
-        rows[i] = static_cast<int>(i);
-    }
     struct Found
     {
         std::int32_t record;
-        int distance;
+        int cost;
     };
-    std::vector<Found> found;
-
     struct Frame
     {
         std::uint32_t node;
         std::uint32_t next_child; // which child to visit next
         std::size_t depth;
     };
-    std::vector<Frame> stack;
+    // Buffers kept per thread from one search to the next: a search allocates nothing once warm.
+    // rows holds the cost row after the first d characters of the current trie path at d.
+    thread_local std::vector<int> rows;
+    thread_local std::vector<char32_t> path;
+    thread_local std::vector<Found> found;
+    thread_local std::vector<Frame> stack;
+    rows.resize(width);
+    path.clear();
+    found.clear();
+    stack.clear();
+    for (std::size_t i = 0; i <= n; ++i) {
+        rows[i] = static_cast<int>(i) * edit;
+    }
     stack.push_back(Frame{0, 0, 0});
     path.push_back(0);
     while (!stack.empty()) {
@@ -148,58 +207,67 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view quer
             std::size_t{child.min_length} > n + static_cast<std::size_t>(max_distance)) {
             continue; // every key below is too short or too long to be near
         }
-        rows.resize((depth + 1) * width);
+        if (rows.size() < (depth + 1) * width) {
+            rows.resize((depth + 1) * width);
+        }
         const int* prev = rows.data() + (depth - 1) * width;
         int* row = rows.data() + depth * width;
         const int* prev2 = depth >= 2 ? rows.data() + (depth - 2) * width : nullptr;
-        row[0] = static_cast<int>(depth);
+        row[0] = static_cast<int>(depth) * edit;
         int best = row[0];
         for (std::size_t i = 1; i <= n; ++i) {
-            const int cost = query[i - 1] == child.ch ? 0 : 1;
-            int v = std::min({row[i - 1] + 1, prev[i] + 1, prev[i - 1] + cost});
-            if (prev2 != nullptr && i >= 2 && query[i - 1] == path.back() && query[i - 2] == child.ch &&
-                query[i - 1] != child.ch) {
-                v = std::min(v, prev2[i - 2] + 1);
+            const char32_t q = query[i - 1];
+            const int cost = q == child.ch ? 0 : (is_stand_in(q, child.ch) ? stand_in : edit);
+            int v = std::min({row[i - 1] + edit, prev[i] + edit, prev[i - 1] + cost});
+            if (prev2 != nullptr && i >= 2 && q == path.back() && query[i - 2] == child.ch && q != child.ch) {
+                v = std::min(v, prev2[i - 2] + edit);
             }
             row[i] = v;
             best = std::min(best, v);
         }
-        if (child.record >= 0 && row[n] <= max_distance) {
-            found.push_back(Found{child.record, row[n]});
+        if (child.record >= 0 && row[n] <= max_cost) {
+            const auto r = static_cast<std::size_t>(child.record);
+            if (has_slot(r, slot) || (spellings && keys_[r].spelling)) {
+                found.push_back(Found{child.record, row[n]});
+            }
         }
-        if (best <= max_distance && child.child_count > 0) {
+        if (best <= max_cost && child.child_count > 0) {
             stack.push_back(Frame{child_index, 0, depth});
             path.push_back(child.ch);
         }
     }
-    std::sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
-        const Record& ra = keys_[static_cast<std::size_t>(a.record)];
-        const Record& rb = keys_[static_cast<std::size_t>(b.record)];
-        if (a.distance != b.distance) {
-            return a.distance < b.distance;
+    auto has_entry = [&](const Found& f) {
+        return has_slot(static_cast<std::size_t>(f.record), slot);
+    };
+    auto length_gap = [&](const Found& f) {
+        const std::size_t size = keys_[static_cast<std::size_t>(f.record)].key.size();
+        return size > n ? size - n : n - size;
+    };
+    const auto order = [&](const Found& a, const Found& b) {
+        if (a.cost != b.cost) {
+            return a.cost < b.cost;
         }
-        if (ra.has_entry != rb.has_entry) {
-            return ra.has_entry;
+        if (has_entry(a) != has_entry(b)) {
+            return has_entry(a);
         }
-        const auto la = ra.key.size() > n ? ra.key.size() - n : n - ra.key.size();
-        const auto lb = rb.key.size() > n ? rb.key.size() - n : n - rb.key.size();
-        if (la != lb) {
-            return la < lb;
+        if (length_gap(a) != length_gap(b)) {
+            return length_gap(a) < length_gap(b);
         }
-        return ra.key < rb.key;
-    });
-    for (const Found& f : found) {
-        if (hits.size() >= limit) {
-            break;
-        }
-        const Record& r = keys_[static_cast<std::size_t>(f.record)];
-        hits.push_back(Hit{r.display, f.distance, r.has_entry});
+        return keys_[static_cast<std::size_t>(a.record)].key < keys_[static_cast<std::size_t>(b.record)].key;
+    };
+    const std::size_t kept = std::min(limit, found.size());
+    std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept), found.end(), order);
+    hits.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const Found& f = found[i];
+        hits.push_back(Hit{keys_[static_cast<std::size_t>(f.record)].display, (f.cost + edit - 1) / edit,
+                           f.cost, has_entry(f)});
     }
     return hits;
 }
 
-std::vector<SuggestionIndex::Hit> SuggestionIndex::with_prefix(std::u32string_view prefix,
-                                                               std::size_t limit) const
+std::vector<SuggestionIndex::Hit> SuggestionIndex::with_prefix(std::u32string_view prefix, std::size_t limit,
+                                                               std::uint32_t slot) const
 {
     std::vector<Hit> hits;
     if (!built_ || prefix.empty() || limit == 0) {
@@ -209,26 +277,22 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::with_prefix(std::u32string_vi
                                [](const Record& r, std::u32string_view k) { return r.key < k; });
     std::vector<const Record*> matches;
     constexpr std::size_t scan_cap = 2000;
-    for (; it != keys_.end() && matches.size() < scan_cap; ++it) {
+    for (std::size_t scanned = 0; it != keys_.end() && scanned < scan_cap; ++it, ++scanned) {
         if (it->key.size() < prefix.size() ||
             std::u32string_view(it->key).substr(0, prefix.size()) != prefix) {
             break;
         }
-        if (it->key.size() > prefix.size()) {
+        if (it->key.size() > prefix.size() && has_slot(static_cast<std::size_t>(it - keys_.begin()), slot)) {
             matches.push_back(&*it);
         }
     }
-    std::stable_sort(matches.begin(), matches.end(), [](const Record* a, const Record* b) {
-        if (a->has_entry != b->has_entry) {
-            return a->has_entry;
-        }
-        return a->key.size() < b->key.size();
-    });
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const Record* a, const Record* b) { return a->key.size() < b->key.size(); });
     for (const Record* r : matches) {
         if (hits.size() >= limit) {
             break;
         }
-        hits.push_back(Hit{r->display, 0, r->has_entry});
+        hits.push_back(Hit{r->display, 0, 0, true});
     }
     return hits;
 }

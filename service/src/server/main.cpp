@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         std::cerr << "dorvanik-service: cannot use the database " << options.db << ": " << error << "\n";
         return 1;
     }
-    const dorvanik::Service service(*store, options.host_header(), options.cache_pages);
+    const dorvanik::Service service(*store, options.host_header(), options.cache_pages, options.public_hosts);
 
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
             return httplib::Server::HandlerResponse::Handled;
         }
         const std::string host = req.get_header_value("Host");
-        send(res, *service.handle_shared(dorvanik::Request{req.method, req.target, host}));
+        send(res, service.handle(dorvanik::Request{req.method, req.target, host}));
         return httplib::Server::HandlerResponse::Handled;
     });
     auto refuse = [](const httplib::Request&, httplib::Response& res) {

@@ -48,6 +48,22 @@ bool parse_listen(std::string_view s, std::string& host, int& port)
     return true;
 }
 
+// host[:port]: a DNS name, an IPv4 address or a bracketed IPv6 address, and digits after a colon.
+bool is_host_name(std::string_view s)
+{
+    if (s.empty() || s.size() > 255) {
+        return false;
+    }
+    for (const char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string Options::host_header() const
@@ -119,6 +135,13 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
                 return false;
             }
             out.cache_pages = static_cast<std::size_t>(n);
+        } else if (arg == "--public-host") {
+            const char* v = value(arg);
+            if (v == nullptr || !is_host_name(v)) {
+                error = "--public-host wants a host name with an optional port, e.g. dict.example.org:8428";
+                return false;
+            }
+            out.public_hosts.emplace_back(v);
         } else if (arg == "--allow-non-loopback") {
             out.allow_non_loopback = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -134,12 +157,14 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
 const char* usage()
 {
     return "usage: dorvanik-service [--listen HOST:PORT] [--db PATH] [--threads N] [--cache-pages N]\n"
-           "                        [--allow-non-loopback]\n"
+           "                        [--public-host HOST[:PORT]]... [--allow-non-loopback]\n"
            "  --listen HOST:PORT    address to serve on (default 127.0.0.1:8428; loopback only unless\n"
            "                        --allow-non-loopback is given)\n"
            "  --db PATH             dictionary database built by dorvanik-import (default: the build's)\n"
            "  --threads N           worker threads; each keep-alive client holds one (default 96)\n"
-           "  --cache-pages N       finished pages kept for repeated requests (default 8192, 0: none)\n";
+           "  --cache-pages N       searches kept for repeated requests (default 8192, 0: none)\n"
+           "  --public-host H[:P]   a name clients reach the service by, which links may use (the listen\n"
+           "                        address, localhost, 127.0.0.1 and [::1] always may); repeatable\n";
 }
 
 } // namespace dorvanik

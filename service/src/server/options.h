@@ -2,6 +2,7 @@
 // Command line of dorvanik-service.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace dorvanik {
 
@@ -14,6 +15,7 @@ struct Options
     bool allow_non_loopback = false;
     std::size_t threads = 96;
     std::size_t cache_pages = 8192;
+    std::vector<std::string> public_hosts; // host[:port] names links may use besides the listen address
     bool show_help = false;
 
     // host:port as a client writes it in a Host header ("[::1]:8428" for IPv6).
