@@ -7,8 +7,10 @@
 
 #include <sqlite3.h>
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace dorvanik {
@@ -51,23 +53,40 @@ int max_distance_for(std::size_t length)
 std::vector<std::string> words_of(std::string_view key)
 {
     std::vector<std::string> words;
-    std::u32string current;
-    auto flush = [&] {
-        if (!current.empty()) {
-            words.push_back(to_utf8(current));
-            current.clear();
-        }
-    };
-    for (const char32_t c : to_u32(key)) {
-        const auto mask = U_GET_GC_MASK(static_cast<UChar32>(c));
-        if ((mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0) {
-            current.push_back(c);
+    const auto* s = reinterpret_cast<const std::uint8_t*>(key.data());
+    const auto length = static_cast<std::int32_t>(key.size());
+    std::int32_t start = -1;
+    for (std::int32_t i = 0; i <= length;) {
+        const std::int32_t at = i;
+        UChar32 c = -1;
+        if (i < length) {
+            U8_NEXT(s, i, length, c);
         } else {
-            flush();
+            ++i;
+        }
+        const bool in_word = c >= 0 && (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+        if (in_word && start < 0) {
+            start = at;
+        } else if (!in_word && start >= 0) {
+            words.emplace_back(
+                key.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+            start = -1;
         }
     }
-    flush();
     return words;
+}
+
+// True when a key may hold more than one word (a blank, or anything but ASCII letters and digits
+// and two-byte letters); a cheap test before words_of.
+bool may_have_words(std::string_view key)
+{
+    for (const char ch : key) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80 ? !((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) : c >= 0xE0 || c == 0xD8) {
+            return true; // ASCII punctuation or blank; three-byte characters; Arabic punctuation (U+060x)
+        }
+    }
+    return false;
 }
 
 // Where a translation's source puts it among the others of an entry: names and plain words
@@ -90,14 +109,22 @@ int source_rank(const std::string& category)
     return 0;
 }
 
-bool contains_run(const std::vector<std::uint32_t>& words, const std::vector<std::uint32_t>& run)
+// A run of the rows of one direction that share a key: one entry.
+struct Row
 {
-    return std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
-}
+    std::int64_t id = 0;
+    std::int64_t source_id = 0;
+    std::string_view word;
+    std::string_view word_key;
+    std::string_view ps;
+    std::string_view ps_key;
+    std::uint32_t slot = 0;
+    int directions = 0;
+};
 
 } // namespace
 
-// Reads the database into a Store, keeping its scratch maps only while it runs.
+// Reads the database into a Store, keeping its scratch tables only while it runs.
 class Store::Loader
 {
 public:
@@ -114,11 +141,40 @@ public:
             return false;
         }
         db_ = db.get();
-        return read_meta(path, error) && read_sources(error) && read_languages(error) && read_pairs(error) &&
-               read_pashto_words(error) && finish();
+        if (!read_meta(path, error) || !read_sources(error) || !read_languages(error) || !read_pairs(error) ||
+            !read_pashto_words(error)) {
+            return false;
+        }
+        build();
+        return true;
     }
 
 private:
+    // One copy of each text, for the life of the store.
+    std::string_view intern(sqlite3_stmt* row, int column)
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        const std::string_view s(text != nullptr ? text : "",
+                                 text != nullptr ? static_cast<std::size_t>(sqlite3_column_bytes(row, column))
+                                                 : 0);
+        if (const auto it = interned_.find(s); it != interned_.end()) {
+            return *it;
+        }
+        constexpr std::size_t chunk = 1 << 20;
+        if (s.size() > chunk_left_) {
+            const std::size_t size = std::max(chunk, s.size());
+            store_.arena_.push_back(std::make_unique<char[]>(size));
+            chunk_next_ = store_.arena_.back().get();
+            chunk_left_ = size;
+        }
+        std::copy(s.begin(), s.end(), chunk_next_);
+        const std::string_view copy(chunk_next_, s.size());
+        chunk_next_ += s.size();
+        chunk_left_ -= s.size();
+        interned_.insert(copy);
+        return copy;
+    }
+
     bool read_meta(const std::string& path, std::string& error)
     {
         const auto s = sql::prepare(db_, "SELECT key, value FROM meta", error);
@@ -190,30 +246,7 @@ private:
         }
         store_.to_pashto_.resize(store_.languages_.size());
         store_.from_pashto_.resize(store_.languages_.size());
-        keys_.resize(store_.languages_.size() * 2);
-        seen_.resize(store_.languages_.size() * 2);
         return true;
-    }
-
-    // Adds one pair row to the entry of key in one direction.
-    void add(std::uint32_t table, DirectionData& data, std::int64_t id, std::string key, std::string headword,
-             std::string translation_key, std::string translation, std::int64_t source_id)
-    {
-        auto [it, added] = keys_[table].try_emplace(key, static_cast<std::uint32_t>(data.entries.size()));
-        if (added) {
-            data.entries.push_back(StoredEntry{id, std::move(key), {}, {}, {}});
-            seen_[table].emplace_back();
-        }
-        StoredEntry& e = data.entries[it->second];
-        if (std::find(e.spellings.begin(), e.spellings.end(), headword) == e.spellings.end()) {
-            e.spellings.push_back(std::move(headword));
-        }
-        // Each translation once, whatever look-alike letters its copies were stored with.
-        auto& seen = seen_[table][it->second];
-        if (std::find(seen.begin(), seen.end(), translation_key) == seen.end()) {
-            seen.push_back(std::move(translation_key));
-            e.translations.push_back(Translation{std::move(translation), source_id});
-        }
     }
 
     bool read_pairs(std::string& error)
@@ -222,25 +255,14 @@ private:
             db_, "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair ORDER BY id",
             error);
         return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
-                   const auto slot = slots_.find(sql::column_text(row, 1));
+                   const auto* lang = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+                   const auto slot = slots_.find(lang != nullptr ? lang : "");
                    if (slot == slots_.end()) {
                        return;
                    }
-                   const auto id = sqlite3_column_int64(row, 0);
-                   const auto directions = sqlite3_column_int(row, 2);
-                   const auto source_id = sqlite3_column_int64(row, 7);
-                   std::string word = sql::column_text(row, 3);
-                   std::string word_key = sql::column_text(row, 4);
-                   std::string ps = sql::column_text(row, 5);
-                   std::string ps_key = sql::column_text(row, 6);
-                   if ((directions & schema::to_pashto) != 0) {
-                       add(slot->second * 2, store_.to_pashto_[slot->second], id, word_key, word, ps_key, ps,
-                           source_id);
-                   }
-                   if ((directions & schema::from_pashto) != 0) {
-                       add(slot->second * 2 + 1, store_.from_pashto_[slot->second], id, std::move(ps_key),
-                           std::move(ps), std::move(word_key), std::move(word), source_id);
-                   }
+                   rows_.push_back(Row{sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 7),
+                                       intern(row, 3), intern(row, 4), intern(row, 5), intern(row, 6),
+                                       slot->second, sqlite3_column_int(row, 2)});
                });
     }
 
@@ -254,53 +276,134 @@ private:
                });
     }
 
-    bool finish()
+    void build()
     {
-        keys_.clear();
-        seen_.clear();
-        for (std::uint32_t slot = 0; slot < store_.languages_.size(); ++slot) {
+        // Rows come in id order; each direction's rows, grouped by key with that order kept
+        // inside a group, are its entries.
+        const std::size_t languages = store_.languages_.size();
+        std::vector<std::vector<std::uint32_t>> tables(languages * 2);
+        for (std::uint32_t i = 0; i < rows_.size(); ++i) {
+            const Row& r = rows_[i];
+            if ((r.directions & schema::to_pashto) != 0) {
+                tables[r.slot * 2].push_back(i);
+            }
+            if ((r.directions & schema::from_pashto) != 0) {
+                tables[r.slot * 2 + 1].push_back(i);
+            }
+        }
+        // Pashto keys with entries: the slots that have each, for the shared suggestion index.
+        std::unordered_map<std::string_view, std::pair<std::string_view, std::vector<std::uint32_t>>> pashto;
+        for (std::uint32_t slot = 0; slot < languages; ++slot) {
             for (const bool to_pashto : {true, false}) {
                 DirectionData& data = to_pashto ? store_.to_pashto_[slot] : store_.from_pashto_[slot];
-                for (auto& e : data.entries) {
-                    std::stable_sort(e.translations.begin(), e.translations.end(),
-                                     [&](const Translation& a, const Translation& b) {
-                                         return rank_[a.source_id] < rank_[b.source_id];
-                                     });
+                build_direction(data, tables[slot * 2 + (to_pashto ? 0 : 1)], to_pashto);
+                for (const auto& e : data.entries) {
+                    const std::string_view first = data.spellings[e.first_spelling];
                     if (to_pashto) {
-                        data.suggestions.add(to_u32(e.key), e.spellings.front(), true);
+                        data.suggestions.add(to_u32(e.key), std::string(first), true);
                     } else {
-                        store_.pashto_index_.add(to_u32(e.key), e.spellings.front(), true, slot);
+                        auto& [display, slots] =
+                            pashto.try_emplace(e.key, first, std::vector<std::uint32_t>{}).first->second;
+                        slots.push_back(slot);
                     }
                 }
-                index_words(data);
                 data.suggestions.build();
             }
         }
+        for (const auto& [key, value] : pashto) {
+            store_.pashto_index_.add(to_u32(key), std::string(value.first), value.second);
+        }
         store_.pashto_index_.build();
-        return true;
+        data_words_fit();
     }
 
-    // The by-key map and the word index of one direction; entries no longer move after this.
-    void index_words(DirectionData& data)
+    void data_words_fit()
     {
+        for (auto* table : {&store_.to_pashto_, &store_.from_pashto_}) {
+            for (auto& data : *table) {
+                data.words.shrink_to_fit();
+            }
+        }
+    }
+
+    void build_direction(DirectionData& data, std::vector<std::uint32_t>& rows, bool to_pashto)
+    {
+        auto key_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].word_key : rows_[i].ps_key;
+        };
+        auto headword_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].word : rows_[i].ps;
+        };
+        auto translation_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].ps : rows_[i].word;
+        };
+        auto translation_key_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].ps_key : rows_[i].word_key;
+        };
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return key_of(a) < key_of(b); });
+        std::vector<std::string_view> seen; // translation keys of the entry being built
+        for (std::size_t begin = 0; begin < rows.size();) {
+            std::size_t end = begin + 1;
+            while (end < rows.size() && key_of(rows[end]) == key_of(rows[begin])) {
+                ++end;
+            }
+            StoredEntry e;
+            e.id = rows_[rows[begin]].id;
+            e.key = key_of(rows[begin]);
+            e.first_spelling = static_cast<std::uint32_t>(data.spellings.size());
+            e.first_translation = static_cast<std::uint32_t>(data.translations.size());
+            seen.clear();
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::uint32_t i = rows[k];
+                const auto spellings_begin = data.spellings.begin() + e.first_spelling;
+                if (std::find(spellings_begin, data.spellings.end(), headword_of(i)) ==
+                    data.spellings.end()) {
+                    data.spellings.push_back(headword_of(i));
+                }
+                // Each translation once, whatever look-alike letters its copies were stored with.
+                if (std::find(seen.begin(), seen.end(), translation_key_of(i)) == seen.end()) {
+                    seen.push_back(translation_key_of(i));
+                    data.translations.push_back(StoredTranslation{translation_of(i), rows_[i].source_id});
+                }
+            }
+            e.spelling_count = static_cast<std::uint32_t>(data.spellings.size() - e.first_spelling);
+            e.translation_count = static_cast<std::uint32_t>(data.translations.size() - e.first_translation);
+            std::stable_sort(data.translations.begin() + e.first_translation, data.translations.end(),
+                             [&](const StoredTranslation& a, const StoredTranslation& b) {
+                                 return rank_[a.source_id] < rank_[b.source_id];
+                             });
+            data.entries.push_back(e);
+            begin = end;
+        }
+        std::sort(data.entries.begin(), data.entries.end(),
+                  [](const StoredEntry& a, const StoredEntry& b) { return a.id < b.id; });
+        data.entries.shrink_to_fit();
+        data.spellings.shrink_to_fit();
+        data.translations.shrink_to_fit();
         data.by_key.reserve(data.entries.size());
         for (std::uint32_t i = 0; i < data.entries.size(); ++i) {
             StoredEntry& e = data.entries[i];
             data.by_key.emplace(e.key, i);
+            if (!may_have_words(e.key)) {
+                continue;
+            }
             const auto words = words_of(e.key);
             if (words.size() < 2) {
                 continue;
             }
+            e.first_word = static_cast<std::uint32_t>(data.words.size());
+            e.word_count = static_cast<std::uint32_t>(words.size());
             for (const auto& w : words) {
                 const auto [it, added] =
-                    store_.token_ids_.try_emplace(w, static_cast<std::uint32_t>(store_.token_ids_.size()));
-                e.tokens.push_back(it->second);
+                    store_.word_ids_.try_emplace(w, static_cast<std::uint32_t>(store_.word_ids_.size()));
+                data.words.push_back(it->second);
             }
-            auto sorted = e.tokens;
-            std::sort(sorted.begin(), sorted.end());
-            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-            for (const auto t : sorted) {
-                data.by_token[t].push_back(i);
+            std::vector<std::uint32_t> distinct(data.words.end() - e.word_count, data.words.end());
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            for (const auto w : distinct) {
+                data.by_word[w].push_back(i);
             }
         }
     }
@@ -309,8 +412,10 @@ private:
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, std::uint32_t> slots_; // language code -> slot
     std::map<std::int64_t, int> rank_;                     // source id -> rank of its translations
-    std::vector<std::unordered_map<std::string, std::uint32_t>> keys_; // per table: key -> entry
-    std::vector<std::vector<std::vector<std::string>>> seen_; // per table and entry: translation keys
+    std::vector<Row> rows_;
+    std::unordered_set<std::string_view> interned_;
+    char* chunk_next_ = nullptr;
+    std::size_t chunk_left_ = 0;
 };
 
 Store::~Store() = default;
@@ -387,15 +492,19 @@ std::vector<Entry> Store::lookup(const Direction& dir, std::string_view key, std
     }
     Entry out;
     out.id = e->id;
-    out.headword = e->spellings.front();
+    const auto spellings = data->spellings.begin() + e->first_spelling;
+    out.headword = spellings[0];
     if (!typed.empty() && typed != out.headword &&
-        std::find(e->spellings.begin() + 1, e->spellings.end(), typed) != e->spellings.end()) {
+        std::find(spellings + 1, spellings + e->spelling_count, typed) != spellings + e->spelling_count) {
         out.headword = std::string(typed);
         out.typed_spelling = true;
     }
-    const std::size_t count = std::min(limit, e->translations.size());
-    out.translations.assign(e->translations.begin(),
-                            e->translations.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::size_t count = std::min<std::size_t>(limit, e->translation_count);
+    out.translations.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const StoredTranslation& t = data->translations[e->first_translation + i];
+        out.translations.push_back(Translation{std::string(t.text), t.source_id});
+    }
     entries.push_back(std::move(out));
     return entries;
 }
@@ -409,8 +518,8 @@ std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, st
     }
     std::vector<std::uint32_t> run;
     for (const auto& w : words_of(key)) {
-        const auto it = token_ids_.find(w);
-        if (it == token_ids_.end()) {
+        const auto it = word_ids_.find(w);
+        if (it == word_ids_.end()) {
             return entries; // a word no phrase has
         }
         run.push_back(it->second);
@@ -418,8 +527,8 @@ std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, st
     // Walk the shortest list of phrases holding one of the words.
     const std::vector<std::uint32_t>* shortest = nullptr;
     for (const auto t : run) {
-        const auto it = data->by_token.find(t);
-        if (it == data->by_token.end()) {
+        const auto it = data->by_word.find(t);
+        if (it == data->by_word.end()) {
             return entries;
         }
         if (shortest == nullptr || it->second.size() < shortest->size()) {
@@ -431,13 +540,16 @@ std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, st
     }
     for (const auto i : *shortest) {
         const StoredEntry& e = data->entries[i];
-        if (e.key == key || !contains_run(e.tokens, run)) {
+        const auto words = data->words.begin() + e.first_word;
+        if (e.key == key ||
+            std::search(words, words + e.word_count, run.begin(), run.end()) == words + e.word_count) {
             continue;
         }
         Entry out;
         out.id = e.id;
-        out.headword = e.spellings.front();
-        out.translations.push_back(e.translations.front());
+        out.headword = data->spellings[e.first_spelling];
+        const StoredTranslation& t = data->translations[e.first_translation];
+        out.translations.push_back(Translation{std::string(t.text), t.source_id});
         entries.push_back(std::move(out));
         if (entries.size() >= limit) {
             break;

@@ -85,13 +85,22 @@ public:
     std::string meta(const std::string& key) const;
 
 private:
+    // Texts live once each in arena_; entries point into it and into their direction's pools.
+    struct StoredTranslation
+    {
+        std::string_view text;
+        std::int64_t source_id = 0;
+    };
     struct StoredEntry
     {
         std::int64_t id = 0;
-        std::string key;
-        std::vector<std::string> spellings; // first stored first
-        std::vector<Translation> translations;
-        std::vector<std::uint32_t> tokens; // word ids, for entries of more than one word
+        std::string_view key;
+        std::uint32_t first_spelling = 0; // into spellings, first stored first
+        std::uint32_t spelling_count = 0;
+        std::uint32_t first_translation = 0; // into translations, ranked
+        std::uint32_t translation_count = 0;
+        std::uint32_t first_word = 0; // into words: word ids, for entries of more than one word
+        std::uint32_t word_count = 0;
     };
     struct StringHash
     {
@@ -100,9 +109,12 @@ private:
     };
     struct DirectionData
     {
-        std::vector<StoredEntry> entries;                                       // by first pair row
-        std::unordered_map<std::string_view, std::uint32_t> by_key;             // views of entries[i].key
-        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_token; // word id -> phrases
+        std::vector<StoredEntry> entries; // by first pair row
+        std::vector<std::string_view> spellings;
+        std::vector<StoredTranslation> translations;
+        std::vector<std::uint32_t> words;
+        std::unordered_map<std::string_view, std::uint32_t> by_key;
+        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_word; // word id -> phrases
         SuggestionIndex suggestions; // to Pashto only; from Pashto uses pashto_index_
     };
     class Loader;
@@ -117,7 +129,8 @@ private:
     std::vector<DirectionData> to_pashto_;   // by language slot
     std::vector<DirectionData> from_pashto_; // by language slot
     SuggestionIndex pashto_index_;           // Pashto keys of every direction and the word list
-    std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> token_ids_;
+    std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> word_ids_;
+    std::vector<std::unique_ptr<char[]>> arena_;
     std::int64_t pashto_words_ = 0;
 };
 

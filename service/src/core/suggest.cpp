@@ -34,43 +34,71 @@ constexpr int stand_in = 1;
 
 } // namespace
 
-void SuggestionIndex::add(std::u32string key, std::string display, bool has_entry, std::uint32_t slot)
+void SuggestionIndex::stage(std::u32string_view key, std::string display, std::uint32_t first_slot,
+                            std::uint32_t slot_count)
 {
-    added_.push_back(Added{std::move(key), std::move(display), has_entry ? std::int64_t{slot} : -1});
+    added_.push_back(Added{static_cast<std::uint32_t>(added_chars_.size()),
+                           static_cast<std::uint32_t>(key.size()), std::move(display), first_slot,
+                           slot_count});
+    added_chars_.append(key);
     built_ = false;
+}
+
+void SuggestionIndex::add(std::u32string_view key, std::string display, bool has_entry, std::uint32_t slot)
+{
+    const auto first = static_cast<std::uint32_t>(added_slots_.size());
+    if (has_entry) {
+        added_slots_.push_back(slot);
+    }
+    stage(key, std::move(display), first, has_entry ? 1u : 0u);
+}
+
+void SuggestionIndex::add(std::u32string_view key, std::string display,
+                          const std::vector<std::uint32_t>& slots)
+{
+    const auto first = static_cast<std::uint32_t>(added_slots_.size());
+    added_slots_.insert(added_slots_.end(), slots.begin(), slots.end());
+    stage(key, std::move(display), first, static_cast<std::uint32_t>(slots.size()));
 }
 
 void SuggestionIndex::build()
 {
     std::stable_sort(added_.begin(), added_.end(),
-                     [](const Added& a, const Added& b) { return a.key < b.key; });
-    std::int64_t max_slot = -1;
-    for (const auto& a : added_) {
-        max_slot = std::max(max_slot, a.slot);
+                     [&](const Added& a, const Added& b) { return key_of(a) < key_of(b); });
+    std::uint32_t max_slot = 0;
+    for (const auto s : added_slots_) {
+        max_slot = std::max(max_slot, s);
     }
-    words_per_record_ = static_cast<std::size_t>(max_slot + 64) / 64;
+    words_per_record_ = std::size_t{max_slot} / 64 + 1;
     keys_.clear();
     slots_.clear();
+    key_pool_.clear();
     // Merge duplicates: the first spelling with an entry is shown, else the first spelling.
     bool shown_has_entry = false;
     for (auto& a : added_) {
-        if (keys_.empty() || keys_.back().key != a.key) {
-            keys_.push_back(Record{std::move(a.key), std::move(a.display), false});
+        if (keys_.empty() || key_of(keys_.back()) != key_of(a)) {
+            keys_.push_back(Record{static_cast<std::uint32_t>(key_pool_.size()), a.key_length,
+                                   std::move(a.display), false});
+            key_pool_.append(key_of(a));
             slots_.resize(slots_.size() + words_per_record_, 0);
             shown_has_entry = false;
-        } else if (a.slot >= 0 && !shown_has_entry) {
+        } else if (a.slot_count > 0 && !shown_has_entry) {
             keys_.back().display = std::move(a.display);
         }
-        if (a.slot < 0) {
+        if (a.slot_count == 0) {
             keys_.back().spelling = true;
-        } else {
-            const auto s = static_cast<std::size_t>(a.slot);
-            slots_[(keys_.size() - 1) * words_per_record_ + s / 64] |= std::uint64_t{1} << (s % 64);
-            shown_has_entry = true;
+            continue;
         }
+        for (std::uint32_t i = 0; i < a.slot_count; ++i) {
+            const std::size_t s = added_slots_[a.first_slot + i];
+            slots_[(keys_.size() - 1) * words_per_record_ + s / 64] |= std::uint64_t{1} << (s % 64);
+        }
+        shown_has_entry = true;
     }
-    added_.clear();
-    added_.shrink_to_fit();
+    added_ = {};
+    added_chars_ = {};
+    added_slots_ = {};
+    key_pool_.shrink_to_fit();
     keys_.shrink_to_fit();
     nodes_.clear();
     nodes_.reserve(keys_.size() * 4 + 1);
@@ -107,7 +135,7 @@ void SuggestionIndex::build_trie()
         const Pending p = stack.back();
         stack.pop_back();
         std::size_t i = p.lo;
-        if (i < p.hi && keys_[i].key.size() == p.depth) {
+        if (i < p.hi && keys_[i].key_length == p.depth) {
             nodes_[p.node].record = static_cast<std::int32_t>(i);
             ++i;
         }
@@ -115,19 +143,22 @@ void SuggestionIndex::build_trie()
         std::uint32_t count = 0;
         std::vector<Pending> children;
         while (i < p.hi) {
-            const char32_t ch = keys_[i].key[p.depth];
+            const char32_t ch = key_of(keys_[i])[p.depth];
             std::size_t j = i + 1;
-            while (j < p.hi && keys_[j].key[p.depth] == ch) {
+            while (j < p.hi && key_of(keys_[j])[p.depth] == ch) {
                 ++j;
             }
             Node child;
             child.ch = ch;
-            child.min_length = static_cast<std::uint32_t>(keys_[i].key.size());
+            std::uint32_t min_length = keys_[i].key_length;
+            std::uint32_t max_length = 0;
             for (std::size_t k = i; k < j; ++k) {
-                const auto length = static_cast<std::uint32_t>(keys_[k].key.size());
-                child.min_length = std::min(child.min_length, length);
-                child.max_length = std::max(child.max_length, length);
+                min_length = std::min(min_length, keys_[k].key_length);
+                max_length = std::max(max_length, keys_[k].key_length);
             }
+            // Saturated at 255: queries are far shorter, so a capped length still prunes rightly.
+            child.min_length = static_cast<std::uint8_t>(std::min<std::uint32_t>(min_length, 255));
+            child.max_length = static_cast<std::uint8_t>(std::min<std::uint32_t>(max_length, 255));
             nodes_.push_back(child);
             children.push_back(Pending{first + count, i, j, p.depth + 1});
             ++count;
@@ -144,8 +175,8 @@ void SuggestionIndex::build_trie()
 const SuggestionIndex::Record* SuggestionIndex::lookup(std::u32string_view key) const
 {
     const auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
-                                     [](const Record& r, std::u32string_view k) { return r.key < k; });
-    return it == keys_.end() || it->key != key ? nullptr : &*it;
+                                     [&](const Record& r, std::u32string_view k) { return key_of(r) < k; });
+    return it == keys_.end() || key_of(*it) != key ? nullptr : &*it;
 }
 
 bool SuggestionIndex::is_spelling(std::u32string_view key) const
@@ -240,7 +271,7 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view quer
         return has_slot(static_cast<std::size_t>(f.record), slot);
     };
     auto length_gap = [&](const Found& f) {
-        const std::size_t size = keys_[static_cast<std::size_t>(f.record)].key.size();
+        const std::size_t size = keys_[static_cast<std::size_t>(f.record)].key_length;
         return size > n ? size - n : n - size;
     };
     const auto order = [&](const Found& a, const Found& b) {
@@ -253,7 +284,8 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view quer
         if (length_gap(a) != length_gap(b)) {
             return length_gap(a) < length_gap(b);
         }
-        return keys_[static_cast<std::size_t>(a.record)].key < keys_[static_cast<std::size_t>(b.record)].key;
+        return key_of(keys_[static_cast<std::size_t>(a.record)]) <
+               key_of(keys_[static_cast<std::size_t>(b.record)]);
     };
     const std::size_t kept = std::min(limit, found.size());
     std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept), found.end(), order);
@@ -274,20 +306,19 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::with_prefix(std::u32string_vi
         return hits;
     }
     auto it = std::lower_bound(keys_.begin(), keys_.end(), prefix,
-                               [](const Record& r, std::u32string_view k) { return r.key < k; });
+                               [&](const Record& r, std::u32string_view k) { return key_of(r) < k; });
     std::vector<const Record*> matches;
     constexpr std::size_t scan_cap = 2000;
     for (std::size_t scanned = 0; it != keys_.end() && scanned < scan_cap; ++it, ++scanned) {
-        if (it->key.size() < prefix.size() ||
-            std::u32string_view(it->key).substr(0, prefix.size()) != prefix) {
+        if (it->key_length < prefix.size() || key_of(*it).substr(0, prefix.size()) != prefix) {
             break;
         }
-        if (it->key.size() > prefix.size() && has_slot(static_cast<std::size_t>(it - keys_.begin()), slot)) {
+        if (it->key_length > prefix.size() && has_slot(static_cast<std::size_t>(it - keys_.begin()), slot)) {
             matches.push_back(&*it);
         }
     }
     std::stable_sort(matches.begin(), matches.end(),
-                     [](const Record* a, const Record* b) { return a->key.size() < b->key.size(); });
+                     [](const Record* a, const Record* b) { return a->key_length < b->key_length; });
     for (const Record* r : matches) {
         if (hits.size() >= limit) {
             break;

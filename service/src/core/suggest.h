@@ -27,7 +27,9 @@ public:
 
     // Adds a key with an entry in slot, or (has_entry false) a spelling without one. The first
     // display spelling with an entry wins.
-    void add(std::u32string key, std::string display, bool has_entry, std::uint32_t slot = 0);
+    void add(std::u32string_view key, std::string display, bool has_entry, std::uint32_t slot = 0);
+    // Adds a key with an entry in each of slots.
+    void add(std::u32string_view key, std::string display, const std::vector<std::uint32_t>& slots);
     // Must be called once after the last add() and before any search.
     void build();
 
@@ -43,17 +45,21 @@ public:
     std::vector<Hit> with_prefix(std::u32string_view prefix, std::size_t limit, std::uint32_t slot = 0) const;
 
 private:
+    // Keys live in one pool each, so that a record holds no allocation of its own but its display.
     struct Record
     {
-        std::u32string key;
+        std::uint32_t key_begin = 0; // into key_pool_
+        std::uint32_t key_length = 0;
         std::string display;
         bool spelling = false; // a word-list spelling
     };
     struct Added
     {
-        std::u32string key;
+        std::uint32_t key_begin = 0; // into added_chars_
+        std::uint32_t key_length = 0;
         std::string display;
-        std::int64_t slot; // -1: spelling
+        std::uint32_t first_slot = 0; // into added_slots_
+        std::uint32_t slot_count = 0; // 0: a spelling
     };
     struct Node
     {
@@ -61,15 +67,29 @@ private:
         std::int32_t record = -1; // index into keys_ when a key ends here
         std::uint32_t first_child = 0;
         std::uint32_t child_count = 0;
-        std::uint32_t min_length = 0; // shortest and longest key below this node, to skip
-        std::uint32_t max_length = 0; // subtrees whose keys are all too short or too long
+        std::uint8_t min_length = 0; // shortest and longest key below this node (at most 255), to
+        std::uint8_t max_length = 0; // skip subtrees whose keys are all too short or too long
     };
 
     void build_trie();
     bool has_slot(std::size_t record, std::uint32_t slot) const;
     const Record* lookup(std::u32string_view key) const;
 
+    std::u32string_view key_of(const Record& r) const
+    {
+        return std::u32string_view(key_pool_).substr(r.key_begin, r.key_length);
+    }
+    std::u32string_view key_of(const Added& a) const
+    {
+        return std::u32string_view(added_chars_).substr(a.key_begin, a.key_length);
+    }
+    void stage(std::u32string_view key, std::string display, std::uint32_t first_slot,
+               std::uint32_t slot_count);
+
     std::vector<Added> added_;
+    std::u32string added_chars_;
+    std::vector<std::uint32_t> added_slots_;
+    std::u32string key_pool_;
     std::vector<Record> keys_;         // sorted by key after build()
     std::vector<std::uint64_t> slots_; // words_per_record_ bits per record
     std::size_t words_per_record_ = 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
 #include <pthread.h>
 #include <thread>
 
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
         std::cerr << "dorvanik-service: cannot use the database " << options.db << ": " << error << "\n";
         return 1;
     }
+    // Loading leaves much freed scratch memory behind; give it back before serving.
+    malloc_trim(0);
     const dorvanik::Service service(*store, options.host_header(), options.cache_pages, options.public_hosts);
 
     std::signal(SIGPIPE, SIG_IGN);
