@@ -7,8 +7,9 @@ namespace dorvanik {
 
 namespace {
 
-// Pashto letters and the Persian or Arabic letters typed for them on keyboards without them.
-bool is_stand_in(char32_t a, char32_t b)
+// The letter a Pashto letter is typed as on keyboards without it (Persian or Arabic), and back;
+// 0 for a letter without one.
+char32_t stand_in_of(char32_t c)
 {
     static constexpr std::pair<char32_t, char32_t> pairs[] = {
         {0x069A, 0x0634}, // ښ ش
@@ -21,11 +22,14 @@ bool is_stand_in(char32_t a, char32_t b)
         {0x06BC, 0x0646}, // ڼ ن
     };
     for (const auto& [pashto, other] : pairs) {
-        if ((a == pashto && b == other) || (a == other && b == pashto)) {
-            return true;
+        if (c == pashto) {
+            return other;
+        }
+        if (c == other) {
+            return pashto;
         }
     }
-    return false;
+    return 0;
 }
 
 // Costs in half edits.
@@ -213,6 +217,11 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view quer
     thread_local std::vector<char32_t> path;
     thread_local std::vector<Found> found;
     thread_local std::vector<Frame> stack;
+    thread_local std::u32string stand_ins; // of each query letter, looked up once per search
+    stand_ins.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        stand_ins[i] = stand_in_of(query[i]);
+    }
     rows.resize(width);
     path.clear();
     found.clear();
@@ -246,9 +255,22 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view quer
         const int* prev2 = depth >= 2 ? rows.data() + (depth - 2) * width : nullptr;
         row[0] = static_cast<int>(depth) * edit;
         int best = row[0];
-        for (std::size_t i = 1; i <= n; ++i) {
+        // Only the band of cells within max_distance of the diagonal can stay within max_cost;
+        // the cells just outside it, which the next rows read, are marked out of reach.
+        const auto reach = static_cast<std::size_t>(max_distance);
+        const std::size_t lo = depth > reach ? depth - reach : 1;
+        const std::size_t hi = std::min(n, depth + reach);
+        const int out_of_reach = max_cost + 1;
+        if (lo > 1) {
+            row[lo - 1] = out_of_reach;
+        }
+        if (hi < n) {
+            row[hi + 1] = out_of_reach;
+            row[n] = out_of_reach;
+        }
+        for (std::size_t i = lo; i <= hi; ++i) {
             const char32_t q = query[i - 1];
-            const int cost = q == child.ch ? 0 : (is_stand_in(q, child.ch) ? stand_in : edit);
+            const int cost = q == child.ch ? 0 : (stand_ins[i - 1] == child.ch ? stand_in : edit);
             int v = std::min({row[i - 1] + edit, prev[i] + edit, prev[i - 1] + cost});
             if (prev2 != nullptr && i >= 2 && q == path.back() && query[i - 2] == child.ch && q != child.ch) {
                 v = std::min(v, prev2[i - 2] + edit);
