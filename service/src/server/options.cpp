@@ -1,9 +1,11 @@
 #include "options.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace dorvanik {
 
@@ -122,11 +124,19 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
         } else if (arg == "--threads") {
             const char* v = value(arg);
             long n = 0;
-            if (v == nullptr || !parse_number(v, 1, 4096, n)) {
-                error = "--threads wants a number from 1 to 4096";
+            if (v == nullptr || !parse_number(v, 1, 256, n)) {
+                error = "--threads wants a number from 1 to 256";
                 return false;
             }
             out.threads = static_cast<std::size_t>(n);
+        } else if (arg == "--max-connections") {
+            const char* v = value(arg);
+            long n = 0;
+            if (v == nullptr || !parse_number(v, 1, 1000000, n)) {
+                error = "--max-connections wants a number from 1 to 1000000";
+                return false;
+            }
+            out.max_connections = static_cast<std::size_t>(n);
         } else if (arg == "--cache-pages") {
             const char* v = value(arg);
             long n = 0;
@@ -151,17 +161,22 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
             return false;
         }
     }
+    if (out.threads == 0) {
+        out.threads = std::max(1u, std::thread::hardware_concurrency());
+    }
     return true;
 }
 
 const char* usage()
 {
     return "usage: dorvanik-service [--listen HOST:PORT] [--db PATH] [--threads N] [--cache-pages N]\n"
-           "                        [--public-host HOST[:PORT]]... [--allow-non-loopback]\n"
+           "                        [--max-connections N] [--public-host HOST[:PORT]]... "
+           "[--allow-non-loopback]\n"
            "  --listen HOST:PORT    address to serve on (default 127.0.0.1:8428; loopback only unless\n"
            "                        --allow-non-loopback is given)\n"
            "  --db PATH             dictionary database built by dorvanik-import (default: the build's)\n"
-           "  --threads N           worker threads; each keep-alive client holds one (default 96)\n"
+           "  --threads N           threads serving every connection between them (default: one per core)\n"
+           "  --max-connections N   connections open at once; more get 503 (default 10000)\n"
            "  --cache-pages N       searches kept for repeated requests (default 8192, 0: none)\n"
            "  --public-host H[:P]   a name clients reach the service by, which links may use (the listen\n"
            "                        address, localhost, 127.0.0.1 and [::1] always may); repeatable\n";
