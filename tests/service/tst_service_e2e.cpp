@@ -29,6 +29,8 @@ private Q_SLOTS:
     void everydayWords_data();
     void everydayWords();
     void lookAlikeSpelling();
+    void interfaceNoiseLeftOut_data();
+    void interfaceNoiseLeftOut();
     void longPastedText();
     void languagesAndPages();
     void hostileRequests_data();
@@ -144,6 +146,25 @@ void ServiceE2eTest::lookAlikeSpelling()
     QVERIFY(html.contains(QStringLiteral("data-result=\"miss\"")));
     QVERIFY2(html.contains(QStringLiteral("word=Friday&amp;lang=EnglishToPashto&amp;code=2016")),
              qPrintable(html));
+}
+
+void ServiceE2eTest::interfaceNoiseLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("word");
+    QTest::newRow("widget property") << QByteArray("Y+pad");
+    QTest::newRow("another property") << QByteArray("Accept+focus");
+    QTest::newRow("and another") << QByteArray("Startup+ID");
+}
+
+void ServiceE2eTest::interfaceNoiseLeftOut()
+{
+    QFETCH(QByteArray, word);
+    const QString html = search(word, "EnglishToPashto");
+    QVERIFY2(html.contains(QStringLiteral("data-result=\"miss\"")), qPrintable(html));
+    // Nor does any translation keep the colon of a right-to-left label in front.
+    const QString name = search("Name", "EnglishToPashto");
+    QVERIFY(name.contains(QStringLiteral("data-result=\"hit\"")));
+    QVERIFY(!name.contains(QStringLiteral("dir=\"rtl\">:")));
 }
 
 void ServiceE2eTest::longPastedText()

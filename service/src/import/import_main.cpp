@@ -248,6 +248,10 @@ void import_catalogs(DbWriter& db, const BuildOptions& o, const PackageOwners& o
     });
     for (const auto& ps_path : catalogs) {
         const std::string domain = std::filesystem::path(ps_path).stem().string();
+        // Widget property names ("Y pad", "Accept focus") are no words anyone looks up.
+        if (domain.size() > 11 && domain.compare(domain.size() - 11, 11, "-properties") == 0) {
+            continue;
+        }
         const bool iso = domain.rfind("iso_", 0) == 0;
         const std::size_t max_words = iso ? 8 : 3;
         const std::size_t max_bytes = iso ? 80 : 48;
@@ -260,7 +264,10 @@ void import_catalogs(DbWriter& db, const BuildOptions& o, const PackageOwners& o
         for (const auto& m : dorvanik::mo::parse(*data)) {
             const std::string id = dorvanik::locale_data::ui_term(m.id, max_words, max_bytes);
             const std::string text = dorvanik::locale_data::ui_term(m.text, max_words + 3, max_bytes * 3);
-            if (!id.empty() && !text.empty() && dorvanik::locale_data::has_arabic_letter(text)) {
+            // A label whose colon was moved to the front for right-to-left display ("Name:" as
+            // ":نوم") is a label, not a word.
+            if (!id.empty() && !text.empty() && text.front() != ':' &&
+                dorvanik::locale_data::has_arabic_letter(text)) {
                 pashto.emplace(m.id, text);
             }
         }
