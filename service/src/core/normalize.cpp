@@ -13,17 +13,22 @@ namespace dorvanik {
 
 namespace {
 
+// One of ICU's normalizers, or an exception naming the data that is missing.
+const icu::Normalizer2& normalizer(const icu::Normalizer2* (*get)(UErrorCode&), const char* name)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* n = get(status);
+    if (U_FAILURE(status) || n == nullptr) {
+        throw std::runtime_error(std::string("ICU ") + name + " data is missing");
+    }
+    return *n;
+}
+
 const icu::Normalizer2& nfkc_casefold()
 {
-    static const icu::Normalizer2* instance = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* n = icu::Normalizer2::getNFKCCasefoldInstance(status);
-        if (U_FAILURE(status) || n == nullptr) {
-            throw std::runtime_error("ICU NFKC_Casefold data is missing");
-        }
-        return n;
-    }();
-    return *instance;
+    static const icu::Normalizer2& instance =
+        normalizer(&icu::Normalizer2::getNFKCCasefoldInstance, "NFKC_Casefold");
+    return instance;
 }
 
 bool is_dropped(char32_t c)
@@ -98,16 +103,9 @@ char32_t latin_base(char32_t c)
     if (c < 0x00C0 || !is_latin(c)) {
         return c;
     }
-    static const icu::Normalizer2* nfd = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* n = icu::Normalizer2::getNFDInstance(status);
-        if (U_FAILURE(status) || n == nullptr) {
-            throw std::runtime_error("ICU NFD data is missing");
-        }
-        return n;
-    }();
+    static const icu::Normalizer2& nfd = normalizer(&icu::Normalizer2::getNFDInstance, "NFD");
     icu::UnicodeString decomposition;
-    if (!nfd->getDecomposition(static_cast<UChar32>(c), decomposition) || decomposition.isEmpty()) {
+    if (!nfd.getDecomposition(static_cast<UChar32>(c), decomposition) || decomposition.isEmpty()) {
         return c;
     }
     const UChar32 base = decomposition.char32At(0);

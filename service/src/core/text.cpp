@@ -124,26 +124,10 @@ std::string percent_decode_lenient(std::string_view s, bool plus_is_blank, bool&
 
 std::optional<std::string> percent_decode(std::string_view s, bool plus_is_blank)
 {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '%') {
-            if (i + 2 >= s.size()) {
-                return std::nullopt;
-            }
-            const int hi = hex_value(s[i + 1]);
-            const int lo = hex_value(s[i + 2]);
-            if (hi < 0 || lo < 0) {
-                return std::nullopt;
-            }
-            out.push_back(static_cast<char>(hi * 16 + lo));
-            i += 2;
-        } else if (c == '+' && plus_is_blank) {
-            out.push_back(' ');
-        } else {
-            out.push_back(c);
-        }
+    bool malformed = false;
+    std::string out = percent_decode_lenient(s, plus_is_blank, malformed);
+    if (malformed) {
+        return std::nullopt;
     }
     return out;
 }

@@ -105,6 +105,18 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
             }
             return argv[++i];
         };
+        // The value of a numeric option, from min to max.
+        auto number = [&](std::string_view name, long min, long max, std::size_t& to) {
+            const char* v = value(name);
+            long n = 0;
+            if (v == nullptr || !parse_number(v, min, max, n)) {
+                error = std::string(name) + " wants a number from " + std::to_string(min) + " to " +
+                        std::to_string(max);
+                return false;
+            }
+            to = static_cast<std::size_t>(n);
+            return true;
+        };
         if (arg == "--listen") {
             const char* v = value(arg);
             if (v == nullptr) {
@@ -122,29 +134,17 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
             out.db = v;
             out.db_given = true;
         } else if (arg == "--threads") {
-            const char* v = value(arg);
-            long n = 0;
-            if (v == nullptr || !parse_number(v, 1, 256, n)) {
-                error = "--threads wants a number from 1 to 256";
+            if (!number(arg, 1, 256, out.threads)) {
                 return false;
             }
-            out.threads = static_cast<std::size_t>(n);
         } else if (arg == "--max-connections") {
-            const char* v = value(arg);
-            long n = 0;
-            if (v == nullptr || !parse_number(v, 1, 1000000, n)) {
-                error = "--max-connections wants a number from 1 to 1000000";
+            if (!number(arg, 1, 1000000, out.max_connections)) {
                 return false;
             }
-            out.max_connections = static_cast<std::size_t>(n);
         } else if (arg == "--cache-pages") {
-            const char* v = value(arg);
-            long n = 0;
-            if (v == nullptr || !parse_number(v, 0, 1000000, n)) {
-                error = "--cache-pages wants a number from 0 to 1000000";
+            if (!number(arg, 0, 1000000, out.cache_pages)) {
                 return false;
             }
-            out.cache_pages = static_cast<std::size_t>(n);
         } else if (arg == "--public-host") {
             const char* v = value(arg);
             if (v == nullptr || !is_host_name(v)) {
