@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 class ImportersTest : public QObject
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void uiTerms();
     void addDictionaryToDatabase();
     void rekeysDatabaseOfOtherKeyRules();
+    void damagedDatabaseIsRefusedNotHalfRead();
 };
 
 namespace {
@@ -361,6 +363,27 @@ void ImportersTest::rekeysDatabaseOfOtherKeyRules()
     QCOMPARE(store->lookup(german, dorvanik::normalise_key("kuche"), 5).size(), std::size_t{1});
     QCOMPARE(store->lookup(german, dorvanik::normalise_key("Haus"), 5).size(), std::size_t{1});
     QVERIFY(store->is_known_pashto(dorvanik::normalise_key("کورونه")));
+}
+
+void ImportersTest::damagedDatabaseIsRefusedNotHalfRead()
+{
+    // Cut short anywhere, the file still opens; reading it whole must fail loudly rather than
+    // serve what came before the damage.
+    QTemporaryDir dir;
+    std::string error;
+    const std::string db = dorvanik::test::write_fixture_database(dir.path().toStdString(), error);
+    QVERIFY2(!db.empty(), error.c_str());
+    const auto size = std::filesystem::file_size(db);
+    const std::string copy = db + ".cut";
+    for (const auto kept : {size - 4096, size * 3 / 4, size / 2, size / 4}) {
+        std::filesystem::copy_file(db, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(copy, kept);
+        error.clear();
+        QVERIFY2(dorvanik::Store::open(copy, error) == nullptr, qPrintable(QString::number(kept)));
+        QVERIFY(!error.empty());
+        qInfo("%llu of %llu bytes: %s", static_cast<unsigned long long>(kept),
+              static_cast<unsigned long long>(size), error.c_str());
+    }
 }
 
 QTEST_APPLESS_MAIN(ImportersTest)
