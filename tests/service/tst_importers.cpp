@@ -246,6 +246,24 @@ void ImportersTest::cldrLeaves()
     QVERIFY(!dorvanik::xml::scan("<a><b x=\"1>text", [&](const auto&, const auto&) { ++leaves; }));
     QVERIFY(!dorvanik::xml::scan("<a></b></a></a>", [&](const auto&, const auto&) { ++leaves; }));
     QCOMPARE(dorvanik::xml::decode_entities("&#x6A9;&#1608;&#0;&bogus;&lt"), std::string("کو&#0;&bogus;&lt"));
+
+    // Emoji keywords pair when each is its language's only keyword for the same emoji, but a
+    // phrase never pairs with a single Pashto word.
+    const std::string en = R"(<ldml><annotations>
+<annotation cp="😴">good night | zzz</annotation><annotation cp="💤">zzz</annotation>
+<annotation cp="📥">receive</annotation><annotation cp="🌧">rain</annotation>
+</annotations></ldml>)";
+    const std::string ps = R"(<ldml><annotations>
+<annotation cp="😴">خوب | زز</annotation><annotation cp="💤">زز</annotation>
+<annotation cp="📥">ترلاسه کول</annotation><annotation cp="🌧">باران</annotation>
+</annotations></ldml>)";
+    const auto pairs = dorvanik::locale_data::cldr_keyword_pairs(en, ps);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"zzz", "زز"}, {"receive", "ترلاسه کول"}, {"rain", "باران"}};
+    for (const auto& pair : expected) {
+        QVERIFY2(std::find(pairs.begin(), pairs.end(), pair) != pairs.end(), pair.first.c_str());
+    }
+    QVERIFY(std::none_of(pairs.begin(), pairs.end(), [](const auto& p) { return p.first == "good night"; }));
 }
 
 void ImportersTest::uiTerms_data()
