@@ -37,12 +37,15 @@ std::string file_uri(const std::string& path)
     return uri;
 }
 
+// Edits a near spelling may be away: none for one or two letters (those get prefixes), one up to
+// six letters, two from seven. Two edits in a shorter word change a third of it and offer noise
+// ("water": After, Layer, otter) at many times the cost.
 int max_distance_for(std::size_t length)
 {
     if (length <= 2) {
         return 0;
     }
-    if (length <= 4) {
+    if (length <= 6) {
         return 1;
     }
     return 2;
