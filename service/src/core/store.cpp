@@ -10,6 +10,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -144,7 +145,7 @@ public:
             return false;
         }
         db_ = db.get();
-        if (!read_meta(path, error) || !read_sources(error) || !read_languages(error) || !read_pairs(error) ||
+        if (!read_meta(path, error) || !read_sources(error) || !read_pairs(error) || !read_languages(error) ||
             !read_pashto_words(error)) {
             return false;
         }
@@ -204,69 +205,93 @@ private:
     bool read_sources(std::string& error)
     {
         const auto s = sql::prepare(db_, "SELECT id, package, category, licence FROM source", error);
-        const auto counts =
-            sql::prepare(db_, "SELECT source_id, count(*) FROM pair GROUP BY source_id", error);
-        return s && counts &&
-               sql::each_row(db_, s.get(), error,
-                             [&](sqlite3_stmt* row) {
-                                 const auto id = sqlite3_column_int64(row, 0);
-                                 store_.sources_[id] =
-                                     SourceInfo{sql::column_text(row, 1), sql::column_text(row, 2),
-                                                sql::column_text(row, 3), 0};
-                                 rank_[id] = source_rank(store_.sources_[id].category);
-                             }) &&
-               sql::each_row(db_, counts.get(), error, [&](sqlite3_stmt* row) {
-                   const auto it = store_.sources_.find(sqlite3_column_int64(row, 0));
-                   if (it != store_.sources_.end()) {
-                       it->second.pairs = sqlite3_column_int64(row, 1);
-                   }
+        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                   const auto id = sqlite3_column_int64(row, 0);
+                   store_.sources_[id] = SourceInfo{sql::column_text(row, 1), sql::column_text(row, 2),
+                                                    sql::column_text(row, 3), 0};
+                   rank_[id] = source_rank(store_.sources_[id].category);
                });
     }
 
-    bool read_languages(std::string& error)
-    {
-        sql::LanguageCounts counts;
-        const auto s = sql::prepare(db_, "SELECT code, name FROM language ORDER BY position, name", error);
-        if (!s || !sql::language_counts(db_, counts, error) ||
-            !sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
-                Language l;
-                l.code = sql::column_text(row, 0);
-                l.name = sql::column_text(row, 1);
-                if (!parse_lang_name(l.name + "ToPashto")) {
-                    return; // not a name a lookup can give: ASCII letters, not Pashto
-                }
-                const auto c = counts.find(l.code);
-                if (c != counts.end()) {
-                    l.to_pashto = c->second.first;
-                    l.from_pashto = c->second.second;
-                }
-                if (l.to_pashto > 0 || l.from_pashto > 0) {
-                    slots_.emplace(l.code, static_cast<std::uint32_t>(store_.languages_.size()));
-                    store_.languages_.push_back(std::move(l));
-                }
-            })) {
-            return false;
-        }
-        store_.to_pashto_.resize(store_.languages_.size());
-        store_.from_pashto_.resize(store_.languages_.size());
-        return true;
-    }
-
+    // Every pair, once; the counts of pairs by language and by source come from these rows.
     bool read_pairs(std::string& error)
     {
         const auto s = sql::prepare(
             db_, "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair ORDER BY id",
             error);
-        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
-                   const auto* lang = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-                   const auto slot = slots_.find(lang != nullptr ? lang : "");
-                   if (slot == slots_.end()) {
-                       return;
-                   }
-                   rows_.push_back(Row{sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 7),
-                                       intern(row, 3), intern(row, 4), intern(row, 5), intern(row, 6),
-                                       slot->second, sqlite3_column_int(row, 2)});
-               });
+        const auto count = sql::prepare(db_, "SELECT count(*) FROM pair", error);
+        if (!s || !count || !sql::each_row(db_, count.get(), error, [&](sqlite3_stmt* row) {
+                rows_.reserve(static_cast<std::size_t>(sqlite3_column_int64(row, 0)));
+            })) {
+            return false;
+        }
+        interned_.reserve(rows_.capacity() * 2);
+        return sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+            Row r{sqlite3_column_int64(row, 0),
+                  sqlite3_column_int64(row, 7),
+                  intern(row, 3),
+                  {},
+                  intern(row, 5),
+                  {},
+                  0,
+                  sqlite3_column_int(row, 2)};
+            // Most keys are their text itself: no second copy, and no second look-up, for those.
+            r.word_key = same_or_intern(row, 4, r.word);
+            r.ps_key = same_or_intern(row, 6, r.ps);
+            lang_of_.push_back(intern(row, 1));
+            rows_.push_back(r);
+        });
+    }
+
+    std::string_view same_or_intern(sqlite3_stmt* row, int column, std::string_view text)
+    {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, column));
+        if (key != nullptr && std::string_view(key, size) == text) {
+            return text;
+        }
+        return intern(row, column);
+    }
+
+    // The languages a lookup can name (ASCII names other than Pashto) that have pairs, in list order;
+    // each row gets its language's slot.
+    bool read_languages(std::string& error)
+    {
+        std::unordered_map<std::string_view, std::pair<std::int64_t, std::int64_t>> counts;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            auto& c = counts[lang_of_[i]];
+            c.first += (rows_[i].directions & schema::to_pashto) != 0 ? 1 : 0;
+            c.second += (rows_[i].directions & schema::from_pashto) != 0 ? 1 : 0;
+            if (const auto source = store_.sources_.find(rows_[i].source_id);
+                source != store_.sources_.end()) {
+                ++source->second.pairs;
+            }
+        }
+        std::unordered_map<std::string_view, std::uint32_t> slots;
+        const auto s = sql::prepare(db_, "SELECT code, name FROM language ORDER BY position, name", error);
+        if (!s || !sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                Language l;
+                l.code = sql::column_text(row, 0);
+                l.name = sql::column_text(row, 1);
+                const auto c = counts.find(l.code);
+                if (!parse_lang_name(l.name + "ToPashto") || c == counts.end()) {
+                    return; // not a name a lookup can give (ASCII letters, not Pashto), or no pairs
+                }
+                l.to_pashto = c->second.first;
+                l.from_pashto = c->second.second;
+                slots.emplace(c->first, static_cast<std::uint32_t>(store_.languages_.size()));
+                store_.languages_.push_back(std::move(l));
+            })) {
+            return false;
+        }
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const auto it = slots.find(lang_of_[i]);
+            rows_[i].slot = it != slots.end() ? it->second : no_slot;
+        }
+        lang_of_ = {};
+        store_.to_pashto_.resize(store_.languages_.size());
+        store_.from_pashto_.resize(store_.languages_.size());
+        return true;
     }
 
     bool read_pashto_words(std::string& error)
@@ -287,6 +312,9 @@ private:
         std::vector<std::vector<std::uint32_t>> tables(languages * 2);
         for (std::uint32_t i = 0; i < rows_.size(); ++i) {
             const Row& r = rows_[i];
+            if (r.slot == no_slot) {
+                continue;
+            }
             if ((r.directions & schema::to_pashto) != 0) {
                 tables[r.slot * 2].push_back(i);
             }
@@ -294,37 +322,38 @@ private:
                 tables[r.slot * 2 + 1].push_back(i);
             }
         }
+        // The two sides are built at once, each on its own thread: they share nothing but what
+        // is only read (rows, texts, ranks). The word index, which they would share, comes after.
+        std::thread to_side([&] {
+            for (std::uint32_t slot = 0; slot < languages; ++slot) {
+                DirectionData& data = store_.to_pashto_[slot];
+                build_direction(data, tables[slot * 2], true);
+                for (const auto& e : data.entries) {
+                    data.suggestions.add(to_u32(e.key), std::string(data.spellings[e.first_spelling]), true);
+                }
+                data.suggestions.build();
+            }
+        });
         // Pashto keys with entries: the slots that have each, for the shared suggestion index.
         std::unordered_map<std::string_view, std::pair<std::string_view, std::vector<std::uint32_t>>> pashto;
         for (std::uint32_t slot = 0; slot < languages; ++slot) {
-            for (const bool to_pashto : {true, false}) {
-                DirectionData& data = to_pashto ? store_.to_pashto_[slot] : store_.from_pashto_[slot];
-                build_direction(data, tables[slot * 2 + (to_pashto ? 0 : 1)], to_pashto);
-                for (const auto& e : data.entries) {
-                    const std::string_view first = data.spellings[e.first_spelling];
-                    if (to_pashto) {
-                        data.suggestions.add(to_u32(e.key), std::string(first), true);
-                    } else {
-                        auto& [display, slots] =
-                            pashto.try_emplace(e.key, first, std::vector<std::uint32_t>{}).first->second;
-                        slots.push_back(slot);
-                    }
-                }
-                data.suggestions.build();
+            DirectionData& data = store_.from_pashto_[slot];
+            build_direction(data, tables[slot * 2 + 1], false);
+            for (const auto& e : data.entries) {
+                auto& [display, slots] =
+                    pashto.try_emplace(e.key, data.spellings[e.first_spelling], std::vector<std::uint32_t>{})
+                        .first->second;
+                slots.push_back(slot);
             }
         }
         for (const auto& [key, value] : pashto) {
             store_.pashto_index_.add(to_u32(key), std::string(value.first), value.second);
         }
         store_.pashto_index_.build();
-        data_words_fit();
-    }
-
-    void data_words_fit()
-    {
+        to_side.join();
         for (auto* table : {&store_.to_pashto_, &store_.from_pashto_}) {
             for (auto& data : *table) {
-                data.words.shrink_to_fit();
+                index_words(data);
             }
         }
     }
@@ -374,7 +403,7 @@ private:
             e.translation_count = static_cast<std::uint32_t>(data.translations.size() - e.first_translation);
             std::stable_sort(data.translations.begin() + e.first_translation, data.translations.end(),
                              [&](const StoredTranslation& a, const StoredTranslation& b) {
-                                 return rank_[a.source_id] < rank_[b.source_id];
+                                 return rank_of(a.source_id) < rank_of(b.source_id);
                              });
             data.entries.push_back(e);
             begin = end;
@@ -384,6 +413,18 @@ private:
         data.entries.shrink_to_fit();
         data.spellings.shrink_to_fit();
         data.translations.shrink_to_fit();
+    }
+
+    // Read-only, so both sides may ask at once.
+    int rank_of(std::int64_t source_id) const
+    {
+        const auto it = rank_.find(source_id);
+        return it != rank_.end() ? it->second : 0;
+    }
+
+    // The by-key map and the word index of one direction, once its entries no longer move.
+    void index_words(DirectionData& data)
+    {
         data.by_key.reserve(data.entries.size());
         for (std::uint32_t i = 0; i < data.entries.size(); ++i) {
             StoredEntry& e = data.entries[i];
@@ -409,12 +450,14 @@ private:
                 data.by_word[w].push_back(i);
             }
         }
+        data.words.shrink_to_fit();
     }
 
     Store& store_;
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, std::uint32_t> slots_; // language code -> slot
-    std::map<std::int64_t, int> rank_;                     // source id -> rank of its translations
+    static constexpr std::uint32_t no_slot = 0xFFFFFFFF; // a row of a language not served
+    std::vector<std::string_view> lang_of_;              // language code of each row, while loading
+    std::map<std::int64_t, int> rank_;                   // source id -> rank of its translations
     std::vector<Row> rows_;
     std::unordered_set<std::string_view> interned_;
     char* chunk_next_ = nullptr;

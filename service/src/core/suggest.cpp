@@ -134,6 +134,7 @@ void SuggestionIndex::build_trie()
         std::size_t depth;
     };
     std::vector<Pending> stack;
+    std::vector<Pending> children; // of the node being built, reused from node to node
     stack.push_back(Pending{0, 0, keys_.size(), 0});
     while (!stack.empty()) {
         const Pending p = stack.back();
@@ -145,7 +146,7 @@ void SuggestionIndex::build_trie()
         }
         const auto first = static_cast<std::uint32_t>(nodes_.size());
         std::uint32_t count = 0;
-        std::vector<Pending> children;
+        children.clear();
         while (i < p.hi) {
             const char32_t ch = key_of(keys_[i])[p.depth];
             std::size_t j = i + 1;
