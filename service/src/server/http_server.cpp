@@ -152,9 +152,9 @@ private:
                 answer_error(length != req.end() && length->value().size() > 5 ? 413 : 400);
                 return;
             }
-            const Response page = server_.service.handle(
+            Response page = server_.service.handle(
                 Request{view(req.method_string()), view(req.target()), view(req[http::field::host])});
-            answer(page, req.keep_alive(), req.method() == http::verb::head);
+            answer(std::move(page), req.keep_alive(), req.method() == http::verb::head);
             return;
         }
         // Other methods are refused, after their body is read within its limit.
@@ -173,7 +173,7 @@ private:
 
     void answer_error(int status) { answer(Service::error_response(status), false, false); }
 
-    void answer(const Response& page, bool keep_alive, bool head)
+    void answer(Response page, bool keep_alive, bool head)
     {
         auto res = std::make_shared<http::response<http::string_body>>();
         res->version(parser_->get().version() == 10 ? 10 : 11);
@@ -186,7 +186,7 @@ private:
         if (head) {
             res->content_length(page.body.size());
         } else {
-            res->body() = page.body;
+            res->body() = std::move(page.body);
             res->prepare_payload();
         }
         const bool again = keep_alive && !server_.stopping;
