@@ -264,6 +264,8 @@ void HttpServer::Impl::accept()
             });
             return;
         }
+        beast::error_code option_ec;
+        socket.set_option(tcp::no_delay(true), option_ec); // answers go out whole, without waiting
         std::shared_ptr<Session> session;
         {
             const std::lock_guard lock(mutex);
