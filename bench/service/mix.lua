@@ -23,10 +23,20 @@ function setup(thread)
 end
 
 -- With the argument "static" every request asks for the URL given to wrk: the same measurement
--- for a static file.
+-- for a static file. With "fresh FILE" the addresses are the lines of FILE (fresh-mix.txt: each
+-- word once, so never the same word twice in a row), for the instance without a page cache.
 local static = false
 function init(args)
   static = args[1] == "static"
+  if args[1] == "fresh" then
+    local list = {}
+    for line in io.lines(args[2]) do
+      if line:sub(1, 1) == "/" then
+        list[#list + 1] = line
+      end
+    end
+    paths = list
+  end
 end
 
 local i = 0

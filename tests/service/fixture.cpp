@@ -16,6 +16,7 @@ std::string write_fixture_database(const std::string& dir, std::string& error)
     db.set_language("de", "German", 1);
     db.set_language("fr", "French", 2); // no pairs: must not be listed
     const auto cldr = db.source("unicode-cldr-core", "CLDR emoji names", "Unicode-DFS-2016");
+    const auto names = db.source("unicode-cldr-core", "CLDR language names", "Unicode-DFS-2016");
     const auto words = db.source("tesseract-ocr-pus", "Pashto word list (spellings)", "Apache-2.0");
     db.add_pair("en", "house", "کور", cldr);
     db.add_pair("en", "House", "کور", cldr);
@@ -26,6 +27,12 @@ std::string write_fixture_database(const std::string& dir, std::string& error)
     db.add_pair("en", "MP3 player", "غږیز پلیر", cldr);
     db.add_pair("en", "<b>bold</b>", "زړور", cldr);
     db.add_pair("en", "only one way", "یو لوری", cldr, schema::to_pashto);
+    db.add_pair("en", "watermelon", "هندوانه", cldr);
+    db.add_pair("en", "fruits", "میوه\u200Cها", cldr);
+    db.add_pair("en", "mammoth", "لوی", cldr);
+    db.add_pair("en", "large", "لوی", names);
+    db.add_pair("en", "Pashto", "پښتو", names);
+    db.add_pair("en", "cushion", "پشتی", names);
     db.add_pair("de", "Haus", "کور", cldr);
     db.add_pashto_word("کورونه", words);
     db.add_pashto_word("کور", words);

@@ -147,6 +147,11 @@ std::vector<int> send_sequence(int port, const std::vector<std::string>& request
     return statuses;
 }
 
+int connect_loopback(int port)
+{
+    return connect_to(port);
+}
+
 RawResponse get(int port, const std::string& target)
 {
     return send_raw(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +

@@ -19,6 +19,8 @@ RawResponse send_raw(int port, const std::string& request, int timeout_ms = 5000
 std::vector<int> send_sequence(int port, const std::vector<std::string>& requests, int timeout_ms = 5000);
 // A GET with Host: 127.0.0.1:port and Connection: close.
 RawResponse get(int port, const std::string& target);
+// A connected socket to 127.0.0.1:port, or -1.
+int connect_loopback(int port);
 // A free TCP port on 127.0.0.1 (bound and released).
 int free_port();
 bool port_open(int port);

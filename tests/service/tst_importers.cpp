@@ -12,10 +12,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <QTest>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 class ImportersTest : public QObject
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void uiTerms_data();
     void uiTerms();
     void addDictionaryToDatabase();
+    void rekeysDatabaseOfOtherKeyRules();
+    void damagedDatabaseIsRefusedNotHalfRead();
 };
 
 namespace {
@@ -241,6 +246,24 @@ void ImportersTest::cldrLeaves()
     QVERIFY(!dorvanik::xml::scan("<a><b x=\"1>text", [&](const auto&, const auto&) { ++leaves; }));
     QVERIFY(!dorvanik::xml::scan("<a></b></a></a>", [&](const auto&, const auto&) { ++leaves; }));
     QCOMPARE(dorvanik::xml::decode_entities("&#x6A9;&#1608;&#0;&bogus;&lt"), std::string("کو&#0;&bogus;&lt"));
+
+    // Emoji keywords pair when each is its language's only keyword for the same emoji, but a
+    // phrase never pairs with a single Pashto word.
+    const std::string en = R"(<ldml><annotations>
+<annotation cp="😴">good night | zzz</annotation><annotation cp="💤">zzz</annotation>
+<annotation cp="📥">receive</annotation><annotation cp="🌧">rain</annotation>
+</annotations></ldml>)";
+    const std::string ps = R"(<ldml><annotations>
+<annotation cp="😴">خوب | زز</annotation><annotation cp="💤">زز</annotation>
+<annotation cp="📥">ترلاسه کول</annotation><annotation cp="🌧">باران</annotation>
+</annotations></ldml>)";
+    const auto pairs = dorvanik::locale_data::cldr_keyword_pairs(en, ps);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"zzz", "زز"}, {"receive", "ترلاسه کول"}, {"rain", "باران"}};
+    for (const auto& pair : expected) {
+        QVERIFY2(std::find(pairs.begin(), pairs.end(), pair) != pairs.end(), pair.first.c_str());
+    }
+    QVERIFY(std::none_of(pairs.begin(), pairs.end(), [](const auto& p) { return p.first == "good night"; }));
 }
 
 void ImportersTest::uiTerms_data()
@@ -316,6 +339,69 @@ void ImportersTest::addDictionaryToDatabase()
     QVERIFY(store->parse_direction("CzechToPashto", czech));
     QVERIFY(!store->parse_direction("PashtoToCzech", czech));
     QVERIFY(store->language("cs") != nullptr);
+}
+
+void ImportersTest::rekeysDatabaseOfOtherKeyRules()
+{
+    // A database keyed by older rules: its keys recorded as rules 1, one of them as those rules
+    // made it (accents were kept then).
+    QTemporaryDir dir;
+    std::string error;
+    const std::string db = dorvanik::test::write_fixture_database(dir.path().toStdString(), error);
+    QVERIFY2(!db.empty(), error.c_str());
+    {
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+        const char* sql = "DELETE FROM meta WHERE key = 'key_rules';"
+                          "INSERT INTO pair(lang, word, word_key, ps, ps_key, directions, source_id) "
+                          "VALUES('de', 'Küche', 'küche', 'پخلنځی', 'پخلنځی', 3, 1);";
+        QCOMPARE(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    QVERIFY(dorvanik::Store::open(db, error) == nullptr);
+    QVERIFY2(error.find("dorvanik-import rekey") != std::string::npos, error.c_str());
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(DORVANIK_IMPORT_BINARY), args);
+        p.waitForFinished(60000);
+        return std::make_pair(p.exitCode(), p.readAllStandardError());
+    };
+    // Adding to it is refused too: new keys would not match the old ones.
+    const auto refused = run({QStringLiteral("add"), QStringLiteral("--db"), QString::fromStdString(db),
+                              QStringLiteral("--dictd"), QString::fromStdString(dictd_base + ".index"),
+                              QStringLiteral("--lang"), QStringLiteral("EnglishToPashto")});
+    QCOMPARE(refused.first, 1);
+    QVERIFY(refused.second.contains("rekey"));
+    QCOMPARE(run({QStringLiteral("rekey"), QStringLiteral("--db"), QString::fromStdString(db)}).first, 0);
+
+    const auto store = dorvanik::Store::open(db, error);
+    QVERIFY2(store != nullptr, error.c_str());
+    dorvanik::Direction german;
+    QVERIFY(store->parse_direction("GermanToPashto", german));
+    QCOMPARE(store->lookup(german, dorvanik::normalise_key("kuche"), 5).size(), std::size_t{1});
+    QCOMPARE(store->lookup(german, dorvanik::normalise_key("Haus"), 5).size(), std::size_t{1});
+    QVERIFY(store->is_known_pashto(dorvanik::normalise_key("کورونه")));
+}
+
+void ImportersTest::damagedDatabaseIsRefusedNotHalfRead()
+{
+    // Cut short anywhere, the file still opens; reading it whole must fail loudly rather than
+    // serve what came before the damage.
+    QTemporaryDir dir;
+    std::string error;
+    const std::string db = dorvanik::test::write_fixture_database(dir.path().toStdString(), error);
+    QVERIFY2(!db.empty(), error.c_str());
+    const auto size = std::filesystem::file_size(db);
+    const std::string copy = db + ".cut";
+    for (const auto kept : {size - 4096, size * 3 / 4, size / 2, size / 4}) {
+        std::filesystem::copy_file(db, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(copy, kept);
+        error.clear();
+        QVERIFY2(dorvanik::Store::open(copy, error) == nullptr, qPrintable(QString::number(kept)));
+        QVERIFY(!error.empty());
+        qInfo("%llu of %llu bytes: %s", static_cast<unsigned long long>(kept),
+              static_cast<unsigned long long>(size), error.c_str());
+    }
 }
 
 QTEST_APPLESS_MAIN(ImportersTest)

@@ -59,6 +59,18 @@ void NormalizeTest::variantsMeet_data()
     QTest::newRow("eastern digits") << QStringLiteral("1404") << QStringLiteral("۱۴۰۴");
     QTest::newRow("arabic-indic digits") << QStringLiteral("25") << QStringLiteral("٢٥");
     QTest::newRow("question mark") << QStringLiteral("کور") << QStringLiteral("کور؟");
+    QTest::newRow("yeh with hamza before yeh") << QStringLiteral("تایوانی") << QStringLiteral("تائيواني");
+    QTest::newRow("yeh with hamza") << QStringLiteral("کوی") << QStringLiteral("کوئ");
+    QTest::newRow("swash kaf") << QStringLiteral("کور") << QStringLiteral("ڪور");
+    QTest::newRow("yeh barree") << QStringLiteral("نوی") << QStringLiteral("نوے");
+    QTest::newRow("heh goal with hamza") << QStringLiteral("جمعه") << QStringLiteral("جمعۂ");
+    QTest::newRow("waw with hamza") << QStringLiteral("موسسه") << QStringLiteral("مؤسسه");
+    QTest::newRow("alef with wavy hamza") << QStringLiteral("اب") << QStringLiteral("ٲب");
+    // Latin letters lose their accents, precomposed or not.
+    QTest::newRow("umlaut") << QStringLiteral("Kuche") << QStringLiteral("Küche");
+    QTest::newRow("dotted capital I") << QStringLiteral("istanbul") << QStringLiteral("İstanbul");
+    QTest::newRow("combining acute") << QStringLiteral("cafe") << QStringLiteral("café");
+    QTest::newRow("cedilla") << QStringLiteral("francais") << QStringLiteral("Français");
 }
 
 void NormalizeTest::variantsMeet()
@@ -79,7 +91,7 @@ void NormalizeTest::distinctLettersStayApart_data()
     QTest::newRow("dze and jeem") << QStringLiteral("ځ") << QStringLiteral("ج");
     QTest::newRow("tte and teh") << QStringLiteral("ټ") << QStringLiteral("ت");
     QTest::newRow("nnoon and noon") << QStringLiteral("ڼ") << QStringLiteral("ن");
-    QTest::newRow("waw with hamza") << QStringLiteral("ؤ") << QStringLiteral("و");
+    QTest::newRow("other vowels keep accents") << QStringLiteral("й") << QStringLiteral("и");
     QTest::newRow("inner hyphen") << QStringLiteral("well-known") << QStringLiteral("wellknown");
 }
 

@@ -26,6 +26,10 @@ private Q_SLOTS:
     void languageLists();
     void otherAddressesAndMethods();
     void noticesAndHelp();
+    void findsWhatWasMeant_data();
+    void findsWhatWasMeant();
+    void strayPercentIsExplained();
+    void cacheSharedAcrossSpellings();
 
 private:
     QString page(const QByteArray& target, const QByteArray& host = "127.0.0.1:8428", int* status = nullptr);
@@ -87,9 +91,12 @@ void PagesTest::addToListLinks_data()
     QTest::newRow("headword as typed where stored so")
         << search("House", "EnglishToPashto") << QByteArray("127.0.0.1:8428")
         << QStringList{QStringLiteral("http://127.0.0.1:8428/dorvanik/addToList-House-EnglishToPashto")};
-    QTest::newRow("prefix from another host, lower-cased")
-        << search("Friday", "EnglishToPashto") << QByteArray("LOCALHOST:9999")
-        << QStringList{QStringLiteral("http://localhost:9999/dorvanik/addToList-Friday-EnglishToPashto")};
+    QTest::newRow("loopback name, lower-cased")
+        << search("Friday", "EnglishToPashto") << QByteArray("LOCALHOST:8428")
+        << QStringList{QStringLiteral("http://localhost:8428/dorvanik/addToList-Friday-EnglishToPashto")};
+    QTest::newRow("the same search from any other host: the listen address")
+        << search("Friday", "EnglishToPashto") << QByteArray("evil.example:8428")
+        << QStringList{QStringLiteral("http://127.0.0.1:8428/dorvanik/addToList-Friday-EnglishToPashto")};
     QTest::newRow("hyphenated word, lang last")
         << search("well-known", "EnglishToPashto") << QByteArray("127.0.0.1:8428")
         << QStringList{QStringLiteral("http://127.0.0.1:8428/dorvanik/addToList-well-known-EnglishToPashto")};
@@ -118,12 +125,12 @@ void PagesTest::addToListLinks()
     const QString html = page(target, host);
     QVERIFY2(html.contains(QStringLiteral("data-result=\"hit\"")), qPrintable(html));
     QCOMPARE(addLinks(html), links);
-    // Each entry carries its headword, translations and an audio link the client can recognise.
+    // Each entry carries its headword and translations; there is no audio, so no control for it.
     QCOMPARE(html.count(QStringLiteral("class=\"entry\"")), links.size());
     QVERIFY(html.contains(QStringLiteral("class=\"headword\"")));
     QVERIFY(html.contains(QStringLiteral("class=\"translation\"")));
-    static const QRegularExpression audio(QStringLiteral("href=\"http://[^\"]+/dorvanik/audio/\\d+\\.mp3\""));
-    QCOMPARE(html.count(audio), links.size());
+    QVERIFY(!html.contains(QStringLiteral("mp3"), Qt::CaseInsensitive));
+    QVERIFY(!html.contains(QStringLiteral("Listen")));
 }
 
 void PagesTest::clientAddressesAlwaysAnswer200_data()
@@ -287,6 +294,90 @@ void PagesTest::noticesAndHelp()
         QVERIFY2(help.contains(QString::fromUtf8(needle)), needle);
     }
     QVERIFY(!help.contains(QStringLiteral("mp3"), Qt::CaseInsensitive));
+}
+
+void PagesTest::findsWhatWasMeant_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("inOrder"); // texts that must appear, in this order
+    QTest::newRow("blank typed inside a word")
+        << search("water+melon", "EnglishToPashto") << QStringLiteral("hit")
+        << QStringList{QStringLiteral(">watermelon</p>")};
+    QTest::newRow("blank typed for a joiner")
+        << search("%D9%85%DB%8C%D9%88%D9%87+%D9%87%D8%A7", "PashtoToEnglish") << QStringLiteral("hit")
+        << QStringList{QStringLiteral(">fruits</p>")};
+    QTest::newRow("plain word before emoji name")
+        << search("%D9%84%D9%88%DB%8C", "PashtoToEnglish") << QStringLiteral("hit")
+        << QStringList{QStringLiteral(">large</p>"), QStringLiteral(">mammoth</p>")};
+    QTest::newRow("phrases hold the word") << search("garden", "EnglishToPashto") << QStringLiteral("miss")
+                                           << QStringList{QStringLiteral("class=\"phrase\"")};
+    QTest::newRow("a run of words of a phrase")
+        << search("with+garden", "EnglishToPashto") << QStringLiteral("miss")
+        << QStringList{QStringLiteral("word=house%20with%20garden&amp;")};
+    QTest::newRow("begins with the query first") << search("wat", "EnglishToPashto") << QStringLiteral("miss")
+                                                 << QStringList{QStringLiteral("word=watermelon&amp;")};
+    QTest::newRow("two letters get prefixes")
+        << search("fr", "EnglishToPashto") << QStringLiteral("miss")
+        << QStringList{QStringLiteral("word=Friday&amp;"), QStringLiteral("word=fruits&amp;")};
+    // Typed with a Persian sheen for the Pashto one: nearer than another one-letter slip.
+    QTest::newRow("pashto letter typed with its stand-in")
+        << search("%D9%BE%D8%B4%D8%AA%D9%88", "PashtoToEnglish") << QStringLiteral("miss")
+        << QStringList{QStringLiteral("word=%D9%BE%DA%9A%D8%AA%D9%88&amp;"),
+                       QStringLiteral("word=%D9%BE%D8%B4%D8%AA%DB%8C&amp;")};
+}
+
+void PagesTest::findsWhatWasMeant()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QString, result);
+    QFETCH(QStringList, inOrder);
+    const QString html = page(target);
+    QVERIFY2(html.contains(QStringLiteral("data-result=\"") + result + QLatin1Char('"')), qPrintable(html));
+    qsizetype at = 0;
+    for (const QString& text : inOrder) {
+        const qsizetype found = html.indexOf(text, at);
+        QVERIFY2(found >= 0, qPrintable(text + QStringLiteral(" in ") + html));
+        at = found + text.size();
+    }
+}
+
+void PagesTest::strayPercentIsExplained()
+{
+    // What a person may type: a page that says what was wrong, never a failure status.
+    for (const QByteArray& word : {QByteArray("50%"), QByteArray("%zz"), QByteArray("day%")}) {
+        int status = 0;
+        const QString html = page(search(word, "EnglishToPashto"), "127.0.0.1:8428", &status);
+        QCOMPARE(status, 200);
+        QVERIFY2(html.contains(QStringLiteral("class=\"note escape\"")), qPrintable(html));
+    }
+    QVERIFY(page(search("day%", "EnglishToPashto")).contains(QStringLiteral("data-result=\"hit\"")));
+    QVERIFY(!page(search("day", "EnglishToPashto")).contains(QStringLiteral("note escape")));
+}
+
+void PagesTest::cacheSharedAcrossSpellings()
+{
+    // One cached search serves every spelling of a key, yet each page shows what was typed, and a
+    // cache of fewer pages than it has shards still caches.
+    for (const std::size_t pages : {std::size_t{1}, std::size_t{5}, std::size_t{8192}}) {
+        const dorvanik::Service cached(*store_, "127.0.0.1:8428", pages);
+        auto get = [&](const std::string& target) {
+            return QString::fromStdString(
+                cached.handle(dorvanik::Request{"GET", target, "127.0.0.1:8428"}).body);
+        };
+        for (int round = 0; round < 2; ++round) {
+            const QString lower = get(search("house", "EnglishToPashto").toStdString());
+            const QString upper = get(search("HOUSE", "EnglishToPashto").toStdString());
+            const QString typed = get(search("House", "EnglishToPashto").toStdString());
+            QVERIFY(lower.contains(QStringLiteral(">house</p>")));
+            QVERIFY(upper.contains(QStringLiteral(">house</p>")));
+            QVERIFY(upper.contains(QStringLiteral("<title>HOUSE")));
+            QVERIFY(typed.contains(QStringLiteral(">House</p>")));
+        }
+    }
+    dorvanik::PageCache small(1);
+    small.insert("k", std::make_shared<const dorvanik::SearchPart>());
+    QVERIFY(small.find("k") != nullptr);
 }
 
 QTEST_APPLESS_MAIN(PagesTest)

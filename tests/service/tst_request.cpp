@@ -32,9 +32,11 @@ void RequestTest::parsesTargets_data()
                                    "/dorvanik/searchDesktop.php?word=house&lang=EnglishToPashto&code=1234")
                             << E::none;
     QTest::newRow("no query") << QByteArray("/dorvanik/getLanguages.php") << E::none;
-    QTest::newRow("bad escape") << QByteArray("/a?word=%zz") << E::malformed;
-    QTest::newRow("cut escape") << QByteArray("/a?word=%4") << E::malformed;
-    QTest::newRow("lone percent") << QByteArray("/a?word=%") << E::malformed;
+    QTest::newRow("bad escape") << QByteArray("/a?lang=%zz") << E::malformed;
+    QTest::newRow("cut escape") << QByteArray("/a?code=%4") << E::malformed;
+    QTest::newRow("lone percent") << QByteArray("/a?x=%") << E::malformed;
+    QTest::newRow("bad escape in path") << QByteArray("/a%zz?word=a") << E::malformed;
+    QTest::newRow("word: stray percent kept") << QByteArray("/a?word=50%") << E::none;
     QTest::newRow("invalid utf-8") << QByteArray("/a?word=%FF") << E::bad_text;
     QTest::newRow("overlong utf-8 slash") << QByteArray("/a?word=%C0%AF") << E::bad_text;
     QTest::newRow("surrogate") << QByteArray("/a?word=%ED%A0%80") << E::bad_text;
@@ -77,6 +79,10 @@ void RequestTest::decodesWord_data()
     QTest::newRow("encoded ampersand") << QByteArray("/s?word=a%26b&lang=x") << QStringLiteral("a&b");
     QTest::newRow("first of two") << QByteArray("/s?word=one&word=two") << QStringLiteral("one");
     QTest::newRow("fragment dropped") << QByteArray("/s?word=day#top") << QStringLiteral("day");
+    // What a person typed: a '%' that starts no escape is kept, and the rest still decoded.
+    QTest::newRow("trailing percent") << QByteArray("/s?word=50%") << QStringLiteral("50%");
+    QTest::newRow("bad hex") << QByteArray("/s?word=%zz%20a") << QStringLiteral("%zz a");
+    QTest::newRow("cut escape") << QByteArray("/s?word=a%4") << QStringLiteral("a%4");
 }
 
 void RequestTest::decodesWord()
@@ -91,6 +97,7 @@ void RequestTest::decodesWord()
     QVERIFY(value != nullptr);
     QCOMPARE(QString::fromStdString(*value), word);
     QCOMPARE(QString::fromStdString(parsed.path), QStringLiteral("/s"));
+    QCOMPARE(parsed.word_has_stray_percent, word.contains(QLatin1Char('%')));
 }
 
 void RequestTest::serviceBaseFromHost_data()
@@ -99,8 +106,10 @@ void RequestTest::serviceBaseFromHost_data()
     QTest::addColumn<QByteArray>("base");
     QTest::newRow("as sent") << QByteArray("127.0.0.1:8428") << QByteArray("http://127.0.0.1:8428");
     QTest::newRow("lower-cased") << QByteArray("LocalHost:8428") << QByteArray("http://localhost:8428");
-    QTest::newRow("no port") << QByteArray("dict.example") << QByteArray("http://dict.example");
-    QTest::newRow("ipv6") << QByteArray("[::1]:9000") << QByteArray("http://[::1]:9000");
+    QTest::newRow("ipv6 loopback") << QByteArray("[::1]:8428") << QByteArray("http://[::1]:8428");
+    QTest::newRow("public name") << QByteArray("Dict.Example") << QByteArray("http://dict.example");
+    QTest::newRow("loopback, other port") << QByteArray("[::1]:9000") << QByteArray("http://127.0.0.1:8428");
+    QTest::newRow("unknown name") << QByteArray("evil.example:8428") << QByteArray("http://127.0.0.1:8428");
     QTest::newRow("missing") << QByteArray("") << QByteArray("http://127.0.0.1:8428");
     QTest::newRow("markup") << QByteArray("x\"><script>") << QByteArray("http://127.0.0.1:8428");
     QTest::newRow("path smuggled") << QByteArray("a/b") << QByteArray("http://127.0.0.1:8428");
@@ -111,7 +120,9 @@ void RequestTest::serviceBaseFromHost()
 {
     QFETCH(QByteArray, host);
     QFETCH(QByteArray, base);
-    QCOMPARE(QByteArray::fromStdString(dorvanik::service_base(host.toStdString(), "127.0.0.1:8428")), base);
+    const auto allowed = dorvanik::allowed_hosts("127.0.0.1:8428", {"dict.example"});
+    QCOMPARE(QByteArray::fromStdString(dorvanik::service_base(host.toStdString(), allowed, "127.0.0.1:8428")),
+             base);
 }
 
 void RequestTest::escapesText()

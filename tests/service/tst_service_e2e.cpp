@@ -7,11 +7,17 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 class ServiceE2eTest : public QObject
 {
@@ -23,6 +29,8 @@ private Q_SLOTS:
     void everydayWords_data();
     void everydayWords();
     void lookAlikeSpelling();
+    void interfaceNoiseLeftOut_data();
+    void interfaceNoiseLeftOut();
     void longPastedText();
     void languagesAndPages();
     void hostileRequests_data();
@@ -30,6 +38,7 @@ private Q_SLOTS:
     void keepAliveAndHead();
     void refusesNonLoopbackAndBadArguments();
     void stopsCleanlyOnSigterm();
+    void slowAndIdleClientsDoNotStallSearches();
 
 private:
     QString search(const QByteArray& word, const QByteArray& lang, int* status = nullptr);
@@ -137,6 +146,25 @@ void ServiceE2eTest::lookAlikeSpelling()
     QVERIFY(html.contains(QStringLiteral("data-result=\"miss\"")));
     QVERIFY2(html.contains(QStringLiteral("word=Friday&amp;lang=EnglishToPashto&amp;code=2016")),
              qPrintable(html));
+}
+
+void ServiceE2eTest::interfaceNoiseLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("word");
+    QTest::newRow("widget property") << QByteArray("Y+pad");
+    QTest::newRow("another property") << QByteArray("Accept+focus");
+    QTest::newRow("and another") << QByteArray("Startup+ID");
+}
+
+void ServiceE2eTest::interfaceNoiseLeftOut()
+{
+    QFETCH(QByteArray, word);
+    const QString html = search(word, "EnglishToPashto");
+    QVERIFY2(html.contains(QStringLiteral("data-result=\"miss\"")), qPrintable(html));
+    // Nor does any translation keep the colon of a right-to-left label in front.
+    const QString name = search("Name", "EnglishToPashto");
+    QVERIFY(name.contains(QStringLiteral("data-result=\"hit\"")));
+    QVERIFY(!name.contains(QStringLiteral("dir=\"rtl\">:")));
 }
 
 void ServiceE2eTest::longPastedText()
@@ -269,6 +297,135 @@ void ServiceE2eTest::stopsCleanlyOnSigterm()
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     ::close(held);
+}
+
+void ServiceE2eTest::slowAndIdleClientsDoNotStallSearches()
+{
+    // 1,000 kept-alive connections sitting idle after a request, and 1,000 clients sending a
+    // request line one byte a second: a search from someone else is still answered at once, the
+    // trickling clients are closed at the header deadline (5 s) however steadily they send, and
+    // the idle ones at the keep-alive limit.
+    constexpr int clients = 1000;
+    rlimit files{};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &files) == 0);
+    files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 3 * clients));
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &files) == 0);
+    QVERIFY2(files.rlim_cur >= 2 * clients + 100, "the open file limit is too low for this test");
+
+    QProcess service;
+    const int port = dorvanik::test::free_port();
+    QVERIFY(start(service, port, {QStringLiteral("--db"), QStringLiteral(DORVANIK_SERVICE_DATABASE)}));
+    auto close_all = [](std::vector<int>& fds) {
+        for (const int fd : fds) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        fds.clear();
+    };
+
+    std::vector<int> idle;
+    const std::string languages = "GET /dorvanik/getLanguages.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (int i = 0; i < clients; ++i) {
+        const int fd = dorvanik::test::connect_loopback(port);
+        QVERIFY(fd >= 0);
+        idle.push_back(fd);
+        QCOMPARE(::send(fd, languages.data(), languages.size(), MSG_NOSIGNAL),
+                 static_cast<ssize_t>(languages.size()));
+    }
+    // Each reads its whole answer (the connection stays open), then sits idle.
+    for (const int fd : idle) {
+        std::string received;
+        while (received.find("</html>") == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            QVERIFY(::poll(&p, 1, 10000) == 1);
+            char buffer[16384];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            QVERIFY(n > 0);
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+        QVERIFY(received.rfind("HTTP/1.1 200", 0) == 0);
+    }
+
+    const std::string request_line =
+        "GET /dorvanik/searchDesktop.php?word=house&lang=EnglishToPashto&code=2016 "
+        "HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::vector<int> slow;
+    std::vector<std::size_t> sent(clients, 0);
+    for (int i = 0; i < clients; ++i) {
+        const int fd = dorvanik::test::connect_loopback(port);
+        QVERIFY(fd >= 0);
+        slow.push_back(fd);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    auto seconds_since = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    };
+    double worst_search_ms = 0;
+    int searches = 0;
+    std::size_t slow_open = slow.size();
+    double last_slow_closed = 0;
+    // A byte a second to every slow client still open, a search each second, until the server
+    // has closed them all (or far past any deadline, which fails below).
+    while (slow_open > 0 && seconds_since(started) < 30) {
+        for (std::size_t i = 0; i < slow.size(); ++i) {
+            if (slow[i] >= 0 && sent[i] < request_line.size() - 1 &&
+                ::send(slow[i], request_line.data() + sent[i], 1, MSG_NOSIGNAL) == 1) {
+                ++sent[i];
+            }
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        const auto r = dorvanik::test::get(
+            port, "/dorvanik/searchDesktop.php?word=house&lang=EnglishToPashto&code=2016");
+        const double ms = seconds_since(asked) * 1000;
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.body.find("data-result=\"hit\"") != std::string::npos);
+        worst_search_ms = std::max(worst_search_ms, ms);
+        ++searches;
+        // Wait a second for the server to close slow clients, noting each as it goes.
+        const auto second = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < second && slow_open > 0) {
+            std::vector<pollfd> fds;
+            for (const int fd : slow) {
+                fds.push_back(pollfd{fd, POLLIN, 0});
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                second - std::chrono::steady_clock::now());
+            if (::poll(fds.data(), fds.size(), static_cast<int>(std::max<long>(0, left.count()))) <= 0) {
+                break;
+            }
+            for (std::size_t i = 0; i < fds.size(); ++i) {
+                if (slow[i] >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                    char buffer[4096];
+                    const ssize_t n = ::recv(slow[i], buffer, sizeof buffer, 0);
+                    QVERIFY2(n <= 0, "a slow client got an answer to a request it never finished");
+                    ::close(slow[i]);
+                    slow[i] = -1;
+                    --slow_open;
+                    last_slow_closed = seconds_since(started);
+                }
+            }
+        }
+    }
+    qInfo("%d searches answered while the slow clients held on; slowest %.1f ms", searches, worst_search_ms);
+    qInfo("slow clients closed by %.1f s after their first byte, having sent up to %zu bytes",
+          last_slow_closed, *std::max_element(sent.begin(), sent.end()));
+    QCOMPARE(slow_open, std::size_t{0});
+    QVERIFY(searches >= 3); // some searches ran while they were all connected
+    QVERIFY2(worst_search_ms < 3000, "a search stalled behind the slow clients");
+
+    // By now the idle connections have passed the keep-alive limit too: each is closed.
+    for (const int fd : idle) {
+        pollfd p{fd, POLLIN, 0};
+        QVERIFY(::poll(&p, 1, 10000) == 1);
+        char buffer[64];
+        QVERIFY(::recv(fd, buffer, sizeof buffer, 0) <= 0);
+    }
+    close_all(idle);
+    close_all(slow);
+    ::kill(static_cast<pid_t>(service.processId()), SIGTERM);
+    QVERIFY(service.waitForFinished(10000));
+    QCOMPARE(service.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(ServiceE2eTest)

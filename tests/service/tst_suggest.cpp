@@ -54,8 +54,8 @@ int reference_distance(const std::u32string& a, const std::u32string& b)
     return d[a.size()][b.size()];
 }
 
-const std::vector<std::string> words = {"friday", "monday", "house", "houses", "horse",
-                                        "mouse",  "day",    "کور",   "کورونه", "ورځ"};
+const std::vector<std::string> words = {"friday", "monday", "house",  "houses", "horse", "mouse",
+                                        "day",    "کور",    "کورونه", "ورځ",    "پشتی",  "پښتو"};
 
 } // namespace
 
@@ -71,6 +71,8 @@ void SuggestTest::nearest_data()
     QTest::newRow("two edits") << QStringLiteral("mondya") << 2 << QStringLiteral("monday") << 1;
     QTest::newRow("exact first") << QStringLiteral("horse") << 2 << QStringLiteral("horse") << 0;
     QTest::newRow("pashto") << QStringLiteral("کوور") << 1 << QStringLiteral("کور") << 1;
+    QTest::newRow("stand-in letter before another slip")
+        << QStringLiteral("پشتو") << 1 << QStringLiteral("پښتو") << 1;
     QTest::newRow("nothing near") << QStringLiteral("xylophone") << 2 << QString() << -1;
 }
 

@@ -13,17 +13,22 @@ namespace dorvanik {
 
 namespace {
 
+// One of ICU's normalizers, or an exception naming the data that is missing.
+const icu::Normalizer2& normalizer(const icu::Normalizer2* (*get)(UErrorCode&), const char* name)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* n = get(status);
+    if (U_FAILURE(status) || n == nullptr) {
+        throw std::runtime_error(std::string("ICU ") + name + " data is missing");
+    }
+    return *n;
+}
+
 const icu::Normalizer2& nfkc_casefold()
 {
-    static const icu::Normalizer2* instance = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* n = icu::Normalizer2::getNFKCCasefoldInstance(status);
-        if (U_FAILURE(status) || n == nullptr) {
-            throw std::runtime_error("ICU NFKC_Casefold data is missing");
-        }
-        return n;
-    }();
-    return *instance;
+    static const icu::Normalizer2& instance =
+        normalizer(&icu::Normalizer2::getNFKCCasefoldInstance, "NFKC_Casefold");
+    return instance;
 }
 
 bool is_dropped(char32_t c)
@@ -35,10 +40,7 @@ bool is_dropped(char32_t c)
            (c >= 0x06DF && c <= 0x06E4) || (c >= 0x06E7 && c <= 0x06E8) || (c >= 0x06EA && c <= 0x06ED) ||
            c == 0x0640 ||                               // tatweel
            c == 0x200B || c == 0x200C || c == 0x200D || // zero width space, ZWNJ, ZWJ
-           c == 0x200E || c == 0x200F || c == 0x061C || // LRM, RLM, ALM
-           (c >= 0x202A && c <= 0x202E) ||              // bidi embeddings and overrides
-           (c >= 0x2066 && c <= 0x2069) ||              // bidi isolates
-           c == 0xFEFF || c == 0x00AD;
+           is_bidi_mark(c) || c == 0xFEFF || c == 0x00AD;
 }
 
 char32_t fold_lookalike(char32_t c)
@@ -49,8 +51,11 @@ char32_t fold_lookalike(char32_t c)
     case 0x06D0:       // Pashto e (yeh with two dots below)
     case 0x06CD:       // Pashto feminine yeh
     case 0x06CE:       // yeh with small v
+    case 0x06D2:       // yeh barree
+    case 0x0626:       // yeh with hamza above
         return 0x06CC; // Farsi yeh
     case 0x0643:       // Arabic kaf
+    case 0x06AA:       // swash kaf
         return 0x06A9; // keheh
     case 0x06AB:       // Pashto gaf (kaf with ring); typed as gaf on Persian keyboards
         return 0x06AF;
@@ -59,11 +64,15 @@ char32_t fold_lookalike(char32_t c)
     case 0x0629: // teh marbuta
     case 0x06D5: // ae
     case 0x06BE: // heh doachashmee
+    case 0x06C2: // heh goal with hamza above
         return 0x0647;
+    case 0x0624: // waw with hamza above
+        return 0x0648;
     case 0x0623: // alef with hamza above
     case 0x0625: // alef with hamza below
     case 0x0622: // alef with madda
     case 0x0671: // alef wasla
+    case 0x0672: // alef with wavy hamza above
         return 0x0627;
     default:
         break;
@@ -75,6 +84,39 @@ char32_t fold_lookalike(char32_t c)
         return U'0' + (c - 0x06F0);
     }
     return c;
+}
+
+bool is_latin(char32_t c)
+{
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0x00C0 && c <= 0x024F) ||
+           (c >= 0x1E00 && c <= 0x1EFF);
+}
+
+bool is_latin_accent(char32_t c)
+{
+    return c >= 0x0300 && c <= 0x036F;
+}
+
+// A Latin letter without its accents ("ü" -> "u"), else c.
+char32_t latin_base(char32_t c)
+{
+    if (c < 0x00C0 || !is_latin(c)) {
+        return c;
+    }
+    static const icu::Normalizer2& nfd = normalizer(&icu::Normalizer2::getNFDInstance, "NFD");
+    icu::UnicodeString decomposition;
+    if (!nfd.getDecomposition(static_cast<UChar32>(c), decomposition) || decomposition.isEmpty()) {
+        return c;
+    }
+    const UChar32 base = decomposition.char32At(0);
+    for (std::int32_t i = U16_LENGTH(base); i < decomposition.length();) {
+        const UChar32 mark = decomposition.char32At(i);
+        if (!is_latin_accent(static_cast<char32_t>(mark))) {
+            return c;
+        }
+        i += U16_LENGTH(mark);
+    }
+    return static_cast<char32_t>(base);
 }
 
 bool is_blank(char32_t c)
@@ -141,14 +183,22 @@ std::string normalise_key(std::string_view utf8)
     }
     std::u32string chars;
     chars.reserve(static_cast<std::size_t>(folded.length()));
+    bool hamza_yeh_before = false;
     for (std::int32_t i = 0; i < folded.length();) {
         const UChar32 c = folded.char32At(i);
         i += U16_LENGTH(c);
         const auto cp = static_cast<char32_t>(c);
-        if (is_dropped(cp)) {
+        if (is_dropped(cp) || (is_latin_accent(cp) && !chars.empty() && is_latin(chars.back()))) {
             continue;
         }
-        chars.push_back(fold_lookalike(cp));
+        const char32_t folded_cp = fold_lookalike(latin_base(cp));
+        // Yeh with hamza before a yeh ("ئي") is one yeh, as it is written without the hamza.
+        if (folded_cp == 0x06CC && cp != 0x0626 && hamza_yeh_before) {
+            hamza_yeh_before = false;
+            continue;
+        }
+        hamza_yeh_before = cp == 0x0626;
+        chars.push_back(folded_cp);
     }
     std::size_t begin = 0;
     std::size_t end = chars.size();

@@ -1,20 +1,21 @@
 #include "page_cache.h"
 
-#include "service.h"
-
+#include <algorithm>
 #include <functional>
 
 namespace dorvanik {
 
-PageCache::PageCache(std::size_t capacity) : per_shard_(capacity / shard_count)
+PageCache::PageCache(std::size_t capacity)
+    : shards_used_(std::clamp<std::size_t>(capacity, 1, shard_count)),
+      per_shard_((capacity + shards_used_ - 1) / shards_used_)
 {}
 
 PageCache::Shard& PageCache::shard_for(const std::string& key)
 {
-    return shards_[std::hash<std::string>{}(key) % shard_count];
+    return shards_[std::hash<std::string>{}(key) % shards_used_];
 }
 
-std::shared_ptr<const Response> PageCache::find(const std::string& key)
+std::shared_ptr<const SearchPart> PageCache::find(const std::string& key)
 {
     if (per_shard_ == 0) {
         return nullptr;
@@ -29,7 +30,7 @@ std::shared_ptr<const Response> PageCache::find(const std::string& key)
     return it->second->second;
 }
 
-void PageCache::insert(const std::string& key, std::shared_ptr<const Response> page)
+void PageCache::insert(const std::string& key, std::shared_ptr<const SearchPart> page)
 {
     if (per_shard_ == 0) {
         return;

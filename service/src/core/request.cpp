@@ -2,6 +2,8 @@
 
 #include "text.h"
 
+#include <algorithm>
+
 namespace dorvanik {
 
 namespace {
@@ -65,9 +67,16 @@ TargetError parse_target(std::string_view raw, Target& out)
             return TargetError::malformed;
         }
         const auto eq = piece.find('=');
+        const std::string_view raw_value =
+            eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
         auto key = percent_decode(piece.substr(0, eq), true);
-        auto value =
-            percent_decode(eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1), true);
+        auto value = percent_decode(raw_value, true);
+        if (key && !value && *key == "word") {
+            bool stray = false;
+            value = percent_decode_lenient(raw_value, true, stray);
+            out.word_has_stray_percent =
+                out.word_has_stray_percent || (stray && out.param("word") == nullptr);
+        }
         if (!key || !value) {
             return TargetError::malformed;
         }
@@ -79,18 +88,29 @@ TargetError parse_target(std::string_view raw, Target& out)
     return TargetError::none;
 }
 
-std::string service_base(std::string_view host_header, std::string_view fallback_host)
+std::vector<std::string> allowed_hosts(std::string_view listen_host_header,
+                                       const std::vector<std::string>& public_hosts)
 {
-    bool plausible = !host_header.empty() && host_header.size() <= 255;
-    for (const char c : host_header) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
-        if (!ok) {
-            plausible = false;
-            break;
-        }
+    std::vector<std::string> allowed{ascii_lower(listen_host_header)};
+    const auto colon = listen_host_header.rfind(':');
+    const bool has_port =
+        colon != std::string_view::npos && listen_host_header.find(']', colon) == std::string_view::npos;
+    const std::string port = has_port ? std::string(listen_host_header.substr(colon)) : std::string();
+    for (const char* name : {"localhost", "127.0.0.1", "[::1]"}) {
+        allowed.push_back(name + port);
     }
-    return "http://" + ascii_lower(plausible ? host_header : fallback_host);
+    for (const auto& h : public_hosts) {
+        allowed.push_back(ascii_lower(h));
+    }
+    return allowed;
+}
+
+std::string service_base(std::string_view host_header, const std::vector<std::string>& allowed,
+                         std::string_view fallback_host)
+{
+    const std::string host = ascii_lower(host_header);
+    const bool known = std::find(allowed.begin(), allowed.end(), host) != allowed.end();
+    return "http://" + (known ? host : ascii_lower(fallback_host));
 }
 
 } // namespace dorvanik

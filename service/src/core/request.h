@@ -24,6 +24,9 @@ struct Target
 {
     std::string path;                                        // decoded
     std::vector<std::pair<std::string, std::string>> params; // decoded, in order
+    // The word of a search is decoded leniently, being what a person typed: a '%' that starts no
+    // valid escape ("50%", "%zz") stays as it is, and this is set.
+    bool word_has_stray_percent = false;
 
     // The first value of name, or nullptr.
     const std::string* param(std::string_view name) const;
@@ -31,7 +34,13 @@ struct Target
 
 TargetError parse_target(std::string_view raw, Target& out);
 
-// "http://" + the Host header lower-cased, when it is a plausible host[:port]; else the fallback.
-std::string service_base(std::string_view host_header, std::string_view fallback_host);
+// The host[:port] values a Host header may name for the links of a page: the listen address and
+// the loopback names with its port, and the public names the operator gave, all lower-cased.
+std::vector<std::string> allowed_hosts(std::string_view listen_host_header,
+                                       const std::vector<std::string>& public_hosts = {});
+
+// "http://" + the Host header lower-cased when it is one of allowed; else "http://" + fallback.
+std::string service_base(std::string_view host_header, const std::vector<std::string>& allowed,
+                         std::string_view fallback_host);
 
 } // namespace dorvanik

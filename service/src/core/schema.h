@@ -3,9 +3,22 @@
 // One row of `pair` links a word of another language with a Pashto word; `directions` says which
 // way it may be looked up (1: to Pashto, 2: from Pashto), so one row serves both directions.
 
+#include <map>
+#include <string>
+
 namespace dorvanik::schema {
 
 inline constexpr int format_version = 1;
+// meta key: the version of the key rules (normalize.h) the word_key, ps_key and pashto_word keys
+// were made with.
+inline constexpr const char* key_rules_key = "key_rules";
+
+// The key rules a database records; one made before they were recorded used the first rules.
+inline std::string key_rules_of(const std::map<std::string, std::string, std::less<>>& meta)
+{
+    const auto it = meta.find(key_rules_key);
+    return it == meta.end() ? std::string("1") : it->second;
+}
 inline constexpr int to_pashto = 1;
 inline constexpr int from_pashto = 2;
 

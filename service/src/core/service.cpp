@@ -128,11 +128,7 @@ void render_entry(std::string& out, const SearchContext& ctx, const Entry& e)
     out += html::link_word(e.headword);
     out += '-';
     out += ctx.lang;
-    out += "\">Add to word list</a> · <a class=\"audio\" href=\"";
-    out += ctx.base;
-    out += "/dorvanik/audio/";
-    out += std::to_string(e.id);
-    out += ".mp3\">Listen</a></p>";
+    out += "\">Add to word list</a></p>";
     if (!e.translations.empty()) {
         if (const SourceInfo* s = ctx.store.source(e.translations.front().source_id)) {
             out += "<p class=\"source\">";
@@ -165,32 +161,71 @@ void render_phrases(std::string& out, const SearchContext& ctx, const std::vecto
     out += "</ul>\n";
 }
 
+// The searched part of a result page: the entry and its phrases, or for a miss what may help.
+SearchPart search_part(const SearchContext& ctx, const std::string& other_name, const std::string& key,
+                       const std::vector<Entry>& entries)
+{
+    const Store& store = ctx.store;
+    const Direction& dir = ctx.dir;
+    SearchPart part;
+    part.hit = !entries.empty();
+    std::string& out = part.html;
+    if (part.hit) {
+        for (const auto& e : entries) {
+            render_entry(out, ctx, e);
+        }
+        render_phrases(out, ctx, store.phrases(dir, key, max_phrases));
+        return part;
+    }
+    // Typed into the wrong direction ("house" in Pashto → English) is a common slip.
+    const std::string reverse_lang = dir.to_pashto ? "PashtoTo" + other_name : other_name + "ToPashto";
+    Direction reverse;
+    if (store.parse_direction(reverse_lang, reverse)) {
+        const auto there = store.lookup(reverse, key, 1);
+        if (!there.empty()) {
+            out += "<p class=\"other-direction\"><a href=\"";
+            out += search_link(there.front().headword, reverse_lang, ctx.code);
+            out += "\">";
+            html::text(out, dir.to_pashto ? "Pashto → " + other_name : other_name + " → Pashto");
+            out += "</a> has it.</p>";
+        }
+    }
+    if (!dir.to_pashto && store.is_known_pashto(key)) {
+        out += "<p class=\"note\">It is a known Pashto spelling, but has no translation to ";
+        html::text(out, other_name);
+        out += " yet.</p>";
+    }
+    const auto suggestions = store.suggest(dir, key, max_suggestions);
+    if (!suggestions.empty()) {
+        out += "<h2>Did you mean</h2><ul class=\"suggestions\">";
+        for (const auto& s : suggestions) {
+            out += "<li><a class=\"suggestion";
+            if (!s.has_entry) {
+                out += " spelling";
+            }
+            out += "\" href=\"";
+            out += search_link(s.word, ctx.lang, ctx.code);
+            out += "\">";
+            text_in(out, "span", "", ctx.source_code, s.word);
+            out += "</a>";
+            if (!s.has_entry) {
+                out += " <span class=\"meta\">(spelling only)</span>";
+            }
+            out += "</li>";
+        }
+        out += "</ul>\n";
+    }
+    render_phrases(out, ctx, store.phrases(dir, key, max_phrases));
+    return part;
+}
+
 } // namespace
 
-Service::Service(const Store& store, std::string fallback_host, std::size_t cache_pages)
-    : store_(store), fallback_host_(std::move(fallback_host)), cache_(cache_pages)
+Service::Service(const Store& store, std::string listen_host, std::size_t cache_pages,
+                 const std::vector<std::string>& public_hosts)
+    : store_(store), fallback_host_(std::move(listen_host)),
+      allowed_hosts_(allowed_hosts(fallback_host_, public_hosts)), cache_(cache_pages)
 {}
-
-std::shared_ptr<const Response> Service::handle_shared(const Request& request) const
-{
-    // Pages depend on nothing but the method, the target and the Host header.
-    if (request.target.size() > 512 || request.host.size() > 255) {
-        return std::make_shared<const Response>(handle(request));
-    }
-    std::string key;
-    key.reserve(request.method.size() + request.target.size() + request.host.size() + 2);
-    key += request.method;
-    key += '\n';
-    key += request.host;
-    key += '\n';
-    key += request.target;
-    if (auto page = cache_.find(key)) {
-        return page;
-    }
-    auto page = std::make_shared<const Response>(handle(request));
-    cache_.insert(key, page);
-    return page;
-}
 
 Response Service::error_response(int status)
 {
@@ -236,7 +271,7 @@ Response Service::handle(const Request& request) const
     if (request.method != "GET" && request.method != "HEAD") {
         return error_response(405);
     }
-    const std::string base = service_base(request.host, fallback_host_);
+    const std::string base = service_base(request.host, allowed_hosts_, fallback_host_);
     if (target.path == search_path) {
         return search(target, base);
     }
@@ -306,61 +341,43 @@ Response Service::search(const Target& target, const std::string& base) const
                       dir.to_pashto ? other_name + " → Pashto" : "Pashto → " + other_name};
 
     const auto entries = store_.lookup(dir, key, max_translations, word);
+    // The part below the query line depends on the key, not on the spelling typed, unless the
+    // entry is shown in a typed spelling other than its first.
+    const bool shared = entries.empty() || !entries.front().typed_spelling;
+    std::string cache_key;
+    std::shared_ptr<const SearchPart> part;
+    if (shared) {
+        cache_key.reserve(base.size() + lang->size() + code->size() + key.size() + 3);
+        cache_key.append(base).append("\n").append(*lang).append("\n").append(*code).append("\n").append(key);
+        part = cache_.find(cache_key);
+    }
+    if (!part) {
+        part = std::make_shared<const SearchPart>(search_part(ctx, other_name, key, entries));
+        if (shared) {
+            cache_.insert(cache_key, part);
+        }
+    }
+
     Response r;
     std::string& out = r.body;
-    std::string attributes = entries.empty() ? "data-result=\"miss\"" : "data-result=\"hit\"";
+    out.reserve(part->html.size() + 2048);
+    std::string attributes = part->hit ? "data-result=\"hit\"" : "data-result=\"miss\"";
     attributes += " data-lang=\"";
     attributes += *lang;
     attributes += '"';
     html::begin_page(out, word + " · " + ctx.direction_label, attributes);
-    if (!entries.empty()) {
-        for (const auto& e : entries) {
-            render_entry(out, ctx, e);
-        }
-        render_phrases(out, ctx, store_.phrases(dir, key, max_phrases));
-    } else {
+    if (target.word_has_stray_percent) {
+        out += "<p class=\"note escape\">The word had a “%” that starts no character code (such as "
+               "%20); it was read as a plain “%”.</p>";
+    }
+    if (!part->hit) {
         out += "<p class=\"message\">No entry for ";
         text_in(out, "span", "query", ctx.source_code, word);
         out += " in ";
         html::text(out, ctx.direction_label);
         out += ".</p>";
-        // Typed into the wrong direction ("house" in Pashto → English) is a common slip.
-        const std::string reverse_lang = dir.to_pashto ? "PashtoTo" + other_name : other_name + "ToPashto";
-        Direction reverse;
-        if (store_.parse_direction(reverse_lang, reverse) && !store_.lookup(reverse, key, 1).empty()) {
-            out += "<p class=\"other-direction\"><a href=\"";
-            out += search_link(word, reverse_lang, *code);
-            out += "\">";
-            html::text(out, dir.to_pashto ? "Pashto → " + other_name : other_name + " → Pashto");
-            out += "</a> has it.</p>";
-        }
-        if (!dir.to_pashto && store_.is_known_pashto(key)) {
-            out += "<p class=\"note\">It is a known Pashto spelling, but has no translation to ";
-            html::text(out, other_name);
-            out += " yet.</p>";
-        }
-        const auto suggestions = store_.suggest(dir, key, max_suggestions);
-        if (!suggestions.empty()) {
-            out += "<h2>Did you mean</h2><ul class=\"suggestions\">";
-            for (const auto& s : suggestions) {
-                out += "<li><a class=\"suggestion";
-                if (!s.has_entry) {
-                    out += " spelling";
-                }
-                out += "\" href=\"";
-                out += search_link(s.word, ctx.lang, ctx.code);
-                out += "\">";
-                text_in(out, "span", "", ctx.source_code, s.word);
-                out += "</a>";
-                if (!s.has_entry) {
-                    out += " <span class=\"meta\">(spelling only)</span>";
-                }
-                out += "</li>";
-            }
-            out += "</ul>\n";
-        }
-        render_phrases(out, ctx, store_.phrases(dir, key, max_phrases));
     }
+    out += part->html;
     out += "<p class=\"meta\">";
     html::text(out, ctx.direction_label);
     out += "</p>";

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dorvanik {
 
@@ -30,13 +31,14 @@ struct Response
 class Service
 {
 public:
-    // fallback_host ("127.0.0.1:8428") stands in for a missing or implausible Host header;
-    // cache_pages bounds the cache of finished pages (0: no cache).
-    Service(const Store& store, std::string fallback_host, std::size_t cache_pages = 0);
+    // listen_host ("127.0.0.1:8428") is the address the service listens on. Links name the host
+    // of the request's Host header when it is that address, localhost, 127.0.0.1 or [::1] with its
+    // port, or one of public_hosts; else listen_host. cache_pages bounds the cache of searched
+    // page parts (0: no cache).
+    Service(const Store& store, std::string listen_host, std::size_t cache_pages = 0,
+            const std::vector<std::string>& public_hosts = {});
 
     Response handle(const Request& request) const;
-    // The same, sharing a cached page where there is one.
-    std::shared_ptr<const Response> handle_shared(const Request& request) const;
 
     // A small page for a failure status (400, 404, 413, ...), also used by the HTTP front for
     // errors it detects itself.
@@ -50,6 +52,7 @@ private:
 
     const Store& store_;
     std::string fallback_host_;
+    std::vector<std::string> allowed_hosts_;
     mutable PageCache cache_;
 };
 

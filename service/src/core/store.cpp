@@ -1,41 +1,25 @@
 #include "store.h"
 
+#include "lang_name.h"
 #include "normalize.h"
 #include "schema.h"
+#include "sqlite_util.h"
 
 #include <sqlite3.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
-#include <set>
+#include <thread>
+#include <unordered_set>
 #include <utility>
 
 namespace dorvanik {
 
 namespace {
 
-struct StatementDeleter
-{
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-std::string column_text(sqlite3_stmt* s, int column)
-{
-    const auto* text = sqlite3_column_text(s, column);
-    if (text == nullptr) {
-        return {};
-    }
-    return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
-}
-
-void bind_text(sqlite3_stmt* s, int index, std::string_view text)
-{
-    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
 // A URI for sqlite3_open_v2: the path with the characters URIs give meaning to escaped, opened
-// as immutable so readers take no locks.
+// as immutable so the reader takes no locks.
 std::string file_uri(const std::string& path)
 {
     std::string uri = "file:";
@@ -54,262 +38,442 @@ std::string file_uri(const std::string& path)
     return uri;
 }
 
+// Edits a near spelling may be away: none for one or two letters (those get prefixes), one up to
+// six letters, two from seven. Two edits in a shorter word change a third of it and offer noise
+// ("water": After, Layer, otter) at many times the cost.
 int max_distance_for(std::size_t length)
 {
     if (length <= 2) {
         return 0;
     }
-    if (length <= 4) {
+    if (length <= 6) {
         return 1;
     }
     return 2;
 }
 
-// Groups rows (headword, translation, source) in order of first appearance.
-void add_row(std::vector<Entry>& entries, std::int64_t id, std::string headword, std::string translation,
-             std::int64_t source_id)
+// The words of a key, as the full-text index of the database splits them: runs of letters,
+// marks and digits.
+std::vector<std::string> words_of(std::string_view key)
 {
-    for (auto& e : entries) {
-        if (e.headword == headword) {
-            for (const auto& t : e.translations) {
-                if (t.text == translation) {
-                    return;
-                }
-            }
-            e.translations.push_back(Translation{std::move(translation), source_id});
-            return;
+    std::vector<std::string> words;
+    const auto* s = reinterpret_cast<const std::uint8_t*>(key.data());
+    const auto length = static_cast<std::int32_t>(key.size());
+    std::int32_t start = -1;
+    for (std::int32_t i = 0; i <= length;) {
+        const std::int32_t at = i;
+        UChar32 c = -1;
+        if (i < length) {
+            U8_NEXT(s, i, length, c);
+        } else {
+            ++i;
+        }
+        const bool in_word = c >= 0 && (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+        if (in_word && start < 0) {
+            start = at;
+        } else if (!in_word && start >= 0) {
+            words.emplace_back(
+                key.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+            start = -1;
         }
     }
-    Entry e;
-    e.id = id;
-    e.headword = std::move(headword);
-    e.translations.push_back(Translation{std::move(translation), source_id});
-    entries.push_back(std::move(e));
+    return words;
 }
+
+// True when a key may hold more than one word (a blank, or anything but ASCII letters and digits
+// and two-byte letters); a cheap test before words_of.
+bool may_have_words(std::string_view key)
+{
+    for (const char ch : key) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80 ? !((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) : c >= 0xE0 || c == 0xD8) {
+            return true; // ASCII punctuation or blank; three-byte characters; Arabic punctuation (U+060x)
+        }
+    }
+    return false;
+}
+
+// Where a translation's source puts it among the others of an entry: names and plain words
+// first, then interface labels, then emoji names and keywords; what a dictionary added to the
+// database gives comes after what the service ships.
+int source_rank(const std::string& category)
+{
+    if (category.rfind("dictionary ", 0) == 0) {
+        return 4;
+    }
+    if (category == "CLDR emoji keywords") {
+        return 3;
+    }
+    if (category == "CLDR emoji names") {
+        return 2;
+    }
+    if (category.size() >= 16 && category.compare(category.size() - 16, 16, " interface terms") == 0) {
+        return 1;
+    }
+    return 0;
+}
+
+// A run of the rows of one direction that share a key: one entry.
+struct Row
+{
+    std::int64_t id = 0;
+    std::int64_t source_id = 0;
+    std::string_view word;
+    std::string_view word_key;
+    std::string_view ps;
+    std::string_view ps_key;
+    std::uint32_t slot = 0;
+    int directions = 0;
+};
 
 } // namespace
 
-struct Store::Connection
-{
-    sqlite3* db = nullptr;
-    Statement by_word;
-    Statement by_ps;
-    Statement fts;
-    ~Connection() { close(); }
-    void close()
-    {
-        by_word.reset();
-        by_ps.reset();
-        fts.reset();
-        if (db != nullptr) {
-            sqlite3_close(db);
-            db = nullptr;
-        }
-    }
-    Statement prepare(const char* sql, std::string& error) const
-    {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
-            error = sqlite3_errmsg(db);
-            sqlite3_finalize(s);
-            return nullptr;
-        }
-        return Statement(s);
-    }
-};
-
-// Borrows a connection from the pool for one call, so each thread works on its own handle.
-class Store::Lease
+// Reads the database into a Store, keeping its scratch tables only while it runs.
+class Store::Loader
 {
 public:
-    explicit Lease(const Store& store) : store_(store)
+    explicit Loader(Store& store) : store_(store) {}
+
+    bool load(const std::string& path, std::string& error)
     {
-        {
-            const std::lock_guard lock(store_.pool_mutex_);
-            if (!store_.pool_.empty()) {
-                conn_ = std::move(store_.pool_.back());
-                store_.pool_.pop_back();
-            }
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(file_uri(path).c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+        if (rc != SQLITE_OK) {
+            error = raw != nullptr ? sqlite3_errmsg(raw) : "cannot open the database";
+            return false;
         }
-        if (!conn_) {
-            std::string error;
-            conn_ = store_.connect(error);
+        db_ = db.get();
+        if (!read_meta(path, error) || !read_sources(error) || !read_pairs(error) || !read_languages(error) ||
+            !read_pashto_words(error)) {
+            return false;
         }
+        build();
+        return true;
     }
-    ~Lease()
-    {
-        if (conn_) {
-            const std::lock_guard lock(store_.pool_mutex_);
-            store_.pool_.push_back(std::move(conn_));
-        }
-    }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    Connection* operator->() const { return conn_.get(); }
-    explicit operator bool() const { return conn_ != nullptr; }
 
 private:
-    const Store& store_;
-    std::unique_ptr<Connection> conn_;
+    // One copy of each text, for the life of the store.
+    std::string_view intern(sqlite3_stmt* row, int column)
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        const std::string_view s(text != nullptr ? text : "",
+                                 text != nullptr ? static_cast<std::size_t>(sqlite3_column_bytes(row, column))
+                                                 : 0);
+        if (const auto it = interned_.find(s); it != interned_.end()) {
+            return *it;
+        }
+        constexpr std::size_t chunk = 1 << 20;
+        if (s.size() > chunk_left_) {
+            const std::size_t size = std::max(chunk, s.size());
+            store_.arena_.push_back(std::make_unique<char[]>(size));
+            chunk_next_ = store_.arena_.back().get();
+            chunk_left_ = size;
+        }
+        std::copy(s.begin(), s.end(), chunk_next_);
+        const std::string_view copy(chunk_next_, s.size());
+        chunk_next_ += s.size();
+        chunk_left_ -= s.size();
+        interned_.insert(copy);
+        return copy;
+    }
+
+    bool read_meta(const std::string& path, std::string& error)
+    {
+        const auto s = sql::prepare(db_, "SELECT key, value FROM meta", error);
+        if (!s || !sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                store_.meta_[sql::column_text(row, 0)] = sql::column_text(row, 1);
+            })) {
+            error = "not a dictionary database (" + error + ")";
+            return false;
+        }
+        if (store_.meta_["format"] != std::to_string(schema::format_version)) {
+            error = "the database has an unknown format (rebuild it with dorvanik-import)";
+            return false;
+        }
+        const std::string rules = schema::key_rules_of(store_.meta_);
+        if (rules != std::to_string(key_rules_version)) {
+            error = "its search keys were made by key rules " + rules + ", this service uses rules " +
+                    std::to_string(key_rules_version) + "; re-key it with: dorvanik-import rekey --db " +
+                    path;
+            return false;
+        }
+        return true;
+    }
+
+    bool read_sources(std::string& error)
+    {
+        const auto s = sql::prepare(db_, "SELECT id, package, category, licence FROM source", error);
+        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                   const auto id = sqlite3_column_int64(row, 0);
+                   store_.sources_[id] = SourceInfo{sql::column_text(row, 1), sql::column_text(row, 2),
+                                                    sql::column_text(row, 3), 0};
+                   rank_[id] = source_rank(store_.sources_[id].category);
+               });
+    }
+
+    // Every pair, once; the counts of pairs by language and by source come from these rows.
+    bool read_pairs(std::string& error)
+    {
+        const auto s = sql::prepare(
+            db_, "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair ORDER BY id",
+            error);
+        const auto count = sql::prepare(db_, "SELECT count(*) FROM pair", error);
+        if (!s || !count || !sql::each_row(db_, count.get(), error, [&](sqlite3_stmt* row) {
+                rows_.reserve(static_cast<std::size_t>(sqlite3_column_int64(row, 0)));
+            })) {
+            return false;
+        }
+        interned_.reserve(rows_.capacity() * 2);
+        return sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+            Row r{sqlite3_column_int64(row, 0),
+                  sqlite3_column_int64(row, 7),
+                  intern(row, 3),
+                  {},
+                  intern(row, 5),
+                  {},
+                  0,
+                  sqlite3_column_int(row, 2)};
+            // Most keys are their text itself: no second copy, and no second look-up, for those.
+            r.word_key = same_or_intern(row, 4, r.word);
+            r.ps_key = same_or_intern(row, 6, r.ps);
+            lang_of_.push_back(intern(row, 1));
+            rows_.push_back(r);
+        });
+    }
+
+    std::string_view same_or_intern(sqlite3_stmt* row, int column, std::string_view text)
+    {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, column));
+        if (key != nullptr && std::string_view(key, size) == text) {
+            return text;
+        }
+        return intern(row, column);
+    }
+
+    // The languages a lookup can name (ASCII names other than Pashto) that have pairs, in list order;
+    // each row gets its language's slot.
+    bool read_languages(std::string& error)
+    {
+        std::unordered_map<std::string_view, std::pair<std::int64_t, std::int64_t>> counts;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            auto& c = counts[lang_of_[i]];
+            c.first += (rows_[i].directions & schema::to_pashto) != 0 ? 1 : 0;
+            c.second += (rows_[i].directions & schema::from_pashto) != 0 ? 1 : 0;
+            if (const auto source = store_.sources_.find(rows_[i].source_id);
+                source != store_.sources_.end()) {
+                ++source->second.pairs;
+            }
+        }
+        std::unordered_map<std::string_view, std::uint32_t> slots;
+        const auto s = sql::prepare(db_, "SELECT code, name FROM language ORDER BY position, name", error);
+        if (!s || !sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                Language l;
+                l.code = sql::column_text(row, 0);
+                l.name = sql::column_text(row, 1);
+                const auto c = counts.find(l.code);
+                if (!parse_lang_name(l.name + "ToPashto") || c == counts.end()) {
+                    return; // not a name a lookup can give (ASCII letters, not Pashto), or no pairs
+                }
+                l.to_pashto = c->second.first;
+                l.from_pashto = c->second.second;
+                slots.emplace(c->first, static_cast<std::uint32_t>(store_.languages_.size()));
+                store_.languages_.push_back(std::move(l));
+            })) {
+            return false;
+        }
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const auto it = slots.find(lang_of_[i]);
+            rows_[i].slot = it != slots.end() ? it->second : no_slot;
+        }
+        lang_of_ = {};
+        store_.to_pashto_.resize(store_.languages_.size());
+        store_.from_pashto_.resize(store_.languages_.size());
+        return true;
+    }
+
+    bool read_pashto_words(std::string& error)
+    {
+        const auto s = sql::prepare(db_, "SELECT key, word FROM pashto_word", error);
+        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                   store_.pashto_index_.add(to_u32(sql::column_text(row, 0)), sql::column_text(row, 1),
+                                            false);
+                   ++store_.pashto_words_;
+               });
+    }
+
+    void build()
+    {
+        // Rows come in id order; each direction's rows, grouped by key with that order kept
+        // inside a group, are its entries.
+        const std::size_t languages = store_.languages_.size();
+        std::vector<std::vector<std::uint32_t>> tables(languages * 2);
+        for (std::uint32_t i = 0; i < rows_.size(); ++i) {
+            const Row& r = rows_[i];
+            if (r.slot == no_slot) {
+                continue;
+            }
+            if ((r.directions & schema::to_pashto) != 0) {
+                tables[r.slot * 2].push_back(i);
+            }
+            if ((r.directions & schema::from_pashto) != 0) {
+                tables[r.slot * 2 + 1].push_back(i);
+            }
+        }
+        // The two sides are built at once, each on its own thread: they share nothing but what
+        // is only read (rows, texts, ranks). The word index, which they would share, comes after.
+        std::thread to_side([&] {
+            for (std::uint32_t slot = 0; slot < languages; ++slot) {
+                DirectionData& data = store_.to_pashto_[slot];
+                build_direction(data, tables[slot * 2], true);
+                for (const auto& e : data.entries) {
+                    data.suggestions.add(to_u32(e.key), std::string(data.spellings[e.first_spelling]), true);
+                }
+                data.suggestions.build();
+            }
+        });
+        // Pashto keys with entries: the slots that have each, for the shared suggestion index.
+        std::unordered_map<std::string_view, std::pair<std::string_view, std::vector<std::uint32_t>>> pashto;
+        for (std::uint32_t slot = 0; slot < languages; ++slot) {
+            DirectionData& data = store_.from_pashto_[slot];
+            build_direction(data, tables[slot * 2 + 1], false);
+            for (const auto& e : data.entries) {
+                auto& [display, slots] =
+                    pashto.try_emplace(e.key, data.spellings[e.first_spelling], std::vector<std::uint32_t>{})
+                        .first->second;
+                slots.push_back(slot);
+            }
+        }
+        for (const auto& [key, value] : pashto) {
+            store_.pashto_index_.add(to_u32(key), std::string(value.first), value.second);
+        }
+        store_.pashto_index_.build();
+        to_side.join();
+        for (auto* table : {&store_.to_pashto_, &store_.from_pashto_}) {
+            for (auto& data : *table) {
+                index_words(data);
+            }
+        }
+    }
+
+    void build_direction(DirectionData& data, std::vector<std::uint32_t>& rows, bool to_pashto)
+    {
+        auto key_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].word_key : rows_[i].ps_key;
+        };
+        auto headword_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].word : rows_[i].ps;
+        };
+        auto translation_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].ps : rows_[i].word;
+        };
+        auto translation_key_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].ps_key : rows_[i].word_key;
+        };
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return key_of(a) < key_of(b); });
+        std::vector<std::string_view> seen; // translation keys of the entry being built
+        for (std::size_t begin = 0; begin < rows.size();) {
+            std::size_t end = begin + 1;
+            while (end < rows.size() && key_of(rows[end]) == key_of(rows[begin])) {
+                ++end;
+            }
+            StoredEntry e;
+            e.id = rows_[rows[begin]].id;
+            e.key = key_of(rows[begin]);
+            e.first_spelling = static_cast<std::uint32_t>(data.spellings.size());
+            e.first_translation = static_cast<std::uint32_t>(data.translations.size());
+            seen.clear();
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::uint32_t i = rows[k];
+                const auto spellings_begin = data.spellings.begin() + e.first_spelling;
+                if (std::find(spellings_begin, data.spellings.end(), headword_of(i)) ==
+                    data.spellings.end()) {
+                    data.spellings.push_back(headword_of(i));
+                }
+                // Each translation once, whatever look-alike letters its copies were stored with.
+                if (std::find(seen.begin(), seen.end(), translation_key_of(i)) == seen.end()) {
+                    seen.push_back(translation_key_of(i));
+                    data.translations.push_back(StoredTranslation{translation_of(i), rows_[i].source_id});
+                }
+            }
+            e.spelling_count = static_cast<std::uint32_t>(data.spellings.size() - e.first_spelling);
+            e.translation_count = static_cast<std::uint32_t>(data.translations.size() - e.first_translation);
+            std::stable_sort(data.translations.begin() + e.first_translation, data.translations.end(),
+                             [&](const StoredTranslation& a, const StoredTranslation& b) {
+                                 return rank_of(a.source_id) < rank_of(b.source_id);
+                             });
+            data.entries.push_back(e);
+            begin = end;
+        }
+        std::sort(data.entries.begin(), data.entries.end(),
+                  [](const StoredEntry& a, const StoredEntry& b) { return a.id < b.id; });
+        data.entries.shrink_to_fit();
+        data.spellings.shrink_to_fit();
+        data.translations.shrink_to_fit();
+    }
+
+    // Read-only, so both sides may ask at once.
+    int rank_of(std::int64_t source_id) const
+    {
+        const auto it = rank_.find(source_id);
+        return it != rank_.end() ? it->second : 0;
+    }
+
+    // The by-key map and the word index of one direction, once its entries no longer move.
+    void index_words(DirectionData& data)
+    {
+        data.by_key.reserve(data.entries.size());
+        for (std::uint32_t i = 0; i < data.entries.size(); ++i) {
+            StoredEntry& e = data.entries[i];
+            data.by_key.emplace(e.key, i);
+            if (!may_have_words(e.key)) {
+                continue;
+            }
+            const auto words = words_of(e.key);
+            if (words.size() < 2) {
+                continue;
+            }
+            e.first_word = static_cast<std::uint32_t>(data.words.size());
+            e.word_count = static_cast<std::uint32_t>(words.size());
+            for (const auto& w : words) {
+                const auto [it, added] =
+                    store_.word_ids_.try_emplace(w, static_cast<std::uint32_t>(store_.word_ids_.size()));
+                data.words.push_back(it->second);
+            }
+            std::vector<std::uint32_t> distinct(data.words.end() - e.word_count, data.words.end());
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            for (const auto w : distinct) {
+                data.by_word[w].push_back(i);
+            }
+        }
+        data.words.shrink_to_fit();
+    }
+
+    Store& store_;
+    sqlite3* db_ = nullptr;
+    static constexpr std::uint32_t no_slot = 0xFFFFFFFF; // a row of a language not served
+    std::vector<std::string_view> lang_of_;              // language code of each row, while loading
+    std::map<std::int64_t, int> rank_;                   // source id -> rank of its translations
+    std::vector<Row> rows_;
+    std::unordered_set<std::string_view> interned_;
+    char* chunk_next_ = nullptr;
+    std::size_t chunk_left_ = 0;
 };
 
 Store::~Store() = default;
 
-std::unique_ptr<Store::Connection> Store::connect(std::string& error) const
-{
-    auto conn = std::make_unique<Connection>();
-    const int rc = sqlite3_open_v2(uri_.c_str(), &conn->db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
-    if (rc != SQLITE_OK) {
-        error = conn->db != nullptr ? sqlite3_errmsg(conn->db) : "cannot open the database";
-        return nullptr;
-    }
-    sqlite3_exec(conn->db, "PRAGMA query_only=1; PRAGMA mmap_size=268435456;", nullptr, nullptr, nullptr);
-    conn->by_word = conn->prepare("SELECT id, word, ps, source_id FROM pair WHERE lang=?1 AND word_key=?2 "
-                                  "AND (directions & 1) != 0 ORDER BY id LIMIT ?3",
-                                  error);
-    conn->by_ps = conn->prepare("SELECT id, ps, word, source_id FROM pair WHERE lang=?1 AND ps_key=?2 "
-                                "AND (directions & 2) != 0 ORDER BY id LIMIT ?3",
-                                error);
-    conn->fts = conn->prepare("SELECT p.id, p.word, p.ps, p.source_id, p.word_key, p.ps_key FROM pair_fts "
-                              "JOIN pair p ON p.id = pair_fts.rowid WHERE pair_fts MATCH ?1 AND p.lang = ?2 "
-                              "AND (p.directions & ?3) != 0 LIMIT ?4",
-                              error);
-    if (!conn->by_word || !conn->by_ps || !conn->fts) {
-        return nullptr;
-    }
-    return conn;
-}
-
 std::unique_ptr<Store> Store::open(const std::string& path, std::string& error)
 {
     std::unique_ptr<Store> store(new Store());
-    store->uri_ = file_uri(path);
-    if (!store->load(error)) {
+    Loader loader(*store);
+    if (!loader.load(path, error)) {
         return nullptr;
     }
     return store;
-}
-
-bool Store::load(std::string& error)
-{
-    auto conn = connect(error);
-    if (!conn) {
-        if (error.empty()) {
-            error = "not a dictionary database";
-        }
-        return false;
-    }
-    auto query = [&](const char* sql) {
-        return conn->prepare(sql, error);
-    };
-
-    {
-        auto s = query("SELECT key, value FROM meta");
-        if (!s) {
-            return false;
-        }
-        while (sqlite3_step(s.get()) == SQLITE_ROW) {
-            meta_[column_text(s.get(), 0)] = column_text(s.get(), 1);
-        }
-        if (meta_["format"] != std::to_string(schema::format_version)) {
-            error = "the database has an unknown format (rebuild it with dorvanik-import)";
-            return false;
-        }
-    }
-    {
-        auto s = query("SELECT id, package, category, licence FROM source");
-        if (!s) {
-            return false;
-        }
-        while (sqlite3_step(s.get()) == SQLITE_ROW) {
-            sources_[sqlite3_column_int64(s.get(), 0)] =
-                SourceInfo{column_text(s.get(), 1), column_text(s.get(), 2), column_text(s.get(), 3), 0};
-        }
-        auto counts = query("SELECT source_id, count(*) FROM pair GROUP BY source_id");
-        if (!counts) {
-            return false;
-        }
-        while (sqlite3_step(counts.get()) == SQLITE_ROW) {
-            auto it = sources_.find(sqlite3_column_int64(counts.get(), 0));
-            if (it != sources_.end()) {
-                it->second.pairs = sqlite3_column_int64(counts.get(), 1);
-            }
-        }
-    }
-    std::map<std::string, std::pair<std::int64_t, std::int64_t>> counts;
-    {
-        auto s = query(
-            "SELECT lang, sum((directions & 1) != 0), sum((directions & 2) != 0) FROM pair GROUP BY lang");
-        if (!s) {
-            return false;
-        }
-        while (sqlite3_step(s.get()) == SQLITE_ROW) {
-            counts[column_text(s.get(), 0)] = {sqlite3_column_int64(s.get(), 1),
-                                               sqlite3_column_int64(s.get(), 2)};
-        }
-    }
-    {
-        auto s = query("SELECT code, name FROM language ORDER BY position, name");
-        if (!s) {
-            return false;
-        }
-        while (sqlite3_step(s.get()) == SQLITE_ROW) {
-            Language l;
-            l.code = column_text(s.get(), 0);
-            l.name = column_text(s.get(), 1);
-            const bool ascii_name = !l.name.empty() && std::all_of(l.name.begin(), l.name.end(), [](char c) {
-                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-            });
-            if (!ascii_name || l.name == "Pashto") {
-                continue;
-            }
-            const auto c = counts.find(l.code);
-            if (c != counts.end()) {
-                l.to_pashto = c->second.first;
-                l.from_pashto = c->second.second;
-            }
-            if (l.to_pashto > 0 || l.from_pashto > 0) {
-                languages_.push_back(std::move(l));
-            }
-        }
-    }
-    {
-        auto s = query("SELECT lang, directions, word, word_key, ps, ps_key FROM pair");
-        if (!s) {
-            return false;
-        }
-        while (sqlite3_step(s.get()) == SQLITE_ROW) {
-            const std::string lang = column_text(s.get(), 0);
-            const auto directions = sqlite3_column_int(s.get(), 1);
-            if ((directions & schema::to_pashto) != 0) {
-                to_pashto_index_[lang].add(to_u32(column_text(s.get(), 3)), column_text(s.get(), 2), true);
-            }
-            if ((directions & schema::from_pashto) != 0) {
-                from_pashto_index_[lang].add(to_u32(column_text(s.get(), 5)), column_text(s.get(), 4), true);
-            }
-        }
-    }
-    {
-        auto s = query("SELECT key, word FROM pashto_word");
-        if (!s) {
-            return false;
-        }
-        while (sqlite3_step(s.get()) == SQLITE_ROW) {
-            pashto_words_index_.add(to_u32(column_text(s.get(), 0)), column_text(s.get(), 1), false);
-            ++pashto_words_;
-        }
-    }
-    for (auto& [code, index] : to_pashto_index_) {
-        index.build();
-    }
-    for (auto& [code, index] : from_pashto_index_) {
-        index.build();
-    }
-    pashto_words_index_.build();
-    const std::lock_guard lock(pool_mutex_);
-    pool_.push_back(std::move(conn));
-    return true;
 }
 
 const Language* Store::language(std::string_view code) const
@@ -324,187 +488,169 @@ const Language* Store::language(std::string_view code) const
 
 bool Store::parse_direction(std::string_view lang, Direction& out) const
 {
-    static constexpr std::string_view pashto = "Pashto";
-    static constexpr std::string_view to_suffix = "ToPashto";
-    static constexpr std::string_view from_prefix = "PashtoTo";
-    if (lang.size() > to_suffix.size() && lang.substr(lang.size() - to_suffix.size()) == to_suffix) {
-        const auto name = lang.substr(0, lang.size() - to_suffix.size());
-        for (const auto& l : languages_) {
-            if (l.name == name && l.to_pashto > 0) {
-                out = Direction{l.code, true};
-                return true;
-            }
-        }
+    const auto parsed = parse_lang_name(lang);
+    if (!parsed) {
+        return false;
     }
-    if (lang.size() > from_prefix.size() && lang.substr(0, from_prefix.size()) == from_prefix) {
-        const auto name = lang.substr(from_prefix.size());
-        if (name == pashto) {
-            return false;
-        }
-        for (const auto& l : languages_) {
-            if (l.name == name && l.from_pashto > 0) {
-                out = Direction{l.code, false};
-                return true;
-            }
+    for (std::uint32_t slot = 0; slot < languages_.size(); ++slot) {
+        const Language& l = languages_[slot];
+        if (l.name == parsed->name && (parsed->to_pashto ? l.to_pashto : l.from_pashto) > 0) {
+            out = Direction{l.code, parsed->to_pashto, slot};
+            return true;
         }
     }
     return false;
 }
 
-std::vector<Entry> Store::lookup(const Direction& dir, const std::string& key, std::size_t limit,
+const Store::DirectionData* Store::data_for(const Direction& dir) const
+{
+    const auto& table = dir.to_pashto ? to_pashto_ : from_pashto_;
+    if (dir.slot >= table.size() || languages_[dir.slot].code != dir.code) {
+        return nullptr;
+    }
+    return &table[dir.slot];
+}
+
+const Store::StoredEntry* Store::find(const DirectionData& data, std::string_view key) const
+{
+    if (const auto it = data.by_key.find(key); it != data.by_key.end()) {
+        return &data.entries[it->second];
+    }
+    // A blank typed where the stored word has none (or a joiner, which keys drop).
+    if (key.find(' ') != std::string_view::npos) {
+        std::string joined(key);
+        joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+        if (const auto it = data.by_key.find(joined); it != data.by_key.end()) {
+            return &data.entries[it->second];
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Entry> Store::lookup(const Direction& dir, std::string_view key, std::size_t limit,
                                  std::string_view typed) const
 {
     std::vector<Entry> entries;
-    Lease conn(*this);
-    if (!conn || key.empty()) {
+    const DirectionData* data = data_for(dir);
+    const StoredEntry* e = data != nullptr && !key.empty() ? find(*data, key) : nullptr;
+    if (e == nullptr) {
         return entries;
     }
-    sqlite3_stmt* s = dir.to_pashto ? conn->by_word.get() : conn->by_ps.get();
-    sqlite3_reset(s);
-    bind_text(s, 1, dir.code);
-    bind_text(s, 2, key);
-    sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(limit * 8));
-    // Every row shares the key, so they are one entry ("file", "File" and "FILE" alike): the
-    // headword as typed where it is stored that way, else the first stored spelling, and each
-    // translation once, whatever look-alike letters its copies were stored with.
-    Entry entry;
-    std::set<std::string> seen;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        std::string headword = column_text(s, 1);
-        if (entry.translations.empty()) {
-            entry.id = sqlite3_column_int64(s, 0);
-            entry.headword = headword;
-        } else if (headword == typed && entry.headword != typed) {
-            entry.headword = std::move(headword);
-        }
-        std::string translation = column_text(s, 2);
-        if (entry.translations.size() < limit && seen.insert(normalise_key(translation)).second) {
-            entry.translations.push_back(Translation{std::move(translation), sqlite3_column_int64(s, 3)});
-        }
+    Entry out;
+    out.id = e->id;
+    const auto spellings = data->spellings.begin() + e->first_spelling;
+    out.headword = spellings[0];
+    if (!typed.empty() && typed != out.headword &&
+        std::find(spellings + 1, spellings + e->spelling_count, typed) != spellings + e->spelling_count) {
+        out.headword = std::string(typed);
+        out.typed_spelling = true;
     }
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    if (!entry.translations.empty()) {
-        entries.push_back(std::move(entry));
+    const std::size_t count = std::min<std::size_t>(limit, e->translation_count);
+    out.translations.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const StoredTranslation& t = data->translations[e->first_translation + i];
+        out.translations.push_back(Translation{std::string(t.text), t.source_id});
     }
+    entries.push_back(std::move(out));
     return entries;
 }
 
-std::vector<Entry> Store::phrases(const Direction& dir, const std::string& key, std::size_t limit) const
+std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, std::size_t limit) const
 {
     std::vector<Entry> entries;
-    if (key.empty() || limit == 0) {
+    const DirectionData* data = data_for(dir);
+    if (data == nullptr || key.empty() || limit == 0) {
         return entries;
     }
-    // A phrase query on one column: the key quoted, its quotes doubled.
-    std::string match = dir.to_pashto ? "word_key : \"" : "ps_key : \"";
-    for (const char c : key) {
-        if (c == '"') {
-            match += "\"\"";
-        } else {
-            match.push_back(c);
+    std::vector<std::uint32_t> run;
+    for (const auto& w : words_of(key)) {
+        const auto it = word_ids_.find(w);
+        if (it == word_ids_.end()) {
+            return entries; // a word no phrase has
+        }
+        run.push_back(it->second);
+    }
+    // Walk the shortest list of phrases holding one of the words.
+    const std::vector<std::uint32_t>* shortest = nullptr;
+    for (const auto t : run) {
+        const auto it = data->by_word.find(t);
+        if (it == data->by_word.end()) {
+            return entries;
+        }
+        if (shortest == nullptr || it->second.size() < shortest->size()) {
+            shortest = &it->second;
         }
     }
-    match += '"';
-    Lease conn(*this);
-    if (!conn) {
+    if (shortest == nullptr) {
         return entries;
     }
-    sqlite3_stmt* s = conn->fts.get();
-    sqlite3_reset(s);
-    bind_text(s, 1, match);
-    bind_text(s, 2, dir.code);
-    sqlite3_bind_int(s, 3, dir.to_pashto ? schema::to_pashto : schema::from_pashto);
-    sqlite3_bind_int64(s, 4, static_cast<sqlite3_int64>(limit * 8));
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const std::string own_key = column_text(s, dir.to_pashto ? 4 : 5);
-        if (own_key == key) {
+    for (const auto i : *shortest) {
+        const StoredEntry& e = data->entries[i];
+        const auto words = data->words.begin() + e.first_word;
+        if (e.key == key ||
+            std::search(words, words + e.word_count, run.begin(), run.end()) == words + e.word_count) {
             continue;
         }
-        std::string word = column_text(s, 1);
-        std::string ps = column_text(s, 2);
-        if (dir.to_pashto) {
-            add_row(entries, sqlite3_column_int64(s, 0), std::move(word), std::move(ps),
-                    sqlite3_column_int64(s, 3));
-        } else {
-            add_row(entries, sqlite3_column_int64(s, 0), std::move(ps), std::move(word),
-                    sqlite3_column_int64(s, 3));
-        }
-        if (entries.size() > limit) {
-            entries.pop_back();
+        Entry out;
+        out.id = e.id;
+        out.headword = data->spellings[e.first_spelling];
+        const StoredTranslation& t = data->translations[e.first_translation];
+        out.translations.push_back(Translation{std::string(t.text), t.source_id});
+        entries.push_back(std::move(out));
+        if (entries.size() >= limit) {
             break;
         }
     }
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
     return entries;
 }
 
-const SuggestionIndex* Store::index_for(const Direction& dir) const
-{
-    const auto& indexes = dir.to_pashto ? to_pashto_index_ : from_pashto_index_;
-    const auto it = indexes.find(dir.code);
-    return it == indexes.end() ? nullptr : &it->second;
-}
-
-std::vector<SuggestionIndex::Hit> Store::suggest(const Direction& dir, const std::string& key,
+std::vector<SuggestionIndex::Hit> Store::suggest(const Direction& dir, std::string_view key,
                                                  std::size_t limit) const
 {
     std::vector<SuggestionIndex::Hit> out;
+    const DirectionData* data = data_for(dir);
     const std::u32string query = to_u32(key);
-    if (query.empty() || query.size() > 64) {
+    if (data == nullptr || query.empty() || query.size() > 64 || limit == 0) {
         return out;
     }
-    const int max_distance = max_distance_for(query.size());
-    std::vector<SuggestionIndex::Hit> candidates;
-    // Most slips are one edit away; the wider (and slower) search only runs when that finds little.
+    const SuggestionIndex& index = dir.to_pashto ? data->suggestions : pashto_index_;
     // From Pashto, spellings of the word list count too: they help even where no translation
-    // exists yet.
-    const SuggestionIndex* index = index_for(dir);
-    auto search = [&](int distance) {
-        std::vector<SuggestionIndex::Hit> hits;
-        if (index != nullptr) {
-            hits = index->near(query, distance, limit);
-        }
-        if (!dir.to_pashto) {
-            for (auto& h : pashto_words_index_.near(query, distance, limit)) {
-                hits.push_back(std::move(h));
-            }
-        }
-        return hits;
-    };
-    candidates = search(std::min(max_distance, 1));
-    if (max_distance > 1 && candidates.size() < limit / 2) {
-        candidates = search(max_distance);
+    // exists yet. One pass at the largest distance the query's length allows.
+    auto near = index.near(query, max_distance_for(query.size()), limit + 1, dir.slot, !dir.to_pashto);
+    // The query itself is never a suggestion (it can be a spelling without an entry).
+    std::erase_if(near, [](const SuggestionIndex::Hit& h) { return h.cost == 0; });
+    auto begins = index.with_prefix(query, limit, dir.slot);
+    // Entries that begin with the query first, leaving room for a few near spellings.
+    const std::size_t near_room = std::min<std::size_t>(3, near.size());
+    const std::size_t first_begins = std::min(begins.size(), limit > near_room ? limit - near_room : 0);
+    std::vector<SuggestionIndex::Hit> ordered;
+    ordered.reserve(begins.size() + near.size());
+    for (std::size_t i = 0; i < first_begins; ++i) {
+        ordered.push_back(std::move(begins[i]));
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const SuggestionIndex::Hit& a, const SuggestionIndex::Hit& b) {
-                         if (a.distance != b.distance) {
-                             return a.distance < b.distance;
-                         }
-                         return a.has_entry && !b.has_entry;
-                     });
-    if (index != nullptr && query.size() >= 2) {
-        for (auto& h : index->with_prefix(query, limit)) {
-            h.distance = -1; // marks "begins with" rather than "near"
-            candidates.push_back(std::move(h));
-        }
+    for (auto& h : near) {
+        ordered.push_back(std::move(h));
     }
-    std::set<std::string> seen{key}; // never the query itself
-    for (auto& h : candidates) {
+    for (std::size_t i = first_begins; i < begins.size(); ++i) {
+        ordered.push_back(std::move(begins[i]));
+    }
+    // An index holds each key once, with one spelling: the same spelling twice is the same key,
+    // found by both lists.
+    for (auto& h : ordered) {
         if (out.size() >= limit) {
             break;
         }
-        if (seen.insert(normalise_key(h.word)).second) {
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const SuggestionIndex::Hit& o) { return o.word == h.word; })) {
             out.push_back(std::move(h));
         }
     }
     return out;
 }
 
-bool Store::is_known_pashto(const std::string& key) const
+bool Store::is_known_pashto(std::string_view key) const
 {
-    return pashto_words_index_.find(to_u32(key)).has_value();
+    return pashto_index_.is_spelling(to_u32(key));
 }
 
 const SourceInfo* Store::source(std::int64_t id) const

@@ -1,18 +1,17 @@
 #pragma once
-// Read-only access to the dictionary database: exact lookups on the normalised-key columns,
-// phrases through the full-text index, and in-memory suggestion indexes built at open time.
-// Safe to use from many threads at once.
+// The dictionary, read once from its SQLite database into memory at start: per direction, each
+// search key with its stored spellings and ranked, de-duplicated translations; a word index for
+// phrases; suggestion tries (one shared by the Pashto side of every direction). Read-only after
+// open(), so safe to use from many threads at once.
 #include "suggest.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
-
-struct sqlite3;
 
 namespace dorvanik {
 
@@ -28,6 +27,7 @@ struct Direction
 {
     std::string code; // the language other than Pashto
     bool to_pashto = true;
+    std::uint32_t slot = 0; // the language's place in languages()
 };
 
 struct SourceInfo
@@ -49,12 +49,13 @@ struct Entry
     std::int64_t id = 0;  // the first pair row of the entry
     std::string headword; // in the source language of the lookup
     std::vector<Translation> translations;
+    bool typed_spelling = false; // headword is the typed spelling, not the first one stored
 };
 
 class Store
 {
 public:
-    // Opens path read-only; on failure returns nullptr and sets error.
+    // Reads the database at path; on failure returns nullptr and sets error.
     static std::unique_ptr<Store> open(const std::string& path, std::string& error);
     ~Store();
     Store(const Store&) = delete;
@@ -65,17 +66,17 @@ public:
     bool parse_direction(std::string_view lang, Direction& out) const;
     const Language* language(std::string_view code) const;
 
-    // The entry whose key in the lookup's source language equals key (none or one), with at most
-    // limit translations; typed, when stored as such, is the headword shown.
-    std::vector<Entry> lookup(const Direction& dir, const std::string& key, std::size_t limit,
+    // The entry whose key in the lookup's source language equals key (or equals it without its
+    // blanks), with at most limit translations; typed, when stored as such, is the headword shown.
+    std::vector<Entry> lookup(const Direction& dir, std::string_view key, std::size_t limit,
                               std::string_view typed = {}) const;
-    // Entries with more than one word that contain key as a word or phrase.
-    std::vector<Entry> phrases(const Direction& dir, const std::string& key, std::size_t limit) const;
-    // Headwords near key (edit distance) and headwords it begins, for a miss.
-    std::vector<SuggestionIndex::Hit> suggest(const Direction& dir, const std::string& key,
+    // Entries with more than one word that contain key as a word or run of words.
+    std::vector<Entry> phrases(const Direction& dir, std::string_view key, std::size_t limit) const;
+    // For a miss: headwords that begin with key first, then near spellings (edit distance).
+    std::vector<SuggestionIndex::Hit> suggest(const Direction& dir, std::string_view key,
                                               std::size_t limit) const;
     // A Pashto spelling known from the word list, even without a translation.
-    bool is_known_pashto(const std::string& key) const;
+    bool is_known_pashto(std::string_view key) const;
 
     const SourceInfo* source(std::int64_t id) const;
     // One row per package, with licence and the number of pairs it gave.
@@ -84,23 +85,53 @@ public:
     std::string meta(const std::string& key) const;
 
 private:
-    struct Connection;
-    class Lease;
-    Store() = default;
-    std::unique_ptr<Connection> connect(std::string& error) const;
-    bool load(std::string& error);
-    const SuggestionIndex* index_for(const Direction& dir) const;
+    // Texts live once each in arena_; entries point into it and into their direction's pools.
+    struct StoredTranslation
+    {
+        std::string_view text;
+        std::int64_t source_id = 0;
+    };
+    struct StoredEntry
+    {
+        std::int64_t id = 0;
+        std::string_view key;
+        std::uint32_t first_spelling = 0; // into spellings, first stored first
+        std::uint32_t spelling_count = 0;
+        std::uint32_t first_translation = 0; // into translations, ranked
+        std::uint32_t translation_count = 0;
+        std::uint32_t first_word = 0; // into words: word ids, for entries of more than one word
+        std::uint32_t word_count = 0;
+    };
+    struct StringHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct DirectionData
+    {
+        std::vector<StoredEntry> entries; // by first pair row
+        std::vector<std::string_view> spellings;
+        std::vector<StoredTranslation> translations;
+        std::vector<std::uint32_t> words;
+        std::unordered_map<std::string_view, std::uint32_t> by_key;
+        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_word; // word id -> phrases
+        SuggestionIndex suggestions; // to Pashto only; from Pashto uses pashto_index_
+    };
+    class Loader;
 
-    std::string uri_;
+    Store() = default;
+    const DirectionData* data_for(const Direction& dir) const;
+    const StoredEntry* find(const DirectionData& data, std::string_view key) const;
+
     std::vector<Language> languages_;
     std::map<std::int64_t, SourceInfo> sources_;
-    std::map<std::string, std::string> meta_;
-    std::map<std::string, SuggestionIndex, std::less<>> to_pashto_index_;   // by language code
-    std::map<std::string, SuggestionIndex, std::less<>> from_pashto_index_; // by language code
-    SuggestionIndex pashto_words_index_;
+    std::map<std::string, std::string, std::less<>> meta_;
+    std::vector<DirectionData> to_pashto_;   // by language slot
+    std::vector<DirectionData> from_pashto_; // by language slot
+    SuggestionIndex pashto_index_;           // Pashto keys of every direction and the word list
+    std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> word_ids_;
+    std::vector<std::unique_ptr<char[]>> arena_;
     std::int64_t pashto_words_ = 0;
-    mutable std::mutex pool_mutex_;
-    mutable std::vector<std::unique_ptr<Connection>> pool_;
 };
 
 } // namespace dorvanik

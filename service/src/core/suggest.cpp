@@ -1,42 +1,125 @@
 #include "suggest.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace dorvanik {
 
-void SuggestionIndex::add(std::u32string key, std::string display, bool has_entry)
+namespace {
+
+// The letter a Pashto letter is typed as on keyboards without it (Persian or Arabic), and back;
+// 0 for a letter without one.
+char32_t stand_in_of(char32_t c)
 {
-    keys_.push_back(Record{std::move(key), std::move(display), has_entry});
+    static constexpr std::pair<char32_t, char32_t> pairs[] = {
+        {0x069A, 0x0634}, // ښ ش
+        {0x0696, 0x0698}, // ږ ژ
+        {0x067C, 0x062A}, // ټ ت
+        {0x0689, 0x062F}, // ډ د
+        {0x0693, 0x0631}, // ړ ر
+        {0x0681, 0x0632}, // ځ ز
+        {0x0685, 0x0633}, // څ س
+        {0x06BC, 0x0646}, // ڼ ن
+    };
+    for (const auto& [pashto, other] : pairs) {
+        if (c == pashto) {
+            return other;
+        }
+        if (c == other) {
+            return pashto;
+        }
+    }
+    return 0;
+}
+
+// Costs in half edits.
+constexpr int edit = 2;
+constexpr int stand_in = 1;
+
+} // namespace
+
+void SuggestionIndex::stage(std::u32string_view key, std::string display, std::uint32_t first_slot,
+                            std::uint32_t slot_count)
+{
+    added_.push_back(Added{static_cast<std::uint32_t>(added_chars_.size()),
+                           static_cast<std::uint32_t>(key.size()), std::move(display), first_slot,
+                           slot_count});
+    added_chars_.append(key);
     built_ = false;
+}
+
+void SuggestionIndex::add(std::u32string_view key, std::string display, bool has_entry, std::uint32_t slot)
+{
+    const auto first = static_cast<std::uint32_t>(added_slots_.size());
+    if (has_entry) {
+        added_slots_.push_back(slot);
+    }
+    stage(key, std::move(display), first, has_entry ? 1u : 0u);
+}
+
+void SuggestionIndex::add(std::u32string_view key, std::string display,
+                          const std::vector<std::uint32_t>& slots)
+{
+    const auto first = static_cast<std::uint32_t>(added_slots_.size());
+    added_slots_.insert(added_slots_.end(), slots.begin(), slots.end());
+    stage(key, std::move(display), first, static_cast<std::uint32_t>(slots.size()));
 }
 
 void SuggestionIndex::build()
 {
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const Record& a, const Record& b) { return a.key < b.key; });
-    // Merge duplicates: keep the first spelling, remember whether any copy has an entry.
-    std::vector<Record> merged;
-    merged.reserve(keys_.size());
-    for (auto& r : keys_) {
-        if (!merged.empty() && merged.back().key == r.key) {
-            if (r.has_entry && !merged.back().has_entry) {
-                merged.back().display = std::move(r.display);
-                merged.back().has_entry = true;
-            }
+    std::stable_sort(added_.begin(), added_.end(),
+                     [&](const Added& a, const Added& b) { return key_of(a) < key_of(b); });
+    std::uint32_t max_slot = 0;
+    for (const auto s : added_slots_) {
+        max_slot = std::max(max_slot, s);
+    }
+    words_per_record_ = std::size_t{max_slot} / 64 + 1;
+    keys_.clear();
+    slots_.clear();
+    key_pool_.clear();
+    // Merge duplicates: the first spelling with an entry is shown, else the first spelling.
+    bool shown_has_entry = false;
+    for (auto& a : added_) {
+        if (keys_.empty() || key_of(keys_.back()) != key_of(a)) {
+            keys_.push_back(Record{static_cast<std::uint32_t>(key_pool_.size()), a.key_length,
+                                   std::move(a.display), false});
+            key_pool_.append(key_of(a));
+            slots_.resize(slots_.size() + words_per_record_, 0);
+            shown_has_entry = false;
+        } else if (a.slot_count > 0 && !shown_has_entry) {
+            keys_.back().display = std::move(a.display);
+        }
+        if (a.slot_count == 0) {
+            keys_.back().spelling = true;
             continue;
         }
-        merged.push_back(std::move(r));
+        for (std::uint32_t i = 0; i < a.slot_count; ++i) {
+            const std::size_t s = added_slots_[a.first_slot + i];
+            slots_[(keys_.size() - 1) * words_per_record_ + s / 64] |= std::uint64_t{1} << (s % 64);
+        }
+        shown_has_entry = true;
     }
-    keys_ = std::move(merged);
+    added_ = {};
+    added_chars_ = {};
+    added_slots_ = {};
+    key_pool_.shrink_to_fit();
+    keys_.shrink_to_fit();
     nodes_.clear();
     nodes_.reserve(keys_.size() * 4 + 1);
     nodes_.push_back(Node{});
     if (!keys_.empty()) {
         build_trie();
     }
+    nodes_.shrink_to_fit();
     built_ = true;
+}
+
+bool SuggestionIndex::has_slot(std::size_t record, std::uint32_t slot) const
+{
+    if (slot / 64 >= words_per_record_) {
+        return false;
+    }
+    return (slots_[record * words_per_record_ + slot / 64] >> (slot % 64) & 1u) != 0;
 }
 
 // Each node owns the sorted range of keys that share the path to it; its children are laid out
@@ -51,32 +134,36 @@ void SuggestionIndex::build_trie()
         std::size_t depth;
     };
     std::vector<Pending> stack;
+    std::vector<Pending> children; // of the node being built, reused from node to node
     stack.push_back(Pending{0, 0, keys_.size(), 0});
     while (!stack.empty()) {
         const Pending p = stack.back();
         stack.pop_back();
         std::size_t i = p.lo;
-        if (i < p.hi && keys_[i].key.size() == p.depth) {
+        if (i < p.hi && keys_[i].key_length == p.depth) {
             nodes_[p.node].record = static_cast<std::int32_t>(i);
             ++i;
         }
         const auto first = static_cast<std::uint32_t>(nodes_.size());
         std::uint32_t count = 0;
-        std::vector<Pending> children;
+        children.clear();
         while (i < p.hi) {
-            const char32_t ch = keys_[i].key[p.depth];
+            const char32_t ch = key_of(keys_[i])[p.depth];
             std::size_t j = i + 1;
-            while (j < p.hi && keys_[j].key[p.depth] == ch) {
+            while (j < p.hi && key_of(keys_[j])[p.depth] == ch) {
                 ++j;
             }
             Node child;
             child.ch = ch;
-            child.min_length = static_cast<std::uint32_t>(keys_[i].key.size());
+            std::uint32_t min_length = keys_[i].key_length;
+            std::uint32_t max_length = 0;
             for (std::size_t k = i; k < j; ++k) {
-                const auto length = static_cast<std::uint32_t>(keys_[k].key.size());
-                child.min_length = std::min(child.min_length, length);
-                child.max_length = std::max(child.max_length, length);
+                min_length = std::min(min_length, keys_[k].key_length);
+                max_length = std::max(max_length, keys_[k].key_length);
             }
+            // Saturated at 255: queries are far shorter, so a capped length still prunes rightly.
+            child.min_length = static_cast<std::uint8_t>(std::min<std::uint32_t>(min_length, 255));
+            child.max_length = static_cast<std::uint8_t>(std::min<std::uint32_t>(max_length, 255));
             nodes_.push_back(child);
             children.push_back(Pending{first + count, i, j, p.depth + 1});
             ++count;
@@ -90,46 +177,59 @@ void SuggestionIndex::build_trie()
     }
 }
 
-std::optional<SuggestionIndex::Hit> SuggestionIndex::find(std::u32string_view key) const
+const SuggestionIndex::Record* SuggestionIndex::lookup(std::u32string_view key) const
 {
     const auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
-                                     [](const Record& r, std::u32string_view k) { return r.key < k; });
-    if (it == keys_.end() || it->key != key) {
-        return std::nullopt;
-    }
-    return Hit{it->display, 0, it->has_entry};
+                                     [&](const Record& r, std::u32string_view k) { return key_of(r) < k; });
+    return it == keys_.end() || key_of(*it) != key ? nullptr : &*it;
+}
+
+bool SuggestionIndex::is_spelling(std::u32string_view key) const
+{
+    const Record* r = lookup(key);
+    return r != nullptr && r->spelling;
 }
 
 std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view query, int max_distance,
-                                                        std::size_t limit) const
+                                                        std::size_t limit, std::uint32_t slot,
+                                                        bool spellings) const
 {
     std::vector<Hit> hits;
     if (!built_ || keys_.empty() || limit == 0 || max_distance < 0) {
         return hits;
     }
+    const int max_cost = max_distance * edit;
     const std::size_t n = query.size();
     const std::size_t width = n + 1;
-    // rows[d] is the distance row after the first d characters of the current trie path.
-    std::vector<int> rows;
-    std::vector<char32_t> path;
-    rows.resize(width);
-    for (std::size_t i = 0; i <= n; ++i) {
-        rows[i] = static_cast<int>(i);
-    }
     struct Found
     {
         std::int32_t record;
-        int distance;
+        int cost;
     };
-    std::vector<Found> found;
-
     struct Frame
     {
         std::uint32_t node;
         std::uint32_t next_child; // which child to visit next
         std::size_t depth;
     };
-    std::vector<Frame> stack;
+    // Buffers kept per thread from one search to the next: a search allocates nothing once warm.
+    // rows holds the cost row after the first d characters of the current trie path at d.
+    thread_local std::vector<int> rows;
+    thread_local std::vector<char32_t> path;
+    thread_local std::vector<Found> found;
+    thread_local std::vector<Frame> stack;
+    thread_local std::u32string stand_ins; // of each query letter, looked up once per search
+    stand_ins.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        stand_ins[i] = stand_in_of(query[i]);
+    }
+    rows.resize(width);
+    path.clear();
+    found.clear();
+    stack.clear();
+    for (std::size_t i = 0; i <= n; ++i) {
+        rows[i] = static_cast<int>(i) * edit;
+    }
     stack.push_back(Frame{0, 0, 0});
     path.push_back(0);
     while (!stack.empty()) {
@@ -148,87 +248,105 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view quer
             std::size_t{child.min_length} > n + static_cast<std::size_t>(max_distance)) {
             continue; // every key below is too short or too long to be near
         }
-        rows.resize((depth + 1) * width);
+        if (rows.size() < (depth + 1) * width) {
+            rows.resize((depth + 1) * width);
+        }
         const int* prev = rows.data() + (depth - 1) * width;
         int* row = rows.data() + depth * width;
         const int* prev2 = depth >= 2 ? rows.data() + (depth - 2) * width : nullptr;
-        row[0] = static_cast<int>(depth);
+        row[0] = static_cast<int>(depth) * edit;
         int best = row[0];
-        for (std::size_t i = 1; i <= n; ++i) {
-            const int cost = query[i - 1] == child.ch ? 0 : 1;
-            int v = std::min({row[i - 1] + 1, prev[i] + 1, prev[i - 1] + cost});
-            if (prev2 != nullptr && i >= 2 && query[i - 1] == path.back() && query[i - 2] == child.ch &&
-                query[i - 1] != child.ch) {
-                v = std::min(v, prev2[i - 2] + 1);
+        // Only the band of cells within max_distance of the diagonal can stay within max_cost;
+        // the cells just outside it, which the next rows read, are marked out of reach.
+        const auto reach = static_cast<std::size_t>(max_distance);
+        const std::size_t lo = depth > reach ? depth - reach : 1;
+        const std::size_t hi = std::min(n, depth + reach);
+        const int out_of_reach = max_cost + 1;
+        if (lo > 1) {
+            row[lo - 1] = out_of_reach;
+        }
+        if (hi < n) {
+            row[hi + 1] = out_of_reach;
+            row[n] = out_of_reach;
+        }
+        for (std::size_t i = lo; i <= hi; ++i) {
+            const char32_t q = query[i - 1];
+            const int cost = q == child.ch ? 0 : (stand_ins[i - 1] == child.ch ? stand_in : edit);
+            int v = std::min({row[i - 1] + edit, prev[i] + edit, prev[i - 1] + cost});
+            if (prev2 != nullptr && i >= 2 && q == path.back() && query[i - 2] == child.ch && q != child.ch) {
+                v = std::min(v, prev2[i - 2] + edit);
             }
             row[i] = v;
             best = std::min(best, v);
         }
-        if (child.record >= 0 && row[n] <= max_distance) {
-            found.push_back(Found{child.record, row[n]});
+        if (child.record >= 0 && row[n] <= max_cost) {
+            const auto r = static_cast<std::size_t>(child.record);
+            if (has_slot(r, slot) || (spellings && keys_[r].spelling)) {
+                found.push_back(Found{child.record, row[n]});
+            }
         }
-        if (best <= max_distance && child.child_count > 0) {
+        if (best <= max_cost && child.child_count > 0) {
             stack.push_back(Frame{child_index, 0, depth});
             path.push_back(child.ch);
         }
     }
-    std::sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
-        const Record& ra = keys_[static_cast<std::size_t>(a.record)];
-        const Record& rb = keys_[static_cast<std::size_t>(b.record)];
-        if (a.distance != b.distance) {
-            return a.distance < b.distance;
+    auto has_entry = [&](const Found& f) {
+        return has_slot(static_cast<std::size_t>(f.record), slot);
+    };
+    auto length_gap = [&](const Found& f) {
+        const std::size_t size = keys_[static_cast<std::size_t>(f.record)].key_length;
+        return size > n ? size - n : n - size;
+    };
+    const auto order = [&](const Found& a, const Found& b) {
+        if (a.cost != b.cost) {
+            return a.cost < b.cost;
         }
-        if (ra.has_entry != rb.has_entry) {
-            return ra.has_entry;
+        if (has_entry(a) != has_entry(b)) {
+            return has_entry(a);
         }
-        const auto la = ra.key.size() > n ? ra.key.size() - n : n - ra.key.size();
-        const auto lb = rb.key.size() > n ? rb.key.size() - n : n - rb.key.size();
-        if (la != lb) {
-            return la < lb;
+        if (length_gap(a) != length_gap(b)) {
+            return length_gap(a) < length_gap(b);
         }
-        return ra.key < rb.key;
-    });
-    for (const Found& f : found) {
-        if (hits.size() >= limit) {
-            break;
-        }
-        const Record& r = keys_[static_cast<std::size_t>(f.record)];
-        hits.push_back(Hit{r.display, f.distance, r.has_entry});
+        return key_of(keys_[static_cast<std::size_t>(a.record)]) <
+               key_of(keys_[static_cast<std::size_t>(b.record)]);
+    };
+    const std::size_t kept = std::min(limit, found.size());
+    std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept), found.end(), order);
+    hits.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const Found& f = found[i];
+        hits.push_back(Hit{keys_[static_cast<std::size_t>(f.record)].display, (f.cost + edit - 1) / edit,
+                           f.cost, has_entry(f)});
     }
     return hits;
 }
 
-std::vector<SuggestionIndex::Hit> SuggestionIndex::with_prefix(std::u32string_view prefix,
-                                                               std::size_t limit) const
+std::vector<SuggestionIndex::Hit> SuggestionIndex::with_prefix(std::u32string_view prefix, std::size_t limit,
+                                                               std::uint32_t slot) const
 {
     std::vector<Hit> hits;
     if (!built_ || prefix.empty() || limit == 0) {
         return hits;
     }
     auto it = std::lower_bound(keys_.begin(), keys_.end(), prefix,
-                               [](const Record& r, std::u32string_view k) { return r.key < k; });
+                               [&](const Record& r, std::u32string_view k) { return key_of(r) < k; });
     std::vector<const Record*> matches;
     constexpr std::size_t scan_cap = 2000;
-    for (; it != keys_.end() && matches.size() < scan_cap; ++it) {
-        if (it->key.size() < prefix.size() ||
-            std::u32string_view(it->key).substr(0, prefix.size()) != prefix) {
+    for (std::size_t scanned = 0; it != keys_.end() && scanned < scan_cap; ++it, ++scanned) {
+        if (it->key_length < prefix.size() || key_of(*it).substr(0, prefix.size()) != prefix) {
             break;
         }
-        if (it->key.size() > prefix.size()) {
+        if (it->key_length > prefix.size() && has_slot(static_cast<std::size_t>(it - keys_.begin()), slot)) {
             matches.push_back(&*it);
         }
     }
-    std::stable_sort(matches.begin(), matches.end(), [](const Record* a, const Record* b) {
-        if (a->has_entry != b->has_entry) {
-            return a->has_entry;
-        }
-        return a->key.size() < b->key.size();
-    });
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const Record* a, const Record* b) { return a->key_length < b->key_length; });
     for (const Record* r : matches) {
         if (hits.size() >= limit) {
             break;
         }
-        hits.push_back(Hit{r->display, 0, r->has_entry});
+        hits.push_back(Hit{r->display, 0, 0, true});
     }
     return hits;
 }

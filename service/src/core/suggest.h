@@ -1,9 +1,13 @@
 #pragma once
 // Nearest-headword search for misses: a trie over normalised keys walked with a bounded
-// edit-distance row (insertions, deletions, substitutions and swaps of neighbours).
+// edit-distance row (insertions, deletions, substitutions and swaps of neighbours). A Pashto
+// letter typed with its Persian or Arabic stand-in (ښ/ش, ټ/ت, ...) costs half an edit.
+//
+// One index can serve several dictionaries at once: each key records the slots (dictionaries)
+// that have it as an entry, and whether it is a spelling of the Pashto word list; a search asks
+// for one slot. The Pashto side of every direction shares one index this way.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,29 +20,46 @@ public:
     struct Hit
     {
         std::string word; // the stored spelling, for display and for the search link
-        int distance = 0;
+        int distance = 0; // in edits, a stand-in letter rounded up to one
+        int cost = 0;     // in half edits: what hits are ordered by
         bool has_entry = false;
     };
 
-    // Adds a key; the first display spelling added for a key wins, and has_entry sticks once set.
-    void add(std::u32string key, std::string display, bool has_entry);
+    // Adds a key with an entry in slot, or (has_entry false) a spelling without one. The first
+    // display spelling with an entry wins.
+    void add(std::u32string_view key, std::string display, bool has_entry, std::uint32_t slot = 0);
+    // Adds a key with an entry in each of slots.
+    void add(std::u32string_view key, std::string display, const std::vector<std::uint32_t>& slots);
     // Must be called once after the last add() and before any search.
     void build();
 
     bool empty() const { return keys_.empty(); }
     std::size_t size() const { return keys_.size(); }
-    std::optional<Hit> find(std::u32string_view key) const;
-    // Keys within max_distance of query, nearest first, then those with entries, then shortest.
-    std::vector<Hit> near(std::u32string_view query, int max_distance, std::size_t limit) const;
-    // Keys that start with prefix (not the prefix itself), entries first, shortest first.
-    std::vector<Hit> with_prefix(std::u32string_view prefix, std::size_t limit) const;
+    // True when key is a spelling added without an entry.
+    bool is_spelling(std::u32string_view key) const;
+    // Keys within max_distance edits of query that have an entry in slot (or, with spellings,
+    // are a spelling): cheapest first, then those with entries, then nearest in length.
+    std::vector<Hit> near(std::u32string_view query, int max_distance, std::size_t limit,
+                          std::uint32_t slot = 0, bool spellings = true) const;
+    // Keys with an entry in slot that start with prefix (not the prefix itself), shortest first.
+    std::vector<Hit> with_prefix(std::u32string_view prefix, std::size_t limit, std::uint32_t slot = 0) const;
 
 private:
+    // Keys live in one pool each, so that a record holds no allocation of its own but its display.
     struct Record
     {
-        std::u32string key;
+        std::uint32_t key_begin = 0; // into key_pool_
+        std::uint32_t key_length = 0;
         std::string display;
-        bool has_entry = false;
+        bool spelling = false; // a word-list spelling
+    };
+    struct Added
+    {
+        std::uint32_t key_begin = 0; // into added_chars_
+        std::uint32_t key_length = 0;
+        std::string display;
+        std::uint32_t first_slot = 0; // into added_slots_
+        std::uint32_t slot_count = 0; // 0: a spelling
     };
     struct Node
     {
@@ -46,14 +67,33 @@ private:
         std::int32_t record = -1; // index into keys_ when a key ends here
         std::uint32_t first_child = 0;
         std::uint32_t child_count = 0;
-        std::uint32_t min_length = 0; // shortest and longest key below this node, to skip
-        std::uint32_t max_length = 0; // subtrees whose keys are all too short or too long
+        std::uint8_t min_length = 0; // shortest and longest key below this node (at most 255), to
+        std::uint8_t max_length = 0; // skip subtrees whose keys are all too short or too long
     };
 
     void build_trie();
+    bool has_slot(std::size_t record, std::uint32_t slot) const;
+    const Record* lookup(std::u32string_view key) const;
 
-    std::vector<Record> keys_; // sorted by key after build()
-    std::vector<Node> nodes_;  // nodes_[0] is the root
+    std::u32string_view key_of(const Record& r) const
+    {
+        return std::u32string_view(key_pool_).substr(r.key_begin, r.key_length);
+    }
+    std::u32string_view key_of(const Added& a) const
+    {
+        return std::u32string_view(added_chars_).substr(a.key_begin, a.key_length);
+    }
+    void stage(std::u32string_view key, std::string display, std::uint32_t first_slot,
+               std::uint32_t slot_count);
+
+    std::vector<Added> added_;
+    std::u32string added_chars_;
+    std::vector<std::uint32_t> added_slots_;
+    std::u32string key_pool_;
+    std::vector<Record> keys_;         // sorted by key after build()
+    std::vector<std::uint64_t> slots_; // words_per_record_ bits per record
+    std::size_t words_per_record_ = 0;
+    std::vector<Node> nodes_; // nodes_[0] is the root
     bool built_ = false;
 };
 

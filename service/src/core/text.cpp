@@ -1,5 +1,6 @@
 #include "text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace dorvanik {
@@ -95,20 +96,20 @@ std::size_t utf8_length(std::string_view s)
     return count;
 }
 
-std::optional<std::string> percent_decode(std::string_view s, bool plus_is_blank)
+std::string percent_decode_lenient(std::string_view s, bool plus_is_blank, bool& malformed)
 {
+    malformed = false;
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (c == '%') {
-            if (i + 2 >= s.size()) {
-                return std::nullopt;
-            }
-            const int hi = hex_value(s[i + 1]);
-            const int lo = hex_value(s[i + 2]);
+            const int hi = i + 2 < s.size() ? hex_value(s[i + 1]) : -1;
+            const int lo = i + 2 < s.size() ? hex_value(s[i + 2]) : -1;
             if (hi < 0 || lo < 0) {
-                return std::nullopt;
+                malformed = true;
+                out.push_back(c);
+                continue;
             }
             out.push_back(static_cast<char>(hi * 16 + lo));
             i += 2;
@@ -117,6 +118,16 @@ std::optional<std::string> percent_decode(std::string_view s, bool plus_is_blank
         } else {
             out.push_back(c);
         }
+    }
+    return out;
+}
+
+std::optional<std::string> percent_decode(std::string_view s, bool plus_is_blank)
+{
+    bool malformed = false;
+    std::string out = percent_decode_lenient(s, plus_is_blank, malformed);
+    if (malformed) {
+        return std::nullopt;
     }
     return out;
 }
@@ -181,6 +192,45 @@ std::string ascii_lower(std::string_view s)
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
         }
+    }
+    return out;
+}
+
+bool is_ascii_letters(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(),
+                                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+bool is_bidi_mark(char32_t c)
+{
+    return c == 0x200E || c == 0x200F || c == 0x061C || // LRM, RLM, ALM
+           (c >= 0x202A && c <= 0x202E) ||              // embeddings and overrides
+           (c >= 0x2066 && c <= 0x2069);                // isolates
+}
+
+std::string strip_bidi_marks(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        // Every bidi mark is two or three bytes; decode just enough to see which.
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        std::size_t length = 1;
+        char32_t cp = b0;
+        if (b0 >= 0xE0 && b0 < 0xF0 && i + 2 < s.size()) {
+            length = 3;
+            cp = ((b0 & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+        } else if (b0 >= 0xC0 && b0 < 0xE0 && i + 1 < s.size()) {
+            length = 2;
+            cp = ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+        }
+        if (!is_bidi_mark(cp)) {
+            out.append(s.substr(i, length));
+        }
+        i += length;
     }
     return out;
 }

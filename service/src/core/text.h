@@ -19,6 +19,9 @@ std::size_t utf8_length(std::string_view s);
 
 // Decodes %XX escapes; '+' becomes a blank when plus_is_blank. nullopt on a malformed escape.
 std::optional<std::string> percent_decode(std::string_view s, bool plus_is_blank);
+// The same, but a '%' that starts no valid escape is kept as it is; malformed reports whether
+// there was one.
+std::string percent_decode_lenient(std::string_view s, bool plus_is_blank, bool& malformed);
 
 // Escapes every byte except letters, digits and "-._~" as %XX (upper-case hex).
 std::string percent_encode(std::string_view s);
@@ -29,5 +32,13 @@ std::string html_escape(std::string_view s);
 
 // ASCII lower-casing, for host names and the like.
 std::string ascii_lower(std::string_view s);
+
+// True when s is one or more ASCII letters (language names are).
+bool is_ascii_letters(std::string_view s);
+
+// Left-to-right and right-to-left marks, embeddings, overrides and isolates.
+bool is_bidi_mark(char32_t c);
+// s (UTF-8) without its bidi marks.
+std::string strip_bidi_marks(std::string_view s);
 
 } // namespace dorvanik

@@ -1,6 +1,10 @@
 // dorvanik-import: builds the dictionary database from locale data installed by Debian packages,
 // and adds dictionaries in dictd or StarDict format to an existing database.
+#include "../core/lang_name.h"
+#include "../core/normalize.h"
 #include "../core/schema.h"
+#include "../core/sqlite_util.h"
+#include "../core/text.h"
 #include "dictionary.h"
 #include "files.h"
 #include "locale_data.h"
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -127,27 +132,6 @@ struct BuildOptions
     std::string wordlist;
     std::string dpkg_info = "/var/lib/dpkg/info";
 };
-
-std::string strip_bidi_marks(std::string_view s)
-{
-    // U+200E/F, U+202A-202E, U+2066-2069 in UTF-8.
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (i + 2 < s.size() && static_cast<unsigned char>(s[i]) == 0xE2) {
-            const auto b1 = static_cast<unsigned char>(s[i + 1]);
-            const auto b2 = static_cast<unsigned char>(s[i + 2]);
-            if ((b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F || (b2 >= 0xAA && b2 <= 0xAE))) ||
-                (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9)) {
-                i += 2;
-                continue;
-            }
-        }
-        if (s[i] != '\r') {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
-}
 
 struct Counter
 {
@@ -264,6 +248,10 @@ void import_catalogs(DbWriter& db, const BuildOptions& o, const PackageOwners& o
     });
     for (const auto& ps_path : catalogs) {
         const std::string domain = std::filesystem::path(ps_path).stem().string();
+        // Widget property names ("Y pad", "Accept focus") are no words anyone looks up.
+        if (domain.size() > 11 && domain.compare(domain.size() - 11, 11, "-properties") == 0) {
+            continue;
+        }
         const bool iso = domain.rfind("iso_", 0) == 0;
         const std::size_t max_words = iso ? 8 : 3;
         const std::size_t max_bytes = iso ? 80 : 48;
@@ -276,7 +264,10 @@ void import_catalogs(DbWriter& db, const BuildOptions& o, const PackageOwners& o
         for (const auto& m : dorvanik::mo::parse(*data)) {
             const std::string id = dorvanik::locale_data::ui_term(m.id, max_words, max_bytes);
             const std::string text = dorvanik::locale_data::ui_term(m.text, max_words + 3, max_bytes * 3);
-            if (!id.empty() && !text.empty() && dorvanik::locale_data::has_arabic_letter(text)) {
+            // A label whose colon was moved to the front for right-to-left display ("Name:" as
+            // ":نوم") is a label, not a word.
+            if (!id.empty() && !text.empty() && text.front() != ':' &&
+                dorvanik::locale_data::has_arabic_letter(text)) {
                 pashto.emplace(m.id, text);
             }
         }
@@ -336,7 +327,8 @@ long import_wordlist(DbWriter& db, const BuildOptions& o, const PackageOwners& o
         const std::string_view line(data->data() + pos,
                                     (eol == std::string::npos ? data->size() : eol) - pos);
         pos = eol == std::string::npos ? data->size() : eol + 1;
-        const std::string word = strip_bidi_marks(line);
+        std::string word = dorvanik::strip_bidi_marks(line);
+        std::erase(word, '\r');
         if (dorvanik::locale_data::has_arabic_letter(word) && db.add_pashto_word(word, source)) {
             ++added;
         }
@@ -427,20 +419,19 @@ int add(int argc, char** argv)
             return 2;
         }
     }
-    const bool to_pashto = lang.size() > 8 && lang.compare(lang.size() - 8, 8, "ToPashto") == 0;
-    const bool from_pashto = lang.size() > 8 && lang.rfind("PashtoTo", 0) == 0;
-    if (db_path.empty() || (dictd.empty() == stardict.empty()) || (!to_pashto && !from_pashto)) {
+    if (db_path.empty() || (dictd.empty() == stardict.empty()) ||
+        (lang.find("ToPashto") == std::string::npos && lang.rfind("PashtoTo", 0) != 0)) {
         std::cerr << "usage: dorvanik-import add --db FILE (--dictd FILE.index | --stardict FILE.ifo)\n"
                      "         --lang XToPashto|PashtoToX [--code BCP47] [--name NAME] [--licence TEXT]\n";
         return 2;
     }
-    const std::string name = to_pashto ? lang.substr(0, lang.size() - 8) : lang.substr(8);
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        })) {
-        std::cerr << "dorvanik-import add: a language name is ASCII letters only\n";
+    const auto parsed = dorvanik::parse_lang_name(lang);
+    if (!parsed) {
+        std::cerr << "dorvanik-import add: a language name is ASCII letters only, and not Pashto\n";
         return 2;
     }
+    const std::string& name = parsed->name;
+    const bool to_pashto = parsed->to_pashto;
     std::string error;
     const auto book = dictd.empty() ? dorvanik::dictionary::read_stardict(stardict, error)
                                     : dorvanik::dictionary::read_dictd(dictd, error);
@@ -486,25 +477,52 @@ int add(int argc, char** argv)
 
 int stats(const std::string& path)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::cerr << "dorvanik-import stats: cannot open " << path << "\n";
-        sqlite3_close(db);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    std::string error;
+    dorvanik::sql::LanguageCounts counts;
+    const auto names =
+        rc == SQLITE_OK
+            ? dorvanik::sql::prepare(db.get(), "SELECT code, name FROM language ORDER BY position", error)
+            : nullptr;
+    if (!names || !dorvanik::sql::language_counts(db.get(), counts, error)) {
+        std::cerr << "dorvanik-import stats: cannot read " << path << ": "
+                  << (rc == SQLITE_OK ? error : std::string(sqlite3_errstr(rc))) << "\n";
         return 1;
     }
-    sqlite3_stmt* s = nullptr;
-    const char* sql = "SELECT l.name, sum((p.directions & 1) != 0), sum((p.directions & 2) != 0) FROM pair p "
-                      "JOIN language l ON l.code = p.lang GROUP BY p.lang ORDER BY l.position";
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK) {
-        std::printf("%-12s %10s %10s\n", "language", "to Pashto", "from Pashto");
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            std::printf("%-12s %10lld %10lld\n", reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                        static_cast<long long>(sqlite3_column_int64(s, 1)),
-                        static_cast<long long>(sqlite3_column_int64(s, 2)));
+    std::printf("%-12s %10s %10s\n", "language", "to Pashto", "from Pashto");
+    const bool ok = dorvanik::sql::each_row(db.get(), names.get(), error, [&](sqlite3_stmt* row) {
+        const auto it = counts.find(dorvanik::sql::column_text(row, 0));
+        if (it != counts.end()) {
+            std::printf("%-12s %10lld %10lld\n", dorvanik::sql::column_text(row, 1).c_str(),
+                        static_cast<long long>(it->second.first), static_cast<long long>(it->second.second));
         }
+    });
+    if (!ok) {
+        std::cerr << "dorvanik-import stats: " << error << "\n";
+        return 1;
     }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+    return 0;
+}
+
+int rekey(int argc, char** argv)
+{
+    if (argc != 4 || std::string_view(argv[2]) != "--db") {
+        std::cerr << "usage: dorvanik-import rekey --db FILE\n";
+        return 2;
+    }
+    const std::string path = argv[3];
+    DbWriter db;
+    std::string error;
+    long pairs = 0;
+    long words = 0;
+    if (!db.open_for_rekey(path, error) || !db.rekey(pairs, words, error) || !db.finish(error)) {
+        std::cerr << "dorvanik-import rekey: " << path << ": " << error << "\n";
+        return 1;
+    }
+    std::cout << "dorvanik-import: re-keyed " << pairs << " pairs and " << words << " Pashto spellings in "
+              << path << " by key rules " << dorvanik::key_rules_version << "\n";
     return 0;
 }
 
@@ -513,7 +531,8 @@ const char* usage_text =
     "                             [--dpkg-info DIR]\n"
     "       dorvanik-import add --db FILE (--dictd FILE.index | --stardict FILE.ifo)\n"
     "                           --lang XToPashto|PashtoToX [--code BCP47] [--name NAME]\n"
-    "       dorvanik-import stats FILE\n";
+    "       dorvanik-import stats FILE\n"
+    "       dorvanik-import rekey --db FILE    (makes its search keys again by this version's rules)\n";
 
 } // namespace
 
@@ -552,6 +571,9 @@ int main(int argc, char** argv)
     }
     if (command == "add") {
         return add(argc, argv);
+    }
+    if (command == "rekey") {
+        return rekey(argc, argv);
     }
     if (command == "stats" && argc == 3) {
         return stats(argv[2]);

@@ -194,6 +194,22 @@ std::map<std::string, Term> cldr_subdivisions(std::string_view xml_text)
     return out;
 }
 
+namespace {
+
+std::size_t word_count(const std::string& s)
+{
+    std::size_t words = 0;
+    bool in_word = false;
+    for (const char c : s) {
+        const bool blank = c == ' ';
+        words += !blank && !in_word ? 1 : 0;
+        in_word = !blank;
+    }
+    return words;
+}
+
+} // namespace
+
 std::vector<std::pair<std::string, std::string>> cldr_keyword_pairs(std::string_view other_xml,
                                                                     std::string_view ps_xml)
 {
@@ -257,7 +273,11 @@ std::vector<std::pair<std::string, std::string>> cldr_keyword_pairs(std::string_
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const auto& [cps, words] : other_by_set) {
         const auto it = pashto_by_set.find(cps);
-        if (words.size() == 1 && it != pashto_by_set.end() && it->second.size() == 1) {
+        // A phrase paired with a single Pashto word ("good night" with خوب, sleep) names the
+        // same emoji but means something else; a word with a Pashto phrase ("receive" with
+        // ترلاسه کول) is how Pashto says many words.
+        if (words.size() == 1 && it != pashto_by_set.end() && it->second.size() == 1 &&
+            word_count(words.front()) <= word_count(it->second.front())) {
             const auto original = spelling.find(words.front());
             pairs.emplace_back(original != spelling.end() ? original->second : words.front(),
                                it->second.front());

@@ -2,22 +2,19 @@
 
 #include "../core/normalize.h"
 #include "../core/schema.h"
+#include "../core/sqlite_util.h"
 #include "../core/text.h"
 
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace dorvanik {
 
-namespace {
-
-void bind(sqlite3_stmt* s, int i, std::string_view text)
-{
-    sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-} // namespace
+using sql::bind_text;
 
 DbWriter::DbWriter() = default;
 
@@ -65,10 +62,21 @@ bool DbWriter::create(const std::string& path, std::string& error)
         return false;
     }
     set_meta("format", std::to_string(schema::format_version));
-    return open(path, error);
+    set_meta(schema::key_rules_key, std::to_string(key_rules_version));
+    return open_database(path, true, error);
 }
 
 bool DbWriter::open(const std::string& path, std::string& error)
+{
+    return open_database(path, true, error);
+}
+
+bool DbWriter::open_for_rekey(const std::string& path, std::string& error)
+{
+    return open_database(path, false, error);
+}
+
+bool DbWriter::open_database(const std::string& path, bool check_rules, std::string& error)
 {
     if (db_ == nullptr && sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         error = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
@@ -85,6 +93,14 @@ bool DbWriter::open(const std::string& path, std::string& error)
         error = "not a dictionary database: " + std::string(sqlite3_errmsg(db_));
         return false;
     }
+    // New rows get keys by today's rules; among keys made by other rules they could not be found.
+    const std::string rules = key_rules();
+    if (check_rules && rules != std::to_string(key_rules_version)) {
+        error = "its search keys were made by key rules " + rules + ", this program uses rules " +
+                std::to_string(key_rules_version) + "; re-key it first with: dorvanik-import rekey --db " +
+                path;
+        return false;
+    }
     return exec("BEGIN", error);
 }
 
@@ -94,8 +110,8 @@ bool DbWriter::set_language(std::string_view code, std::string_view name, int po
     if (s == nullptr) {
         return false;
     }
-    bind(s, 1, code);
-    bind(s, 2, name);
+    bind_text(s, 1, code);
+    bind_text(s, 2, name);
     sqlite3_bind_int(s, 3, position);
     const bool ok = sqlite3_step(s) == SQLITE_DONE;
     sqlite3_finalize(s);
@@ -109,7 +125,7 @@ std::string DbWriter::language_code(std::string_view name)
     if (s == nullptr) {
         return code;
     }
-    bind(s, 1, name);
+    bind_text(s, 1, name);
     if (sqlite3_step(s) == SQLITE_ROW) {
         code = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     }
@@ -120,13 +136,13 @@ std::string DbWriter::language_code(std::string_view name)
 std::int64_t DbWriter::source(std::string_view package, std::string_view category, std::string_view licence)
 {
     sqlite3_reset(insert_source_);
-    bind(insert_source_, 1, package);
-    bind(insert_source_, 2, category);
-    bind(insert_source_, 3, licence);
+    bind_text(insert_source_, 1, package);
+    bind_text(insert_source_, 2, category);
+    bind_text(insert_source_, 3, licence);
     sqlite3_step(insert_source_);
     sqlite3_reset(find_source_);
-    bind(find_source_, 1, package);
-    bind(find_source_, 2, category);
+    bind_text(find_source_, 1, package);
+    bind_text(find_source_, 2, category);
     std::int64_t id = 0;
     if (sqlite3_step(find_source_) == SQLITE_ROW) {
         id = sqlite3_column_int64(find_source_, 0);
@@ -147,11 +163,11 @@ bool DbWriter::add_pair(std::string_view lang, std::string_view word, std::strin
         return false;
     }
     sqlite3_reset(insert_pair_);
-    bind(insert_pair_, 1, lang);
-    bind(insert_pair_, 2, word);
-    bind(insert_pair_, 3, word_key);
-    bind(insert_pair_, 4, ps);
-    bind(insert_pair_, 5, ps_key);
+    bind_text(insert_pair_, 1, lang);
+    bind_text(insert_pair_, 2, word);
+    bind_text(insert_pair_, 3, word_key);
+    bind_text(insert_pair_, 4, ps);
+    bind_text(insert_pair_, 5, ps_key);
     sqlite3_bind_int(insert_pair_, 6, directions);
     sqlite3_bind_int64(insert_pair_, 7, source_id);
     return sqlite3_step(insert_pair_) == SQLITE_DONE && sqlite3_changes(db_) > 0;
@@ -167,8 +183,8 @@ bool DbWriter::add_pashto_word(std::string_view word, std::int64_t source_id)
         return false;
     }
     sqlite3_reset(insert_word_);
-    bind(insert_word_, 1, key);
-    bind(insert_word_, 2, word);
+    bind_text(insert_word_, 1, key);
+    bind_text(insert_word_, 2, word);
     sqlite3_bind_int64(insert_word_, 3, source_id);
     return sqlite3_step(insert_word_) == SQLITE_DONE && sqlite3_changes(db_) > 0;
 }
@@ -179,10 +195,75 @@ void DbWriter::set_meta(std::string_view key, std::string_view value)
     if (s == nullptr) {
         return;
     }
-    bind(s, 1, key);
-    bind(s, 2, value);
+    bind_text(s, 1, key);
+    bind_text(s, 2, value);
     sqlite3_step(s);
     sqlite3_finalize(s);
+}
+
+std::string DbWriter::key_rules()
+{
+    std::map<std::string, std::string, std::less<>> meta;
+    std::string error;
+    const auto s = sql::prepare(db_, "SELECT key, value FROM meta", error);
+    if (s) {
+        sql::each_row(db_, s.get(), error,
+                      [&](sqlite3_stmt* row) { meta[sql::column_text(row, 0)] = sql::column_text(row, 1); });
+    }
+    return schema::key_rules_of(meta);
+}
+
+bool DbWriter::rekey(long& pairs, long& words, std::string& error)
+{
+    pairs = 0;
+    words = 0;
+    // Pairs: each key made again from its stored text.
+    {
+        const auto read = sql::prepare(db_, "SELECT id, word, ps FROM pair", error);
+        const auto write = sql::prepare(db_, "UPDATE pair SET word_key=?2, ps_key=?3 WHERE id=?1", error);
+        if (!read || !write) {
+            return false;
+        }
+        std::vector<std::pair<std::int64_t, std::pair<std::string, std::string>>> rows;
+        if (!sql::each_row(db_, read.get(), error, [&](sqlite3_stmt* row) {
+                rows.push_back(
+                    {sqlite3_column_int64(row, 0),
+                     {normalise_key(sql::column_text(row, 1)), normalise_key(sql::column_text(row, 2))}});
+            })) {
+            return false;
+        }
+        for (const auto& [id, keys] : rows) {
+            sqlite3_reset(write.get());
+            sqlite3_bind_int64(write.get(), 1, id);
+            bind_text(write.get(), 2, keys.first);
+            bind_text(write.get(), 3, keys.second);
+            if (sqlite3_step(write.get()) != SQLITE_DONE) {
+                error = sqlite3_errmsg(db_);
+                return false;
+            }
+            ++pairs;
+        }
+    }
+    // Word-list spellings: keyed by their key, so written anew (two may now share one key).
+    {
+        const auto read = sql::prepare(db_, "SELECT word, source_id FROM pashto_word ORDER BY key", error);
+        if (!read) {
+            return false;
+        }
+        std::vector<std::pair<std::string, std::int64_t>> spellings;
+        if (!sql::each_row(db_, read.get(), error,
+                           [&](sqlite3_stmt* row) {
+                               spellings.emplace_back(sql::column_text(row, 0), sqlite3_column_int64(row, 1));
+                           }) ||
+            !exec("DELETE FROM pashto_word", error)) {
+            return false;
+        }
+        for (const auto& [word, source_id] : spellings) {
+            words += add_pashto_word(word, source_id) ? 1 : 0;
+        }
+    }
+    set_meta(schema::key_rules_key, std::to_string(key_rules_version));
+    return true;
 }
 
 bool DbWriter::finish(std::string& error)

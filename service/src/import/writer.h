@@ -21,8 +21,13 @@ public:
 
     // A new database at path (an existing file there is replaced).
     bool create(const std::string& path, std::string& error);
-    // An existing database, to add a dictionary to it.
+    // An existing database, to add a dictionary to it; refused when its keys were made by other
+    // key rules than this program's (see rekey).
     bool open(const std::string& path, std::string& error);
+    // An existing database whatever its key rules, to re-key it.
+    bool open_for_rekey(const std::string& path, std::string& error);
+    // Makes every key again by this program's key rules and records them; counts what it wrote.
+    bool rekey(long& pairs, long& words, std::string& error);
 
     bool set_language(std::string_view code, std::string_view name, int position);
     // The code of the language called name, or empty.
@@ -39,6 +44,8 @@ public:
 
 private:
     bool exec(const char* sql, std::string& error);
+    bool open_database(const std::string& path, bool check_rules, std::string& error);
+    std::string key_rules();
     sqlite3_stmt* prepare(const char* sql);
 
     sqlite3* db_ = nullptr;

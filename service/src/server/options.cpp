@@ -1,9 +1,11 @@
 #include "options.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace dorvanik {
 
@@ -48,6 +50,22 @@ bool parse_listen(std::string_view s, std::string& host, int& port)
     return true;
 }
 
+// host[:port]: a DNS name, an IPv4 address or a bracketed IPv6 address, and digits after a colon.
+bool is_host_name(std::string_view s)
+{
+    if (s.empty() || s.size() > 255) {
+        return false;
+    }
+    for (const char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string Options::host_header() const
@@ -87,6 +105,18 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
             }
             return argv[++i];
         };
+        // The value of a numeric option, from min to max.
+        auto number = [&](std::string_view name, long min, long max, std::size_t& to) {
+            const char* v = value(name);
+            long n = 0;
+            if (v == nullptr || !parse_number(v, min, max, n)) {
+                error = std::string(name) + " wants a number from " + std::to_string(min) + " to " +
+                        std::to_string(max);
+                return false;
+            }
+            to = static_cast<std::size_t>(n);
+            return true;
+        };
         if (arg == "--listen") {
             const char* v = value(arg);
             if (v == nullptr) {
@@ -104,21 +134,24 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
             out.db = v;
             out.db_given = true;
         } else if (arg == "--threads") {
-            const char* v = value(arg);
-            long n = 0;
-            if (v == nullptr || !parse_number(v, 1, 4096, n)) {
-                error = "--threads wants a number from 1 to 4096";
+            if (!number(arg, 1, 256, out.threads)) {
                 return false;
             }
-            out.threads = static_cast<std::size_t>(n);
+        } else if (arg == "--max-connections") {
+            if (!number(arg, 1, 1000000, out.max_connections)) {
+                return false;
+            }
         } else if (arg == "--cache-pages") {
-            const char* v = value(arg);
-            long n = 0;
-            if (v == nullptr || !parse_number(v, 0, 1000000, n)) {
-                error = "--cache-pages wants a number from 0 to 1000000";
+            if (!number(arg, 0, 1000000, out.cache_pages)) {
                 return false;
             }
-            out.cache_pages = static_cast<std::size_t>(n);
+        } else if (arg == "--public-host") {
+            const char* v = value(arg);
+            if (v == nullptr || !is_host_name(v)) {
+                error = "--public-host wants a host name with an optional port, e.g. dict.example.org:8428";
+                return false;
+            }
+            out.public_hosts.emplace_back(v);
         } else if (arg == "--allow-non-loopback") {
             out.allow_non_loopback = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -128,18 +161,25 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
             return false;
         }
     }
+    if (out.threads == 0) {
+        out.threads = std::max(1u, std::thread::hardware_concurrency());
+    }
     return true;
 }
 
 const char* usage()
 {
     return "usage: dorvanik-service [--listen HOST:PORT] [--db PATH] [--threads N] [--cache-pages N]\n"
-           "                        [--allow-non-loopback]\n"
+           "                        [--max-connections N] [--public-host HOST[:PORT]]... "
+           "[--allow-non-loopback]\n"
            "  --listen HOST:PORT    address to serve on (default 127.0.0.1:8428; loopback only unless\n"
            "                        --allow-non-loopback is given)\n"
            "  --db PATH             dictionary database built by dorvanik-import (default: the build's)\n"
-           "  --threads N           worker threads; each keep-alive client holds one (default 96)\n"
-           "  --cache-pages N       finished pages kept for repeated requests (default 8192, 0: none)\n";
+           "  --threads N           threads serving every connection between them (default: one per core)\n"
+           "  --max-connections N   connections open at once; more get 503 (default 10000)\n"
+           "  --cache-pages N       searches kept for repeated requests (default 8192, 0: none)\n"
+           "  --public-host H[:P]   a name clients reach the service by, which links may use (the listen\n"
+           "                        address, localhost, 127.0.0.1 and [::1] always may); repeatable\n";
 }
 
 } // namespace dorvanik

@@ -2,6 +2,7 @@
 // Command line of dorvanik-service.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace dorvanik {
 
@@ -12,8 +13,10 @@ struct Options
     std::string db;
     bool db_given = false;
     bool allow_non_loopback = false;
-    std::size_t threads = 96;
+    std::size_t threads = 0;             // 0: one per core
+    std::size_t max_connections = 10000; // open at once; more are answered 503 and closed
     std::size_t cache_pages = 8192;
+    std::vector<std::string> public_hosts; // host[:port] names links may use besides the listen address
     bool show_help = false;
 
     // host:port as a client writes it in a Host header ("[::1]:8428" for IPv6).
