@@ -57,7 +57,7 @@ void ClipboardWatcher::onRead(const std::optional<QString>& text, bool whole)
     if (text && textCopied) {
         runEngineHandler([&] { textCopied(*text, whole); });
     }
-    Q_EMIT changeRead();
+    Q_EMIT changeRead(text.has_value());
 }
 
 } // namespace dorvanik::platform

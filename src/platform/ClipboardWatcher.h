@@ -38,9 +38,9 @@ public:
     std::function<void(const QString& text, bool whole)> textCopied;
 
 Q_SIGNALS:
-    // A change has been dealt with: its text was read, or it offered none, or its owner did not
-    // answer in time.
-    void changeRead();
+    // A change has been dealt with: its text was read (offeredText), or it offered none, or its
+    // owner did not answer in time.
+    void changeRead(bool offeredText);
 
 private:
     void onChanged();

@@ -3,8 +3,11 @@
 #include "lookup/AddressBytes.h"
 #include "platform/BrowserView.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
@@ -14,6 +17,28 @@ PrivateHome::PrivateHome()
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done()) {
+        return true;
+    }
+    // The engine's work on this thread runs as the loop's events: the loop waits for them rather
+    // than sleeping between looks, so that a page load is not drawn out by the waiting itself.
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs) {
+            loop.quit();
+        }
+    });
+    tick.start();
+    loop.exec();
+    return done();
 }
 
 QString unreachableBase()
@@ -31,7 +56,7 @@ QString pageText(dorvanik::platform::BrowserView* view)
     // The engine answers later; the answer may outlive this wait.
     auto answer = std::make_shared<std::optional<QString>>();
     view->readDocument({}, [answer](const dorvanik::platform::DocumentContent& c) { *answer = c.text; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 5000)) {
+    if (!waitUntil([&] { return answer->has_value(); }, 5000)) {
         qWarning("The page text did not arrive");
         return {};
     }
@@ -42,7 +67,7 @@ QVariant evaluate(dorvanik::platform::BrowserView* view, const QString& script)
 {
     auto answer = std::make_shared<std::optional<QVariant>>();
     view->enginePage()->runJavaScript(script, [answer](const QVariant& v) { *answer = v; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 5000)) {
+    if (!waitUntil([&] { return answer->has_value(); }, 5000)) {
         return {};
     }
     return **answer;
@@ -59,7 +84,7 @@ bool loadAndWait(dorvanik::platform::BrowserView* view, const QString& address)
             }
         });
     view->navigate(address);
-    const bool ok = QTest::qWaitFor([&] { return loaded; }, 15000);
+    const bool ok = waitUntil([&] { return loaded; }, 15000);
     QObject::disconnect(connection);
     return ok;
 }

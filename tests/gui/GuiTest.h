@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace dorvanik::platform {
@@ -58,6 +59,10 @@ inline dorvanik::ServiceSettings settingsFor(const QString& serviceBase, const Q
 {
     return dorvanik::ServiceSettings{serviceBase, siteBase, QStringLiteral("4286")};
 }
+
+// Runs the event loop until `done` holds or the time is up; returns whether it holds. Unlike
+// QTest::qWaitFor it never sleeps between looks.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs);
 
 // The base of an address where nothing listens.
 QString unreachableBase();

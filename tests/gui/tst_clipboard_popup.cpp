@@ -21,6 +21,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -205,6 +206,14 @@ void TestClipboardPopup::clipboardIsEmptyAfterStart()
     QVERIFY(exitCode != 0);
 }
 
+// Whether one of the reads the spy saw found no text: the read of a copy without text, or of an
+// owner that never answered, as opposed to a late read of an earlier text.
+static bool offeredNoText(const QSignalSpy& read)
+{
+    return std::any_of(read.begin(), read.end(),
+                       [](const QList<QVariant>& arguments) { return !arguments.value(0).toBool(); });
+}
+
 void TestClipboardPopup::copiedWordShowsPopup()
 {
     start();
@@ -257,8 +266,13 @@ void TestClipboardPopup::copiesThatShowNothing()
     m_main->controls().translateCopiedWordCheck->setChecked(ticked);
     QSignalSpy read(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
     m_copier->copy(bytes, type);
-    QTRY_VERIFY_WITH_TIMEOUT(!read.isEmpty(), 10000);
-    QCOMPARE(m_main->lastCopiedText(), lastCopied);
+    // A late notice of the earlier copy may be read first: wait for the read of this one.
+    if (type == QLatin1String("UTF8_STRING")) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_main->lastCopiedText(), lastCopied, 10000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(offeredNoText(read), 10000);
+        QCOMPARE(m_main->lastCopiedText(), lastCopied);
+    }
     QVERIFY(!m_popup->isVisible());
     // Nothing was shown, so the popup's view was never made.
     QVERIFY(!m_popup->hasResultsView());
@@ -370,7 +384,11 @@ void TestClipboardPopup::silentOwnerHoldsNothingUp()
     QStringList events;
     QSignalSpy read(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
     connect(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead, this,
-            [&] { events.append(QStringLiteral("read")); });
+            [&](bool offeredText) {
+                if (!offeredText) {
+                    events.append(QStringLiteral("read"));
+                }
+            });
     const auto changed = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [&] {
         QTimer::singleShot(0, this, [&] { events.append(QStringLiteral("loop turned")); });
     });
@@ -379,7 +397,7 @@ void TestClipboardPopup::silentOwnerHoldsNothingUp()
     for (int i = 0; i < 200; ++i) {
         silent.take();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!read.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(offeredNoText(read), 10000);
     disconnect(changed);
     QVERIFY(events.size() >= 2);
     QCOMPARE(events.first(), QStringLiteral("loop turned"));
