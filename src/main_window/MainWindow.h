@@ -3,6 +3,8 @@
 #include "lookup/Settings.h"
 #include "platform/Window.h"
 
+#include <memory>
+
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -15,6 +17,7 @@ class QPushButton;
 namespace dorvanik::platform {
 class BrowserView;
 class StatusBar;
+class TrayIcon;
 } // namespace dorvanik::platform
 
 // The main window: two lookup panels, the main results view, the word list shortcut, the
@@ -58,6 +61,7 @@ public:
         QMenu* toPashtoLanguageMenu = nullptr;
         QMenu* fromPashtoLanguageMenu = nullptr;
         QMenu* trayMenu = nullptr;
+        QAction* trayExitAction = nullptr;
     };
 
     explicit MainWindow(const dorvanik::ServiceSettings& settings, QWidget* parent = nullptr);
@@ -72,6 +76,12 @@ public:
     void searchFromPashto();
     void openHelp();
 
+    // Residence in the notification area.
+    void restInTray();
+    void returnFromTray();
+    void endProgram();
+    dorvanik::platform::TrayIcon* trayIcon() const { return m_tray.get(); }
+
 protected:
     void onActivated() override;
     void onCloseRequested(bool& canClose) override;
@@ -80,6 +90,8 @@ private:
     void buildControls();
     void buildMenus();
     void bindEvents();
+    void bindTray();
+    void bindNoticesBanner();
     void searchInResultsView(const QString& word, const QString& lang);
     void showSearchProgress(int progress, int maximum);
     void placeSearchProgress(int panel, const QRect& rect);
@@ -87,4 +99,6 @@ private:
     Controls m_controls;
     dorvanik::ServiceSettings m_settings;
     QString m_clientCode;
+
+    std::unique_ptr<dorvanik::platform::TrayIcon> m_tray;
 };

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/UserError.h"
 
+#include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,6 +12,8 @@ namespace dorvanik::platform {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setQuitOnLastWindowClosed(false);
+    // The session manager's question whether the program may end comes before the session ends.
+    connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
 }
 
 Application::~Application() = default;
@@ -27,14 +30,31 @@ int Application::run()
 
 void Application::terminate()
 {
-    quit();
+    // quit() would first ask every window to close, and the main window refuses.
+    exit(0);
 }
 
 void Application::minimize()
 {
-    if (QWidget* window = activeWindow()) {
-        window->showMinimized();
+    if (m_mainWindow && m_mainWindow->isVisible() && !m_mainWindow->isMinimized()) {
+        m_mainWindow->setWindowState(m_mainWindow->windowState() | Qt::WindowMinimized);
     }
+}
+
+void Application::endSession()
+{
+    terminate();
+}
+
+bool Application::event(QEvent* event)
+{
+    // A request to end that comes from the desktop rather than from the program: the session
+    // manager's end of the session.
+    if (event->type() == QEvent::Quit && event->spontaneous()) {
+        endSession();
+        return true;
+    }
+    return QApplication::event(event);
 }
 
 void Application::noteActivation(QObject* receiver, QEvent* event)

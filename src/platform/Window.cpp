@@ -2,9 +2,13 @@
 
 #include "platform/Application.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
+
+#include <utility>
 
 namespace dorvanik::platform {
 
@@ -15,7 +19,8 @@ bool Window::event(QEvent* event)
         m_activatedBefore = true;
         const auto* application = Application::instance();
         const auto* from = application ? dynamic_cast<const Window*>(application->activatedFrom()) : nullptr;
-        if (first || (from && from != this)) {
+        const bool asked = std::exchange(m_nextActivationCounts, false);
+        if (first || asked || (from && from != this)) {
             onActivated();
         }
     }
@@ -38,6 +43,27 @@ void Window::closeEvent(QCloseEvent* event)
         event->accept();
     } else {
         event->ignore();
+    }
+}
+
+void Window::showInFront()
+{
+    if (!isVisible() || isMinimized()) {
+        m_nextActivationCounts = true;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    // The window system may have reported the window minimised once more after it was hidden;
+    // shown in that state it would come back minimised.
+    if (QWindow* handle = windowHandle()) {
+        handle->setWindowStates(handle->windowStates() & ~Qt::WindowMinimized);
+    }
+    show();
+    raise();
+    activateWindow();
+    // Hidden a moment ago, the window may still hold the keyboard as far as the window system has
+    // told Qt; then no activation would follow, and typing would reach no control.
+    if (!isActiveWindow() && QGuiApplication::focusWindow() == windowHandle()) {
+        QApplication::setActiveWindow(this);
     }
 }
 
