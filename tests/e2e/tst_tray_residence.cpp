@@ -24,7 +24,11 @@ public:
 
     bool start()
     {
-        // The server picks a free display and tells its number.
+        // The server picks a free display and tells its number. What the programs print beyond
+        // that is left unread: it must never fill a pipe and stop them.
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+        m_windowManager.setStandardErrorFile(QProcess::nullDevice());
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
@@ -37,23 +41,54 @@ public:
             number += m_server.readAllStandardOutput();
         }
         if (number.trimmed().isEmpty()) {
+            qWarning("The X server told no display number");
             return false;
         }
         m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         m_windowManager.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
         m_windowManager.start(QStringLiteral("openbox"), {});
-        return m_windowManager.waitForStarted() && startTrayHost();
+        // The tray host docks once the window manager runs.
+        const auto windowManagerReady = [this] {
+            return tool(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id"));
+        };
+        if (!m_windowManager.waitForStarted() || !QTest::qWaitFor(windowManagerReady, 20000)) {
+            qWarning("No window manager came up on %s", qPrintable(m_display));
+            return false;
+        }
+        if (!startTrayHost()) {
+            qWarning("No tray host came up on %s", qPrintable(m_display));
+            return false;
+        }
+        return true;
     }
 
     bool startTrayHost()
     {
-        m_tray.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
-        m_tray.start(QStringLiteral("trayer"),
-                     {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-                      QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                      QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--heighttype"),
-                      QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("24")});
-        return m_tray.waitForStarted();
+        // Ready once its panel is on the screen; now and then it does not come up, and a second
+        // start does.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_tray.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
+            m_tray.setStandardOutputFile(QProcess::nullDevice());
+            m_tray.setStandardErrorFile(QProcess::nullDevice());
+            m_tray.start(QStringLiteral("trayer"),
+                         {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                          QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                          QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--heighttype"),
+                          QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("24")});
+            const auto panelShown = [this] {
+                return !tool(QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("^panel$")})
+                            .isEmpty();
+            };
+            if (m_tray.waitForStarted() && QTest::qWaitFor(panelShown, 10000)) {
+                return true;
+            }
+            stop(m_tray);
+        }
+        return false;
     }
 
     void stopTrayHost() { stop(m_tray); }
@@ -207,9 +242,12 @@ void TestTrayResidence::clickIcon(const QString& button)
 {
     QString icon;
     QTRY_VERIFY_WITH_TIMEOUT(!(icon = iconWindow()).isEmpty(), 15000);
+    // Near the corner away from the balloon tip, which points at the icon from above.
+    const QSize size = m_desktop->size(icon);
     m_desktop->tool(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("5"),
-                     QStringLiteral("5"), QStringLiteral("click"), button});
+                    {QStringLiteral("mousemove"), QStringLiteral("--window"), icon,
+                     QString::number(size.width() * 3 / 4), QString::number(size.height() - 2),
+                     QStringLiteral("click"), button});
 }
 
 void TestTrayResidence::closeRestsInTrayAndIconBringsBack_data()
@@ -223,7 +261,7 @@ void TestTrayResidence::closeRestsInTrayAndIconBringsBack()
 {
     QFETCH(QStringList, command);
     startClient();
-    QVERIFY(!iconWindow().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!iconWindow().isEmpty(), 15000);
     if (command.first() == QStringLiteral("windowminimize")) {
         command.append(m_mainWindow);
     }
