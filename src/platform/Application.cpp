@@ -3,7 +3,6 @@
 #include "platform/Dialogs.h"
 #include "platform/UserError.h"
 
-#include <QSessionManager>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,8 +11,6 @@ namespace dorvanik::platform {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setQuitOnLastWindowClosed(false);
-    // The session manager's question whether the program may end comes before the session ends.
-    connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { endSession(); });
 }
 
 Application::~Application() = default;
@@ -48,9 +45,10 @@ void Application::endSession()
 
 bool Application::event(QEvent* event)
 {
-    // A request to end that comes from the desktop rather than from the program: the session
-    // manager's end of the session.
-    if (event->type() == QEvent::Quit && event->spontaneous()) {
+    // The program itself ends with terminate(), never with a quit request: a quit request comes
+    // from the desktop, the session manager ending the session. Left to Qt, it would first ask
+    // every window to close, and the main window's refusal would hold the logout up.
+    if (event->type() == QEvent::Quit) {
         endSession();
         return true;
     }

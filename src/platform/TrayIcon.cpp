@@ -2,7 +2,6 @@
 
 #include "platform/Application.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>

@@ -10,11 +10,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <memory>
 
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void toTrayAndBack_data();
     void toTrayAndBack();
     void trayMenuHoldsExitOnly();
+    void sessionEndEndsTheLoop();
 
 private:
     void showForm();
@@ -194,6 +197,22 @@ void TestTray::trayMenuHoldsExitOnly()
     QCOMPARE(menu->actions().first()->text(), QStringLiteral("Exit"));
     QCOMPARE(menu->actions().first(), ui().trayExitAction);
     QVERIFY(!menu->defaultAction());
+}
+
+// At the end of the desktop session the session manager asks the program to quit: the event loop
+// ends at once, without asking the main window, which would go to the notification area instead.
+void TestTray::sessionEndEndsTheLoop()
+{
+    showForm();
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    });
+    QTimer::singleShot(20000, &loop, [&loop] { loop.exit(1); });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(m_form->isVisible());
+    QVERIFY(balloonTexts().isEmpty());
 }
 
 DORVANIK_GUI_TEST_MAIN(TestTray)
