@@ -16,4 +16,15 @@ QString plainOfflinePage()
         "Please connect to the Internet and try again...<br>");
 }
 
+QString placeholderBanner()
+{
+    return QStringLiteral("<html><body ondragover=\"window.event.returnValue=false;\" bgcolor=\"tan\">"
+                          "<center><h1>Advertisement</h1></center></body></html>");
+}
+
+QString placeholderBannerAddress()
+{
+    return QStringLiteral("about:") + placeholderBanner();
+}
+
 } // namespace dorvanik

@@ -12,4 +12,10 @@ QString offlinePageAddress();
 // error page.
 QString plainOfflinePage();
 
+// What the notices banner shows when the notices page cannot be shown, as document text.
+QString placeholderBanner();
+
+// The same banner as an "about:" address that carries the page, for the banner's Go.
+QString placeholderBannerAddress();
+
 } // namespace dorvanik

@@ -1,5 +1,6 @@
 #include "main_window/MainWindow.h"
 
+#include "lookup/NoticesBanner.h"
 #include "lookup/SearchAddress.h"
 #include "lookup/WelcomePage.h"
 #include "platform/AccessKeyLabel.h"
@@ -8,6 +9,7 @@
 #include "platform/Desktop.h"
 #include "platform/KeyUpWatcher.h"
 #include "platform/StatusBar.h"
+#include "platform/TrayIcon.h"
 #include "resources/Pictures.h"
 #include "results/ResultsViewGuard.h"
 
@@ -99,6 +101,8 @@ MainWindow::MainWindow(const dorvanik::ServiceSettings& settings, QWidget* paren
     bindEvents();
     bindLanguagePickers();
     bindWordList();
+    bindTray();
+    bindNoticesBanner();
     setFixedSize(sizeHint());
 
     // The progress bar lives in the second status panel, with no border of its own.
@@ -253,11 +257,6 @@ void MainWindow::bindEvents()
         placeSearchProgress(index, rect);
     };
 
-    connect(c.exitAction, &QAction::triggered, this, [] {
-        if (auto* application = dorvanik::platform::Application::instance()) {
-            application->minimize();
-        }
-    });
     connect(c.fromPashtoAction, &QAction::triggered, this,
             [this] { m_controls.pashtoWordEdit->setFocus(Qt::OtherFocusReason); });
     connect(c.toPashtoAction, &QAction::triggered, this,
@@ -273,17 +272,7 @@ void MainWindow::onActivated()
         c.resultsView->showHtml(dorvanik::welcomePage(dorvanik::welcomePageBody()));
     }
     fetchLanguageList();
-    c.noticesBanner->navigate(m_settings.siteBase +
-                              QStringLiteral("/alerts/index.php?version=1&software=PC"));
-}
-
-void MainWindow::onCloseRequested(bool& canClose)
-{
-    // Until the program can rest in the notification area, closing the main window ends it.
-    canClose = true;
-    if (auto* application = dorvanik::platform::Application::instance()) {
-        application->terminate();
-    }
+    c.noticesBanner->navigate(dorvanik::noticesPageAddress(m_settings.siteBase));
 }
 
 void MainWindow::searchInResultsView(const QString& word, const QString& lang)

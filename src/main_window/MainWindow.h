@@ -4,6 +4,7 @@
 #include "platform/Window.h"
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -21,6 +22,7 @@ class BrowserView;
 struct DocumentContent;
 class ClipboardWatcher;
 class StatusBar;
+class TrayIcon;
 } // namespace dorvanik::platform
 
 // The main window: two lookup panels, the main results view, the word list shortcut, the
@@ -64,6 +66,7 @@ public:
         QMenu* toPashtoLanguageMenu = nullptr;
         QMenu* fromPashtoLanguageMenu = nullptr;
         QMenu* trayMenu = nullptr;
+        QAction* trayExitAction = nullptr;
     };
 
     explicit MainWindow(const dorvanik::ServiceSettings& settings, QWidget* parent = nullptr);
@@ -88,6 +91,12 @@ public:
     const QString& lastCopiedText() const { return m_lastCopiedText; }
     dorvanik::platform::ClipboardWatcher* clipboardWatcher() const { return m_clipboardWatcher; }
 
+    // Residence in the notification area.
+    void restInTray();
+    void returnFromTray();
+    void endProgram();
+    dorvanik::platform::TrayIcon* trayIcon() const { return m_tray.get(); }
+
 protected:
     void onActivated() override;
     void onCloseRequested(bool& canClose) override;
@@ -96,6 +105,8 @@ private:
     void buildControls();
     void buildMenus();
     void bindEvents();
+    void bindTray();
+    void bindNoticesBanner();
     void searchInResultsView(const QString& word, const QString& lang);
     void showSearchProgress(int progress, int maximum);
     void placeSearchProgress(int panel, const QRect& rect);
@@ -123,4 +134,6 @@ private:
     dorvanik::platform::ClipboardWatcher* m_clipboardWatcher = nullptr;
     PopupWindow* m_popupWindow = nullptr;
     QString m_lastCopiedText;
+
+    std::unique_ptr<dorvanik::platform::TrayIcon> m_tray;
 };

@@ -27,14 +27,32 @@ int Application::run()
 
 void Application::terminate()
 {
-    quit();
+    // quit() would first ask every window to close, and the main window refuses.
+    exit(0);
 }
 
 void Application::minimize()
 {
-    if (QWidget* window = activeWindow()) {
-        window->showMinimized();
+    if (m_mainWindow && m_mainWindow->isVisible() && !m_mainWindow->isMinimized()) {
+        m_mainWindow->setWindowState(m_mainWindow->windowState() | Qt::WindowMinimized);
     }
+}
+
+void Application::endSession()
+{
+    terminate();
+}
+
+bool Application::event(QEvent* event)
+{
+    // The program itself ends with terminate(), never with a quit request: a quit request comes
+    // from the desktop, the session manager ending the session. Left to Qt, it would first ask
+    // every window to close, and the main window's refusal would hold the logout up.
+    if (event->type() == QEvent::Quit) {
+        endSession();
+        return true;
+    }
+    return QApplication::event(event);
 }
 
 void Application::noteActivation(QObject* receiver, QEvent* event)

@@ -45,6 +45,11 @@ void ClipboardWatcher::start()
     m_watching = true;
 }
 
+void ClipboardWatcher::stop()
+{
+    m_watching = false;
+}
+
 void ClipboardWatcher::onChanged()
 {
     if (m_watching) {

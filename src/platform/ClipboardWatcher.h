@@ -30,8 +30,9 @@ public:
     bool canWatch() const;
     // Empties the clipboard: whatever was copied before is gone.
     void empty();
-    // From now on every change of the clipboard is read.
+    // From now on every change of the clipboard is read; stop() ends that.
     void start();
+    void stop();
 
     // The text of a change, from its start, and whether it is whole (false: cut at kReadLimit).
     // Runs through the error dispatcher.

@@ -17,6 +17,11 @@ public:
     // Centres the window on the primary screen.
     void centreOnScreen();
 
+    // Shows the window in its normal state, in front and active. When it was hidden or minimised,
+    // this return counts as one activation, wherever it comes from: the user has asked for the
+    // window back.
+    void showInFront();
+
 protected:
     virtual void onActivated() {}
     virtual void onShown() {}
@@ -28,6 +33,7 @@ protected:
 
 private:
     bool m_activatedBefore = false;
+    bool m_nextActivationCounts = false;
 };
 
 } // namespace dorvanik::platform

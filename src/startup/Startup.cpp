@@ -46,6 +46,7 @@ int runProgram(int argc, char** argv)
     }
 
     auto mainWindow = std::make_unique<MainWindow>(settings);
+    application.setMainWindow(mainWindow.get());
     auto popupWindow = std::make_unique<PopupWindow>(settings);
     mainWindow->setPopupWindow(popupWindow.get());
     auto wordListWindow = std::make_unique<WordListWindow>();
