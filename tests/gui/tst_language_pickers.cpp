@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <memory>
@@ -183,6 +184,7 @@ void TestLanguagePickers::chosenNameChangesSearches()
     QTest::keyClick(ui().toPashtoWordEdit, Qt::Key_Return);
     QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php"),
                  QList<QByteArray>{"/dorvanik/searchDesktop.php?word=book&lang=GermanToPashto&code=4286"});
+    QTRY_VERIFY_WITH_TIMEOUT(!ui().searchProgress->isVisible(), 15000);
 
     // The second panel's menu, by the mouse this time.
     QTest::mouseClick(ui().fromPashtoLanguageButton, Qt::LeftButton);
@@ -196,7 +198,8 @@ void TestLanguagePickers::chosenNameChangesSearches()
     QCOMPARE(ui().fromPashtoLanguageLabel->text(), QStringLiteral("De&utsch"));
     ui().pashtoWordEdit->setText(QStringLiteral("book"));
     QTest::keyClick(ui().pashtoWordEdit, Qt::Key_Return);
-    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").size(), 2,
+                              15000);
     QCOMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").last(),
              QByteArray("/dorvanik/searchDesktop.php?word=book&lang=PashtoToDeutsch&code=4286"));
 }

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void enterSearchesOncePerPress_data();
     void enterSearchesOncePerPress();
     void searchButtonAndEmptyWord();
+    void secondSearchWhileFirstLoads();
     void unreachableServiceShowsOfflinePage();
     void activationFromProgramWindowOnly();
     void returnFromOwnBoxIsNoActivation();
@@ -315,6 +316,18 @@ void TestMainWindow::searchButtonAndEmptyWord()
     QVERIFY(ui().searchProgress->isVisible());
     QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php"),
                  QList<QByteArray>{"/dorvanik/searchDesktop.php?word=&lang=EnglishToPashto&code=4286"});
+}
+
+void TestMainWindow::secondSearchWhileFirstLoads()
+{
+    showForm(m_service->base());
+    QTRY_VERIFY(guitest::pageText(ui().resultsView).contains(QStringLiteral("Software Developer:")));
+    ui().toPashtoWordEdit->setText(QStringLiteral("book"));
+    QTest::keyClick(ui().toPashtoWordEdit, Qt::Key_Return);
+    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").size(), 1);
+    ui().pashtoWordEdit->setText(QStringLiteral("x"));
+    QTest::keyClick(ui().pashtoWordEdit, Qt::Key_Return);
+    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").size(), 2);
 }
 
 void TestMainWindow::unreachableServiceShowsOfflinePage()
