@@ -1,5 +1,7 @@
 #include "platform/ClipboardReader.h"
 
+#include "platform/X11.h"
+
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
@@ -48,14 +50,14 @@ ClipboardReader::ClipboardReader(xcb_connection_t* connection, qsizetype readLim
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    m_clipboard = intern("CLIPBOARD");
-    m_incremental = intern("INCR");
-    m_targets[0] = intern(kTargetNames[0]);
-    m_targets[1] = intern(kTargetNames[1]);
+    m_clipboard = x11::internAtom(m_connection, "CLIPBOARD");
+    m_incremental = x11::internAtom(m_connection, "INCR");
+    m_targets[0] = x11::internAtom(m_connection, kTargetNames[0]);
+    m_targets[1] = x11::internAtom(m_connection, kTargetNames[1]);
     m_targets[kLatin1Target] = XCB_ATOM_STRING;
     // Two properties in turn, so that a late answer to a request given up is told from the next.
-    m_properties[0] = intern("DORVANIK_CLIPBOARD_A");
-    m_properties[1] = intern("DORVANIK_CLIPBOARD_B");
+    m_properties[0] = x11::internAtom(m_connection, "DORVANIK_CLIPBOARD_A");
+    m_properties[1] = x11::internAtom(m_connection, "DORVANIK_CLIPBOARD_B");
     xcb_flush(m_connection);
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
@@ -76,13 +78,6 @@ ClipboardReader::~ClipboardReader()
     delete m_notifier;
     xcb_destroy_window(m_connection, m_window);
     xcb_disconnect(m_connection);
-}
-
-quint32 ClipboardReader::intern(const char* name)
-{
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? quint32(reply->atom) : quint32(XCB_ATOM_NONE);
 }
 
 bool ClipboardReader::isText(quint32 type) const

@@ -45,7 +45,6 @@ private:
     void onPart();
     void finish(std::optional<QByteArray> bytes, bool whole);
     bool isText(quint32 type) const;
-    quint32 intern(const char* name);
 
     xcb_connection_t* m_connection;
     qsizetype m_readLimit;

@@ -1,6 +1,7 @@
 #include "platform/Desktop.h"
 
 #include "lookup/AddressBytes.h"
+#include "platform/X11.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QGuiApplication>
 #include <QUrl>
 #include <QWidget>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,28 +36,14 @@ void registerProgramFonts()
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
 }
 
-namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
-
 void keepOffTaskbar(QWidget& window)
 {
-    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) {
+    xcb_connection_t* connection = x11::toolkitConnection();
+    if (!connection) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
     const auto native = xcb_window_t(window.winId());
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t state = x11::internAtom(connection, "_NET_WM_STATE");
     // The window manager reads the state when the window maps, and may drop it when it unmaps:
     // the toolkit merges its own states into what stands there.
     std::vector<xcb_atom_t> states;
@@ -70,7 +55,7 @@ void keepOffTaskbar(QWidget& window)
     }
     std::free(reply);
     for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        const xcb_atom_t atom = internAtom(connection, name);
+        const xcb_atom_t atom = x11::internAtom(connection, name);
         if (std::find(states.begin(), states.end(), atom) == states.end()) {
             states.push_back(atom);
         }

@@ -1,14 +1,13 @@
 #include "platform/Window.h"
 
 #include "platform/Application.h"
+#include "platform/X11.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-
-#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,27 +19,18 @@ namespace dorvanik::platform {
 
 namespace {
 
-xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 // A window that was iconified before it was hidden keeps the marks of it: the window manager's
 // state record, and the start-iconified hint that Qt only resets after it has mapped the window
 // again. Mapped with them, the window would come back iconified. A hidden window's state belongs
 // to the program, so both go before the window is shown again.
 void forgetIconifiedState(QWidget& window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window.windowHandle()) {
+    xcb_connection_t* connection = x11::toolkitConnection();
+    if (!connection || !window.windowHandle()) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
-    if (const xcb_atom_t state = atomNamed(connection, "_NET_WM_STATE"); state != XCB_ATOM_NONE) {
+    if (const xcb_atom_t state = x11::internAtom(connection, "_NET_WM_STATE"); state != XCB_ATOM_NONE) {
         xcb_delete_property(connection, id, state);
     }
     // WM_HINTS: nine numbers, the first the flags; flag 2 says the third is the initial state.
