@@ -3,6 +3,7 @@
 // page, the activation steps, the help command and the results view guard.
 #include "FixtureServer.h"
 #include "GuiTest.h"
+#include "TestWorld.h"
 
 #include "lookup/WelcomePage.h"
 #include "main_window/MainWindow.h"
@@ -72,11 +73,8 @@ private:
     void activateByWindowManager(QWidget* window);
     const MainWindow::Controls& ui() const { return m_form->controls(); }
 
-    std::unique_ptr<guitest::PrivateHome> m_home;
-    std::unique_ptr<FixtureServer> m_service;
-    std::unique_ptr<FixtureServer> m_site;
+    std::unique_ptr<TestWorld> m_world;
     std::unique_ptr<MainWindow> m_form;
-    guitest::MessageLog m_messages;
 };
 
 static QByteArray resultPage(const QString& base)
@@ -95,11 +93,9 @@ static QByteArray resultPage(const QString& base)
 
 void TestMainWindow::init()
 {
-    m_home = std::make_unique<guitest::PrivateHome>();
-    m_service = std::make_unique<FixtureServer>();
-    m_site = std::make_unique<FixtureServer>();
-    const QString base = m_service->base();
-    m_service->setRoute([base](const QByteArray& target) {
+    m_world = std::make_unique<TestWorld>();
+    const QString base = m_world->service.base();
+    m_world->service.setRoute([base](const QByteArray& target) {
         if (target.startsWith("/dorvanik/searchDesktop.php")) {
             return FixtureServer::page(resultPage(base));
         }
@@ -109,28 +105,17 @@ void TestMainWindow::init()
         }
         return FixtureServer::Reply{404, "<html><body>Not here</body></html>"};
     });
-    m_site->setRoute([](const QByteArray& target) {
-        if (target.startsWith("/alerts/")) {
-            return FixtureServer::page("<html><body>Notices</body></html>");
-        }
-        return FixtureServer::Reply{404, "<html><body>Not here</body></html>"};
-    });
-    m_messages = {};
-    m_messages.install();
 }
 
 void TestMainWindow::cleanup()
 {
     m_form.reset();
-    m_site.reset();
-    m_service.reset();
-    m_home.reset();
-    dorvanik::platform::setMessageHook({});
+    m_world.reset();
 }
 
 void TestMainWindow::showForm(const QString& serviceBase)
 {
-    m_form = std::make_unique<MainWindow>(guitest::settingsFor(serviceBase, m_site->base()));
+    m_form = std::make_unique<MainWindow>(guitest::settingsFor(serviceBase, m_world->site.base()));
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
@@ -205,7 +190,7 @@ void TestMainWindow::layout()
 {
     QFETCH(QString, control);
     QFETCH(QRect, expected);
-    showForm(m_service->base());
+    showForm(m_world->service.base());
 
     const QHash<QString, QWidget*> controls = {
         {QStringLiteral("toPashtoPanel"), ui().toPashtoPanel},
@@ -235,15 +220,15 @@ void TestMainWindow::layout()
 
 void TestMainWindow::welcomePageAndFocus()
 {
-    showForm(m_service->base());
+    showForm(m_world->service.base());
     QTRY_COMPARE(QApplication::focusWidget(), ui().toPashtoWordEdit);
     QTRY_VERIFY(
         guitest::pageText(ui().resultsView).contains(QStringLiteral("For feature request or bug reports")));
     // Activation also asks the service for the language list and the site for the notices.
-    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
-    QTRY_COMPARE(m_site->targetsStartingWith("/alerts/index.php?version=1&software=PC").size(), 1);
-    QVERIFY(m_service->targetsStartingWith("/alerts/").isEmpty());
-    QVERIFY(m_site->targetsStartingWith("/dorvanik/").isEmpty());
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
+    QTRY_COMPARE(m_world->site.targetsStartingWith("/alerts/index.php?version=1&software=PC").size(), 1);
+    QVERIFY(m_world->service.targetsStartingWith("/alerts/").isEmpty());
+    QVERIFY(m_world->site.targetsStartingWith("/dorvanik/").isEmpty());
     // The banner's loading never shows the progress bar.
     QVERIFY(!ui().searchProgress->isVisible());
 }
@@ -271,7 +256,7 @@ void TestMainWindow::enterSearchesOncePerPress()
     QFETCH(bool, pashtoPanel);
     QFETCH(QString, word);
     QFETCH(QByteArray, expectedTarget);
-    showForm(m_service->base());
+    showForm(m_world->service.base());
     QTRY_VERIFY(ui().resultsView->hasDocument());
 
     QLineEdit* edit = pashtoPanel ? ui().pashtoWordEdit : ui().toPashtoWordEdit;
@@ -302,7 +287,7 @@ void TestMainWindow::enterSearchesOncePerPress()
     QCOMPARE(ui().searchProgress->value(), 50);
 
     QTRY_VERIFY_WITH_TIMEOUT(!ui().searchProgress->isVisible(), 15000);
-    QCOMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php"),
+    QCOMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php"),
              QList<QByteArray>{expectedTarget});
     QVERIFY(guitest::pageText(ui().resultsView).contains(QStringLiteral("Add to my list")));
     // The panel keeps what the user typed.
@@ -311,23 +296,23 @@ void TestMainWindow::enterSearchesOncePerPress()
 
 void TestMainWindow::searchButtonAndEmptyWord()
 {
-    showForm(m_service->base());
+    showForm(m_world->service.base());
     QTest::mouseClick(ui().toPashtoSearchButton, Qt::LeftButton);
     QVERIFY(ui().searchProgress->isVisible());
-    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php"),
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php"),
                  QList<QByteArray>{"/dorvanik/searchDesktop.php?word=&lang=EnglishToPashto&code=4286"});
 }
 
 void TestMainWindow::secondSearchWhileFirstLoads()
 {
-    showForm(m_service->base());
+    showForm(m_world->service.base());
     QTRY_VERIFY(guitest::pageText(ui().resultsView).contains(QStringLiteral("Software Developer:")));
     ui().toPashtoWordEdit->setText(QStringLiteral("book"));
     QTest::keyClick(ui().toPashtoWordEdit, Qt::Key_Return);
-    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").size(), 1);
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").size(), 1);
     ui().pashtoWordEdit->setText(QStringLiteral("x"));
     QTest::keyClick(ui().pashtoWordEdit, Qt::Key_Return);
-    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").size(), 2);
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").size(), 2);
 }
 
 void TestMainWindow::unreachableServiceShowsOfflinePage()
@@ -341,16 +326,16 @@ void TestMainWindow::unreachableServiceShowsOfflinePage()
                     .contains(QStringLiteral("You are not connected to the Internet.")));
     const QString text = guitest::pageText(ui().resultsView);
     QVERIFY2(!text.contains(QStringLiteral("ERR_")), qPrintable(text));
-    QVERIFY(m_messages.shown.isEmpty());
+    QVERIFY(m_world->messages.shown.isEmpty());
 }
 
 // The activation steps run when the focus comes from another window of the program, not when the
 // user comes back from another program; the result page stays either way.
 void TestMainWindow::activationFromProgramWindowOnly()
 {
-    showForm(m_service->base());
+    showForm(m_world->service.base());
     QTRY_VERIFY(guitest::pageText(ui().resultsView).contains(QStringLiteral("Software Developer:")));
-    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
     searchForBook();
 
     // Another program takes the keyboard, then the user comes back.
@@ -380,15 +365,15 @@ void TestMainWindow::activationFromProgramWindowOnly()
     programWindow.hide();
     activateByWindowManager(m_form.get());
     QCOMPARE(QApplication::focusWidget(), ui().toPashtoWordEdit);
-    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/getLanguages.php").size(), 2);
-    QTRY_COMPARE(m_site->targetsStartingWith("/alerts/").size(), 2);
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/getLanguages.php").size(), 2);
+    QTRY_COMPARE(m_world->site.targetsStartingWith("/alerts/").size(), 2);
     QVERIFY(guitest::pageText(ui().resultsView).contains(QStringLiteral("Add to my list")));
 }
 
 void TestMainWindow::returnFromOwnBoxIsNoActivation()
 {
-    showForm(m_service->base());
-    QTRY_COMPARE(m_service->targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
+    showForm(m_world->service.base());
+    QTRY_COMPARE(m_world->service.targetsStartingWith("/dorvanik/getLanguages.php").size(), 1);
     ui().pashtoWordEdit->setFocus();
     // Real boxes this time, one opened from the other, closed by the user.
     dorvanik::platform::setMessageHook({});
@@ -410,28 +395,28 @@ void TestMainWindow::helpOpensHelpPage()
 {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
-    showForm(m_service->base());
+    showForm(m_world->service.base());
     ui().helpAction->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(recorder.opened.size(), 1);
     QCOMPARE(recorder.opened.first().toString(QUrl::FullyEncoded),
-             m_site->base() + QStringLiteral("/j/help.php?product=PCSoftware&version=2016"));
+             m_world->site.base() + QStringLiteral("/j/help.php?product=PCSoftware&version=2016"));
 }
 
 void TestMainWindow::addToListLinkStoresAndConfirms()
 {
-    showForm(m_service->base());
+    showForm(m_world->service.base());
     searchForBook();
     const QUrl resultUrl = ui().resultsView->url();
 
     clickRefusedLink(ui().resultsView, QStringLiteral("add"));
-    QTRY_COMPARE(m_messages.texts(),
+    QTRY_COMPARE(m_world->messages.texts(),
                  QStringList{QStringLiteral("Word successfully added to your word list.")});
-    QCOMPARE(m_messages.shown.first().kind, dorvanik::platform::MessageKind::Information);
-    QCOMPARE(m_messages.shown.first().caption, QStringLiteral("Dorvanik Dictionaries 2016"));
+    QCOMPARE(m_world->messages.shown.first().kind, dorvanik::platform::MessageKind::Information);
+    QCOMPARE(m_world->messages.shown.first().caption, QStringLiteral("Dorvanik Dictionaries 2016"));
     // A link that asks for a new window is judged the same; the hyphenated word keeps its dictionary.
     clickRefusedLink(ui().resultsView, QStringLiteral("addBlank"));
-    QTRY_COMPARE(m_messages.shown.size(), 2);
+    QTRY_COMPARE(m_world->messages.shown.size(), 2);
     QFile file(dorvanik::wordListPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
@@ -440,29 +425,29 @@ void TestMainWindow::addToListLinkStoresAndConfirms()
                                         "well-known-EnglishToPashto\n\r\n\r"));
     // The page stays; the link was never fetched.
     QCOMPARE(ui().resultsView->url(), resultUrl);
-    QVERIFY(m_service->targetsStartingWith("/dorvanik/addToList").isEmpty());
+    QVERIFY(m_world->service.targetsStartingWith("/dorvanik/addToList").isEmpty());
 }
 
 void TestMainWindow::audioLinkIsRefused()
 {
-    showForm(m_service->base());
+    showForm(m_world->service.base());
     searchForBook();
     const QUrl resultUrl = ui().resultsView->url();
     clickRefusedLink(ui().resultsView, QStringLiteral("audio"));
     QCOMPARE(ui().resultsView->url(), resultUrl);
-    QVERIFY(m_service->targetsStartingWith("/dorvanik/audio").isEmpty());
-    QVERIFY(m_messages.shown.isEmpty());
+    QVERIFY(m_world->service.targetsStartingWith("/dorvanik/audio").isEmpty());
+    QVERIFY(m_world->messages.shown.isEmpty());
     QVERIFY(!QFile::exists(dorvanik::wordListPath()));
 }
 
 void TestMainWindow::guardErrorIsReported()
 {
-    showForm(m_service->base());
+    showForm(m_world->service.base());
     searchForBook();
     clickElement(ui().resultsView, QStringLiteral("bad"));
-    QTRY_COMPARE(m_messages.shown.size(), 1);
-    QCOMPARE(m_messages.shown.first().kind, dorvanik::platform::MessageKind::Error);
-    QCOMPARE(m_messages.shown.first().text, QStringLiteral("List index out of bounds (1)"));
+    QTRY_COMPARE(m_world->messages.shown.size(), 1);
+    QCOMPARE(m_world->messages.shown.first().kind, dorvanik::platform::MessageKind::Error);
+    QCOMPARE(m_world->messages.shown.first().text, QStringLiteral("List index out of bounds (1)"));
     QVERIFY(!QFile::exists(dorvanik::wordListPath()));
 }
 
