@@ -15,6 +15,8 @@ private Q_SLOTS:
     void distinctLettersStayApart_data();
     void distinctLettersStayApart();
     void trimsAndCollapses();
+    void normalisingTwiceChangesNothing_data();
+    void normalisingTwiceChangesNothing();
 };
 
 namespace {
@@ -108,6 +110,24 @@ void NormalizeTest::trimsAndCollapses()
     QCOMPARE(key(QStringLiteral("\u00A0(well-known)")), std::string("well-known"));
     QCOMPARE(key(QStringLiteral("\u064E\u0640\u200C")), std::string()); // marks alone leave nothing
     QCOMPARE(key(QString()), std::string());
+}
+
+void NormalizeTest::normalisingTwiceChangesNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    // Composition reaches across marks of a lower class: the accent must go whichever way it went.
+    QTest::newRow("accent behind a syriac mark") << QStringLiteral("ow\u0344\u0744r");
+    QTest::newRow("accent behind a hamza mark") << QStringLiteral("e\u0654\u0301x");
+    QTest::newRow("accent behind a joiner") << QStringLiteral("e\u034F\u0301x");
+    QTest::newRow("accent after an arabic letter") << QStringLiteral("\u0628\u0301");
+    QTest::newRow("hamza composed across a fatha") << QStringLiteral("\u064A\u064E\u0654\u064A");
+}
+
+void NormalizeTest::normalisingTwiceChangesNothing()
+{
+    QFETCH(QString, text);
+    const std::string once = key(text);
+    QCOMPARE(QString::fromStdString(key(QString::fromStdString(once))), QString::fromStdString(once));
 }
 
 QTEST_APPLESS_MAIN(NormalizeTest)

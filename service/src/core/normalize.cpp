@@ -184,12 +184,19 @@ std::string normalise_key(std::string_view utf8)
     std::u32string chars;
     chars.reserve(static_cast<std::size_t>(folded.length()));
     bool hamza_yeh_before = false;
+    // Whether the last letter kept (not counting the marks after it) is Latin: its accents go even
+    // when other marks stand between, since composition may or may not have reached across them
+    // and a key must come out the same when normalised again.
+    bool latin_letter_before = false;
     for (std::int32_t i = 0; i < folded.length();) {
         const UChar32 c = folded.char32At(i);
         i += U16_LENGTH(c);
         const auto cp = static_cast<char32_t>(c);
-        if (is_dropped(cp) || (is_latin_accent(cp) && !chars.empty() && is_latin(chars.back()))) {
+        if (is_dropped(cp) || (is_latin_accent(cp) && latin_letter_before)) {
             continue;
+        }
+        if (u_getCombiningClass(c) == 0 && !is_latin_accent(cp)) {
+            latin_letter_before = is_latin(cp);
         }
         const char32_t folded_cp = fold_lookalike(latin_base(cp));
         // Yeh with hamza before a yeh ("ئي") is one yeh, as it is written without the hamza.

@@ -9,7 +9,7 @@ namespace dorvanik {
 // The version of the rules below. Raise it whenever a key may come out differently: a database
 // records the rules its keys were made with, and one made by other rules is refused until
 // `dorvanik-import rekey` makes its keys again.
-inline constexpr int key_rules_version = 2;
+inline constexpr int key_rules_version = 3;
 
 // Folds case and compatibility forms (NFKC), drops harakat, tatweel, joiners and bidi marks and
 // the accents of Latin letters, folds Arabic-script look-alikes (Arabic/Farsi yeh, the Pashto and
