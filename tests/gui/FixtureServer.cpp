@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 FixtureServer::FixtureServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
 {
@@ -34,6 +35,27 @@ QList<QByteArray> FixtureServer::targetsStartingWith(const QByteArray& prefix) c
     return found;
 }
 
+namespace {
+
+void answer(QTcpSocket* socket, const FixtureServer::Reply& reply)
+{
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Fixture\r\n";
+    response += "Content-Type: " + reply.contentType + "\r\n";
+    if (!reply.neverEnds) {
+        // A body cut short still announces its whole length.
+        response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    }
+    response += "Connection: close\r\n\r\n";
+    response += reply.bodyBytesSent < 0 ? reply.body : reply.body.left(reply.bodyBytesSent);
+    socket->write(response);
+    if (!reply.neverEnds) {
+        // What was written still goes out before the connection closes.
+        socket->disconnectFromHost();
+    }
+}
+
+} // namespace
+
 void FixtureServer::serve()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
@@ -50,13 +72,11 @@ void FixtureServer::serve()
                 m_requests.append(requestLine);
                 const QList<QByteArray> parts = requestLine.split(' ');
                 const Reply reply = m_route(parts.size() >= 2 ? parts[1] : QByteArray());
-                QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Fixture\r\n";
-                response += "Content-Type: " + reply.contentType + "\r\n";
-                response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-                response += "Connection: close\r\n\r\n";
-                response += reply.body;
-                socket->write(response);
-                socket->disconnectFromHost();
+                if (reply.delayMs > 0) {
+                    QTimer::singleShot(reply.delayMs, socket, [socket, reply] { answer(socket, reply); });
+                } else {
+                    answer(socket, reply);
+                }
             }
         });
     }

@@ -18,6 +18,11 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "text/html; charset=utf-8";
+        // Faults of a misbehaving service: an answer that comes late, one that stops after so
+        // many bytes of its body and closes the connection, one that never ends.
+        int delayMs = 0;
+        qsizetype bodyBytesSent = -1; // all of them
+        bool neverEnds = false;
     };
     using Route = std::function<Reply(const QByteArray& target)>;
 
