@@ -126,9 +126,11 @@ void MainWindow::buildControls()
     c.toPashtoPanel =
         lookupPanel(QStringLiteral("  Translate from another language to Pashto "), clientArea, 14, 197);
     c.toPashtoLanguageButton = ellipsisButton(c.toPashtoPanel, 305, 57, 31);
-    panelLabel(QStringLiteral("Select another language:"), c.toPashtoPanel, 9, 59, 175, 19);
+    QLabel* toPashtoLanguageCaption =
+        panelLabel(QStringLiteral("Select another language:"), c.toPashtoPanel, 9, 59, 175, 19);
     c.toPashtoLanguageLabel = languageLabel(c.toPashtoPanel, 211, 59);
-    panelLabel(QStringLiteral("Enter a word:"), c.toPashtoPanel, 13, 110, 97, 19);
+    QLabel* toPashtoWordCaption =
+        panelLabel(QStringLiteral("Enter a word:"), c.toPashtoPanel, 13, 110, 97, 19);
     c.toPashtoWordEdit = wordEdit(c.toPashtoPanel, 135, 110, 238, Qt::LeftToRight);
     c.toPashtoSearchButton =
         place(new QPushButton(QStringLiteral("Search"), c.toPashtoPanel), 13, 156, 75, 25);
@@ -137,9 +139,11 @@ void MainWindow::buildControls()
         lookupPanel(QStringLiteral("  Translate from Pashto to another language: "), clientArea, 224, 181);
     c.fromPashtoSearchButton =
         place(new QPushButton(QStringLiteral("Search"), c.fromPashtoPanel), 9, 138, 75, 25);
-    panelLabel(QStringLiteral("Enter a Pashto word:"), c.fromPashtoPanel, 11, 56, 149, 19);
+    QLabel* pashtoWordCaption =
+        panelLabel(QStringLiteral("Enter a Pashto word:"), c.fromPashtoPanel, 11, 56, 149, 19);
     c.pashtoWordEdit = wordEdit(c.fromPashtoPanel, 200, 48, 173, Qt::RightToLeft);
-    panelLabel(QStringLiteral("Select another language:"), c.fromPashtoPanel, 9, 101, 175, 19);
+    QLabel* fromPashtoLanguageCaption =
+        panelLabel(QStringLiteral("Select another language:"), c.fromPashtoPanel, 9, 101, 175, 19);
     c.fromPashtoLanguageLabel = languageLabel(c.fromPashtoPanel, 211, 100);
     c.fromPashtoLanguageButton = ellipsisButton(c.fromPashtoPanel, 301, 96, 33);
 
@@ -148,6 +152,11 @@ void MainWindow::buildControls()
     setTabOrder(c.toPashtoWordEdit, c.toPashtoSearchButton);
     setTabOrder(c.fromPashtoSearchButton, c.pashtoWordEdit);
     setTabOrder(c.pashtoWordEdit, c.fromPashtoLanguageButton);
+    // Assistive technology names each control after the caption beside it.
+    toPashtoWordCaption->setBuddy(c.toPashtoWordEdit);
+    pashtoWordCaption->setBuddy(c.pashtoWordEdit);
+    c.toPashtoLanguageButton->setAccessibleName(toPashtoLanguageCaption->text());
+    c.fromPashtoLanguageButton->setAccessibleName(fromPashtoLanguageCaption->text());
 
     BrowserViewSettings results;
     results.swallowedCtrlKeys = QStringLiteral("NPOATY+-");

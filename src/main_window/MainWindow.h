@@ -99,6 +99,8 @@ public:
 
 protected:
     void onActivated() override;
+    // Tab and Shift+Tab follow the window's order of controls (MainWindowKeyboard.cpp).
+    bool focusNextPrevChild(bool next) override;
     void onCloseRequested(bool& canClose) override;
 
 private:

@@ -18,6 +18,10 @@ void MainWindow::bindWordList()
     };
     new dorvanik::platform::ClickWatcher(c.wordListIcon, requestWordList);
     new dorvanik::platform::ClickWatcher(c.wordListLink, requestWordList);
+    // The link is reached with Tab, after the results view, and shows the focus as an underline.
+    c.wordListLink->setFocusPolicy(Qt::TabFocus);
+    c.wordListLink->setStyleSheet(QStringLiteral("QLabel:focus { text-decoration: underline; }"));
+    c.wordListIcon->setAccessibleName(c.wordListLink->text());
     connect(c.wordListAction, &QAction::triggered, this, requestWordList);
 }
 

@@ -193,6 +193,8 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
         m_view->setContextMenuPolicy(m_settings.noContextMenu ? Qt::NoContextMenu : Qt::DefaultContextMenu);
         m_view->setAcceptDrops(m_settings.acceptDrops);
         m_view->installEventFilter(this);
+        // Focus given to the view goes to its page.
+        setFocusProxy(m_view);
         watchFocusProxy();
     }
 }

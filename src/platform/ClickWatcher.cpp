@@ -1,5 +1,6 @@
 #include "platform/ClickWatcher.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -23,6 +24,15 @@ bool ClickWatcher::eventFilter(QObject* watched, QEvent* event)
             if (click) {
                 m_onClick();
             }
+        }
+    }
+    // A widget that takes the keyboard focus is clicked with Space or Enter too.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat() && key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            m_onClick();
+            return true;
         }
     }
     return QObject::eventFilter(watched, event);

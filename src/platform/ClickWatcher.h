@@ -9,7 +9,7 @@ class QWidget;
 namespace dorvanik::platform {
 
 // Left clicks on a widget that has no click of its own (a picture, a label): the left button
-// released over the widget after being pressed on it.
+// released over the widget after being pressed on it; Space or Enter when it has the keyboard focus.
 class ClickWatcher : public QObject
 {
 public:

@@ -53,6 +53,7 @@ PopupWindow::PopupWindow(const dorvanik::ServiceSettings& settings, QWidget* par
     m_closeButton->setIcon(QIcon(dorvanik::resources::closeImage(27)));
     m_closeButton->setIconSize(QSize(27, 27));
     m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setAccessibleName(QStringLiteral("Close"));
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(m_closeButton, &QToolButton::clicked, this, &QWidget::hide);

@@ -57,6 +57,7 @@ void WordListWindow::buildControls()
     c.wordTable = place(new WordListTable(clientArea), 2, 48, 406, 343);
     c.wordTable->setObjectName(QStringLiteral("wordTable"));
     c.wordTable->setFont(pixelFont(QStringLiteral("Times New Roman"), 19));
+    c.wordTable->setAccessibleName(hint->text());
     c.wordTable->rowChosen = [this](int row) {
         chooseEntry(row);
     };
