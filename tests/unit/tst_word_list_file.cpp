@@ -8,11 +8,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <random>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -117,9 +122,9 @@ private:
     bool m_locked = false;
 };
 
-// Appends in a child process whose files may grow to `sizeLimit` bytes at most, SIGXFSZ ignored, so
-// that the write itself fails part-way. Returns the append's error message, or "ok".
-QByteArray appendWithSizeLimit(const QString& entryText, const QString& path, rlim_t sizeLimit)
+// Runs `work` in a child process and returns what it returned, so that what the child changes
+// about itself (limits, mounts) stays there.
+QByteArray inChild(const std::function<QByteArray()>& work)
 {
     int result[2];
     if (::pipe(result) != 0)
@@ -127,15 +132,7 @@ QByteArray appendWithSizeLimit(const QString& entryText, const QString& path, rl
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(result[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = sizeLimit;
-        QByteArray message = "<no limit>";
-        if (::setrlimit(RLIMIT_FSIZE, &limit) == 0) {
-            const Result<void> appended = appendWordListEntry(entryText, path);
-            message = appended.ok() ? QByteArray("ok") : appended.error().message.toUtf8();
-        }
+        const QByteArray message = work();
         (void)!::write(result[1], message.constData(), static_cast<size_t>(message.size()));
         ::_exit(0);
     }
@@ -148,6 +145,44 @@ QByteArray appendWithSizeLimit(const QString& entryText, const QString& path, rl
     if (pid > 0)
         ::waitpid(pid, nullptr, 0);
     return message;
+}
+
+QByteArray appendResult(const QString& entryText, const QString& path)
+{
+    const Result<void> appended = appendWordListEntry(entryText, path);
+    return appended.ok() ? QByteArray("ok") : appended.error().message.toUtf8();
+}
+
+// Appends in a child process whose files may grow to `sizeLimit` bytes at most, SIGXFSZ ignored, so
+// that the write itself fails part-way. Returns the append's error message, or "ok".
+QByteArray appendWithSizeLimit(const QString& entryText, const QString& path, rlim_t sizeLimit)
+{
+    return inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = sizeLimit;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return QByteArray("<no limit>");
+        return appendResult(entryText, path);
+    });
+}
+
+// Appends in a child process that sees `folder` mounted read-only (in a mount namespace of its
+// own: permissions alone do not stop root). Returns the append's error message, "ok", or
+// "<skip> why" where no such namespace can be made.
+QByteArray appendInReadOnlyFolder(const QString& entryText, const QString& path, const QString& folder)
+{
+    return inChild([&]() -> QByteArray {
+        const QByteArray where = QFile::encodeName(folder);
+        if (::unshare(CLONE_NEWNS) != 0)
+            return QByteArray("<skip> no mount namespace of our own: ") + std::strerror(errno);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(where.constData(), where.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return QByteArray("<skip> no read-only bind mount: ") + std::strerror(errno);
+        return appendResult(entryText, path);
+    });
 }
 
 } // namespace
@@ -171,6 +206,8 @@ private Q_SLOTS:
     void symbolicLinkRefused();
     void lockedFileFails();
     void failedWriteIsUndone();
+    void readOnlyFolderFails_data();
+    void readOnlyFolderFails();
     void confirmedAppendsSurviveKill();
 
 private:
@@ -441,6 +478,41 @@ void TestWordListFile::failedWriteIsUndone()
         QString::fromUtf8(appendWithSizeLimit(QStringLiteral("pen-EnglishToPashto"), fresh, 5)),
         QString(QStringLiteral("Cannot write file \"") + fresh + QStringLiteral("\". ") + systemText(EFBIG)));
     QCOMPARE(fileBytes(fresh), QByteArray());
+}
+
+void TestWordListFile::readOnlyFolderFails_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("folderExists");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("file in a read-only folder") << true << true << QStringLiteral("Cannot open file");
+    QTest::newRow("no file yet") << false << true << QStringLiteral("Cannot create file");
+    QTest::newRow("no folder yet, read-only parent")
+        << false << false << QStringLiteral("Cannot create file");
+}
+
+void TestWordListFile::readOnlyFolderFails()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(bool, folderExists);
+    QFETCH(QString, failure);
+    const QString path = wordListPath();
+    QVERIFY(QDir().mkpath(folderExists ? wordListFolder() : dataHome()));
+    if (fileExists)
+        QVERIFY(appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+
+    const QString readOnly = folderExists ? wordListFolder() : dataHome();
+    const QByteArray message = appendInReadOnlyFolder(QStringLiteral("pen-EnglishToPashto"), path, readOnly);
+    if (message.startsWith("<skip>"))
+        QSKIP(message.constData());
+    QCOMPARE(QString::fromUtf8(message),
+             QString(failure + QStringLiteral(" \"") + path + QStringLiteral("\". ") + systemText(EROFS)));
+    // Nothing changed: the file holds what it held, or is still missing.
+    if (fileExists)
+        QCOMPARE(fileBytes(path), kBookRecord);
+    else
+        QVERIFY(!QFileInfo::exists(path));
 }
 
 // A writer killed at random moments, 200 appends in all: every append it confirmed is in the file,
