@@ -1,6 +1,7 @@
 // Clipboard quick translation: words copied by other programs (xclip) reach the popup in the
 // corner of the screen, with the main window hidden throughout; against a local service that
 // records its requests, under a window manager that keeps stay-on-top windows on top.
+#include "ClipboardTools.h"
 #include "FixtureServer.h"
 #include "GuiTest.h"
 
@@ -38,66 +39,6 @@ static QString tool(const QString& program, const QStringList& arguments, int* e
     }
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
-
-// Other programs copying: each copy is an xclip that owns the clipboard until the next copy.
-class Copier
-{
-public:
-    ~Copier()
-    {
-        for (auto& process : m_copies) {
-            process->kill();
-            process->waitForFinished();
-        }
-    }
-    QProcess* copy(const QByteArray& bytes, const QString& type = QStringLiteral("UTF8_STRING"),
-                   const QString& selection = QStringLiteral("clipboard"))
-    {
-        auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                                 selection, QStringLiteral("-t"), type});
-        if (!process->waitForStarted()) {
-            qWarning("xclip did not start");
-        }
-        process->write(bytes);
-        process->closeWriteChannel();
-        m_copies.push_back(std::move(process));
-        return m_copies.back().get();
-    }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_copies;
-};
-
-// A program that takes the clipboard and never answers a request for it.
-class SilentOwner
-{
-public:
-    SilentOwner()
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        auto* reply =
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, 9, "CLIPBOARD"), nullptr);
-        m_clipboard = reply->atom;
-        free(reply);
-    }
-    ~SilentOwner() { xcb_disconnect(m_connection); }
-    // Takes the clipboard again: every time is a change.
-    void take()
-    {
-        xcb_set_selection_owner(m_connection, m_window, m_clipboard, XCB_CURRENT_TIME);
-        xcb_flush(m_connection);
-    }
-
-private:
-    xcb_connection_t* m_connection;
-    xcb_window_t m_window;
-    xcb_atom_t m_clipboard;
-};
 
 class TestClipboardPopup : public QObject
 {

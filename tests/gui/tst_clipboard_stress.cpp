@@ -1,0 +1,209 @@
+// The clipboard under abuse from other programs: a flood of changes, a huge text, binary data,
+// NULs, invalid UTF-8, an owner that never answers. The event loop never stalls (the largest gap
+// between the ticks of a timer is measured), the program's memory comes back near its idle level,
+// and the next word copied is read and shown as usual.
+// DORVANIK_LONG_TESTS=1 floods for 10 s in place of 1 s.
+#include "ClipboardTools.h"
+#include "FixtureServer.h"
+#include "GuiTest.h"
+
+#include "main_window/MainWindow.h"
+#include "platform/BrowserView.h"
+#include "platform/ClipboardWatcher.h"
+#include "popup_window/PopupWindow.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <malloc.h>
+
+#include <memory>
+
+namespace {
+
+// The largest gap between the ticks of a timer that asks for one every 5 ms: how long the event
+// loop was held up at worst.
+class LoopStallMeter : public QObject
+{
+public:
+    LoopStallMeter()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this,
+                [this] { m_largest = std::max(m_largest, m_clock.restart()); });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 largestGapMs() const { return m_largest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_largest = 0;
+};
+
+// The memory the program holds now, in KiB, once freed memory has gone back to the system.
+qint64 residentKiB()
+{
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
+enum class Abuse
+{
+    Flood,
+    HugeText,
+    BinaryData,
+    TextWithNuls,
+    InvalidUtf8,
+    SilentOwner,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Abuse)
+
+class TestClipboardStress : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void abuse_data();
+    void abuse();
+
+private:
+    std::unique_ptr<guitest::PrivateHome> m_home;
+    std::unique_ptr<FixtureServer> m_service;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<PopupWindow> m_popup;
+    std::unique_ptr<Copier> m_copier;
+};
+
+void TestClipboardStress::init()
+{
+    m_home = std::make_unique<guitest::PrivateHome>();
+    m_service = std::make_unique<FixtureServer>();
+    m_service->setRoute([](const QByteArray&) {
+        return FixtureServer::page("<html><body><h1 id=\"result\">Translated</h1></body></html>");
+    });
+    m_copier = std::make_unique<Copier>();
+    const auto settings = guitest::settingsFor(m_service->base(), guitest::unreachableBase());
+    m_main = std::make_unique<MainWindow>(settings);
+    m_popup = std::make_unique<PopupWindow>(settings);
+    m_main->setPopupWindow(m_popup.get());
+    QVERIFY(m_main->clipboardWatcher()->canWatch());
+    m_main->controls().translateCopiedWordCheck->setChecked(true);
+}
+
+void TestClipboardStress::cleanup()
+{
+    m_copier.reset();
+    m_popup.reset();
+    m_main.reset();
+    m_service.reset();
+    m_home.reset();
+}
+
+void TestClipboardStress::abuse_data()
+{
+    QTest::addColumn<Abuse>("abuse");
+    QTest::newRow("1,000 changes a second") << Abuse::Flood;
+    QTest::newRow("10 MB text") << Abuse::HugeText;
+    QTest::newRow("binary data") << Abuse::BinaryData;
+    QTest::newRow("text with NULs") << Abuse::TextWithNuls;
+    QTest::newRow("invalid UTF-8 as text/plain") << Abuse::InvalidUtf8;
+    QTest::newRow("owner that never answers") << Abuse::SilentOwner;
+}
+
+void TestClipboardStress::abuse()
+{
+    QFETCH(Abuse, abuse);
+
+    // Idle: the popup has shown a word once, so that its view is made and warm.
+    m_copier->copy("warm");
+    QTRY_VERIFY_WITH_TIMEOUT(m_popup->isVisible() && m_popup->wordLabel()->text() == QLatin1String("warm"),
+                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(m_popup->resultsView()).contains(QStringLiteral("Translated")),
+                             15000);
+    const qint64 idleKiB = residentKiB();
+
+    LoopStallMeter meter;
+    QSignalSpy read(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
+    std::unique_ptr<SilentOwner> silent;
+    switch (abuse) {
+    case Abuse::Flood: {
+        const int seconds = qEnvironmentVariableIntValue("DORVANIK_LONG_TESTS") == 1 ? 10 : 1;
+        QProcess flood;
+        flood.start(QCoreApplication::applicationDirPath() + QStringLiteral("/clipboard_flood"),
+                    {QStringLiteral("1000"), QString::number(seconds)});
+        QVERIFY(flood.waitForStarted());
+        QVERIFY(guitest::waitUntil([&] { return flood.state() == QProcess::NotRunning; },
+                                   seconds * 1000 + 30000));
+        QCOMPARE(flood.exitCode(), 0);
+        qInfo("%s changes; %lld reads", flood.readAllStandardOutput().trimmed().constData(),
+              static_cast<long long>(read.size()));
+        QVERIFY(!read.isEmpty());
+        break;
+    }
+    case Abuse::HugeText:
+        m_copier->copy(QByteArray(10 * 1024 * 1024, 'b'));
+        QTRY_VERIFY_WITH_TIMEOUT(m_main->lastCopiedText().startsWith(QStringLiteral("bbbb")), 20000);
+        break;
+    case Abuse::BinaryData: {
+        QByteArray bytes(1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        m_copier->copy(bytes, QStringLiteral("application/octet-stream"));
+        QTRY_VERIFY_WITH_TIMEOUT(!read.isEmpty() && !read.last().value(0).toBool(), 10000);
+        break;
+    }
+    case Abuse::TextWithNuls:
+        m_copier->copy(QByteArray("nul\0in\0the\0word", 15));
+        QTRY_VERIFY_WITH_TIMEOUT(m_main->lastCopiedText().startsWith(QStringLiteral("nul")), 10000);
+        break;
+    case Abuse::InvalidUtf8:
+        m_copier->copy(QByteArray("caf\xe9\xff\xfe"), QStringLiteral("text/plain;charset=utf-8"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_main->lastCopiedText().startsWith(QStringLiteral("caf")), 10000);
+        break;
+    case Abuse::SilentOwner:
+        silent = std::make_unique<SilentOwner>();
+        silent->take();
+        QTRY_VERIFY_WITH_TIMEOUT(!read.isEmpty() && !read.last().value(0).toBool(), 10000);
+        break;
+    }
+
+    // Afterwards a word copied as usual shows in the popup.
+    m_copier->copy("hello");
+    QTRY_VERIFY_WITH_TIMEOUT(m_popup->wordLabel()->text() == QLatin1String("hello"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(m_popup->resultsView()).contains(QStringLiteral("Translated")),
+                             15000);
+    QVERIFY2(meter.largestGapMs() <= 100,
+             qPrintable(QStringLiteral("The event loop stalled for %1 ms").arg(meter.largestGapMs())));
+
+    // Memory comes back near its idle level: what the abuse brought in is let go.
+    const qint64 afterKiB = residentKiB();
+    qInfo("Resident memory: %lld KiB idle, %lld KiB after; largest stall %lld ms",
+          static_cast<long long>(idleKiB), static_cast<long long>(afterKiB),
+          static_cast<long long>(meter.largestGapMs()));
+    QVERIFY2(afterKiB - idleKiB < 32 * 1024,
+             qPrintable(QStringLiteral("%1 KiB idle, %2 KiB after").arg(idleKiB).arg(afterKiB)));
+}
+
+DORVANIK_GUI_TEST_MAIN(TestClipboardStress)
+#include "tst_clipboard_stress.moc"
