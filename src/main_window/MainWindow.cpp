@@ -142,6 +142,10 @@ void MainWindow::buildControls()
     QLabel* pashtoWordCaption =
         panelLabel(QStringLiteral("Enter a Pashto word:"), c.fromPashtoPanel, 11, 56, 149, 19);
     c.pashtoWordEdit = wordEdit(c.fromPashtoPanel, 200, 48, 173, Qt::RightToLeft);
+    // Pashto comes from a face that has every letter of it: Tahoma lacks two.
+    QFont pashto = c.pashtoWordEdit->font();
+    pashto.setFamilies({QStringLiteral("Noto Sans Arabic"), QStringLiteral("Tahoma")});
+    c.pashtoWordEdit->setFont(pashto);
     QLabel* fromPashtoLanguageCaption =
         panelLabel(QStringLiteral("Select another language:"), c.fromPashtoPanel, 9, 101, 175, 19);
     c.fromPashtoLanguageLabel = languageLabel(c.fromPashtoPanel, 211, 100);

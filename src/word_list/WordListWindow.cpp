@@ -56,7 +56,10 @@ void WordListWindow::buildControls()
 
     c.wordTable = place(new WordListTable(clientArea), 2, 48, 406, 343);
     c.wordTable->setObjectName(QStringLiteral("wordTable"));
-    c.wordTable->setFont(pixelFont(QStringLiteral("Times New Roman"), 19));
+    // Pashto words come from a face that has every letter of Pashto.
+    QFont tableFont = pixelFont(QStringLiteral("Times New Roman"), 19);
+    tableFont.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Noto Naskh Arabic")});
+    c.wordTable->setFont(tableFont);
     c.wordTable->setAccessibleName(hint->text());
     c.wordTable->rowChosen = [this](int row) {
         chooseEntry(row);
