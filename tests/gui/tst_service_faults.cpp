@@ -110,7 +110,9 @@ void TestServiceFaults::faultyService_data()
     QTest::newRow("slow, 5 s") << Fault::Slow << QStringLiteral("The answer that came late");
     QTest::newRow("answering 500") << Fault::ServerError << kOffline;
     QTest::newRow("10 MB page") << Fault::HugePage << QStringLiteral("End of the big page");
-    QTest::newRow("closing mid-page") << Fault::ClosedMidPage << QStringLiteral("The first half of the page");
+    // What arrived shows for a moment; the engine then reports the page as failed.
+    QTest::newRow("closing mid-page") << Fault::ClosedMidPage << kOffline;
+    // What arrived stays, and the bar with it until the next search.
     QTest::newRow("page that never ends")
         << Fault::NeverEnds << QStringLiteral("The beginning of a page that never ends");
 }
