@@ -29,7 +29,7 @@ bool ClickWatcher::eventFilter(QObject* watched, QEvent* event)
     // A widget that takes the keyboard focus is clicked with Space or Enter too.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat() && key->modifiers() == Qt::NoModifier &&
+        if (!key->isAutoRepeat() && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
             (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             m_onClick();
             return true;
