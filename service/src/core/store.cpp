@@ -329,7 +329,7 @@ private:
                 DirectionData& data = store_.to_pashto_[slot];
                 build_direction(data, tables[slot * 2], true);
                 for (const auto& e : data.entries) {
-                    data.suggestions.add(to_u32(e.key), std::string(data.spellings[e.first_spelling]), true);
+                    data.suggestions.add(to_u32(e.key), data.spellings[e.first_spelling], true);
                 }
                 data.suggestions.build();
             }
@@ -347,7 +347,7 @@ private:
             }
         }
         for (const auto& [key, value] : pashto) {
-            store_.pashto_index_.add(to_u32(key), std::string(value.first), value.second);
+            store_.pashto_index_.add(to_u32(key), value.first, value.second);
         }
         store_.pashto_index_.build();
         to_side.join();
