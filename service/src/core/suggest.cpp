@@ -133,18 +133,21 @@ void SuggestionIndex::build_trie()
 {
     struct Pending
     {
-        std::size_t lo;
-        std::size_t hi;
-        std::size_t depth;
+        std::uint32_t lo; // the node's range of keys_
+        std::uint32_t hi;
+        std::uint32_t depth;
     };
     std::vector<Pending> pending; // by node
+    // About three nodes a key: room for all but the longest keys at once.
+    const std::size_t expected_nodes = keys_.size() * 4 + 2;
+    pending.reserve(expected_nodes);
     heads_.clear();
     records_.clear();
-    heads_.reserve(keys_.size() * 4 + 2);
-    records_.reserve(keys_.size() * 4 + 2);
+    heads_.reserve(expected_nodes);
+    records_.reserve(expected_nodes);
     heads_.push_back(NodeHead{});
     records_.push_back(-1);
-    pending.push_back(Pending{0, keys_.size(), 0});
+    pending.push_back(Pending{0, static_cast<std::uint32_t>(keys_.size()), 0});
     for (std::size_t node = 0; node < pending.size(); ++node) {
         const Pending p = pending[node];
         std::size_t i = p.lo;
@@ -173,7 +176,8 @@ void SuggestionIndex::build_trie()
             child.max_length = static_cast<std::uint8_t>(std::min<std::uint32_t>(max_length, 255));
             heads_.push_back(child);
             records_.push_back(-1);
-            pending.push_back(Pending{i, j, p.depth + 1});
+            pending.push_back(
+                Pending{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), p.depth + 1});
             i = j;
         }
     }
