@@ -315,40 +315,50 @@ private:
                            [&](sqlite3_stmt* row) { split = sqlite3_column_int64(row, 0); })) {
             return false;
         }
+        // Each half fills its own part of rows_ and lang_of_.
+        const auto total = static_cast<std::size_t>(rows);
+        const std::size_t half = total / 2;
+        rows_.resize(total);
+        lang_of_.resize(total);
         std::vector<std::unique_ptr<char[]>> second_arena;
-        Part first{{}, {}, Interner(store_.arena_), {}, true};
-        Part second{{}, {}, Interner(second_arena), {}, true};
+        Part first{{rows_.data(), half}, {lang_of_.data(), half}, Interner(store_.arena_), {}, true, 0};
+        Part second{{rows_.data() + half, total - half},
+                    {lang_of_.data() + half, total - half},
+                    Interner(second_arena),
+                    {},
+                    true,
+                    0};
         std::thread second_reader([&] {
             const Database db = open_database(path, second.error);
-            second.ok = db && read_part(db.get(), "id >= ?", split, rows / 2 + 1, second);
+            second.ok = db && read_part(db.get(), "id >= ?", split, second);
         });
-        first.ok = read_part(db_, "id < ?", split, rows / 2 + 1, first);
+        first.ok = read_part(db_, "id < ?", split, first);
         second_reader.join();
         if (!first.ok || !second.ok) {
             error = first.ok ? second.error : first.error;
             return false;
         }
+        if (first.count != first.rows.size() || second.count != second.rows.size()) {
+            error = "the pairs changed while they were read";
+            return false;
+        }
         for (auto& chunk : second_arena) {
             store_.arena_.push_back(std::move(chunk));
         }
-        rows_ = std::move(first.rows);
-        rows_.insert(rows_.end(), second.rows.begin(), second.rows.end());
-        lang_of_ = std::move(first.langs);
-        lang_of_.insert(lang_of_.end(), second.langs.begin(), second.langs.end());
         return true;
     }
 
     struct Part
     {
-        std::vector<Row> rows;
-        std::vector<std::string_view> langs; // language code of each row
+        std::span<Row> rows;
+        std::span<std::string_view> langs; // language code of each row
         Interner texts;
         std::string error;
         bool ok = true;
+        std::size_t count = 0; // rows read
     };
 
-    static bool read_part(sqlite3* db, const std::string& where, std::int64_t split, std::int64_t expected,
-                          Part& part)
+    static bool read_part(sqlite3* db, const std::string& where, std::int64_t split, Part& part)
     {
         const std::string query =
             "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair WHERE " + where +
@@ -358,22 +368,25 @@ private:
             return false;
         }
         sqlite3_bind_int64(s.get(), 1, split);
-        part.rows.reserve(static_cast<std::size_t>(expected));
-        part.langs.reserve(static_cast<std::size_t>(expected));
-        part.texts.reserve(static_cast<std::size_t>(expected) * 2);
+        part.texts.reserve(part.rows.size() * 2);
         return sql::each_row(db, s.get(), part.error, [&](sqlite3_stmt* row) {
-            Row r{sqlite3_column_int64(row, 0),
-                  sqlite3_column_int64(row, 7),
-                  part.texts.intern(row, 3),
-                  {},
-                  part.texts.intern(row, 5),
-                  {},
-                  0,
-                  sqlite3_column_int(row, 2)};
+            if (part.count == part.rows.size()) {
+                ++part.count; // more than counted: reported after the read
+                return;
+            }
+            Row& r = part.rows[part.count];
+            r = Row{sqlite3_column_int64(row, 0),
+                    sqlite3_column_int64(row, 7),
+                    part.texts.intern(row, 3),
+                    {},
+                    part.texts.intern(row, 5),
+                    {},
+                    0,
+                    sqlite3_column_int(row, 2)};
             r.word_key = part.texts.same_or_intern(row, 4, r.word);
             r.ps_key = part.texts.same_or_intern(row, 6, r.ps);
-            part.langs.push_back(part.texts.intern(row, 1));
-            part.rows.push_back(r);
+            part.langs[part.count] = part.texts.intern(row, 1);
+            ++part.count;
         });
     }
 
@@ -518,6 +531,9 @@ private:
         };
         std::stable_sort(rows.begin(), rows.end(),
                          [&](std::uint32_t a, std::uint32_t b) { return key_of(a) < key_of(b); });
+        data.entries.reserve(rows.size());
+        data.spellings.reserve(rows.size());
+        data.translations.reserve(rows.size());
         std::vector<std::string_view> seen; // translation keys of the entry being built
         for (std::size_t begin = 0; begin < rows.size();) {
             std::size_t end = begin + 1;

@@ -138,8 +138,19 @@ void SuggestionIndex::build_trie()
         std::uint32_t depth;
     };
     std::vector<Pending> pending; // by node
-    // About three nodes a key: room for all but the longest keys at once.
-    const std::size_t expected_nodes = keys_.size() * 4 + 2;
+    // A node for each distinct prefix of the sorted keys (and the root, and the closing head).
+    std::size_t expected_nodes = 2;
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        const auto key = key_of(keys_[k]);
+        std::size_t shared = 0;
+        if (k > 0) {
+            const auto before = key_of(keys_[k - 1]);
+            while (shared < key.size() && shared < before.size() && key[shared] == before[shared]) {
+                ++shared;
+            }
+        }
+        expected_nodes += key.size() - shared;
+    }
     pending.reserve(expected_nodes);
     heads_.clear();
     records_.clear();
