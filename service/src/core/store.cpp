@@ -119,7 +119,8 @@ private:
     std::size_t slot_of(std::string_view s) const
     {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = std::hash<std::string_view>{}(s)&mask;
+        const std::size_t hash = std::hash<std::string_view>{}(s);
+        std::size_t at = hash & mask;
         while (used_[at] && slots_[at] != s) {
             at = (at + 1) & mask;
         }

@@ -238,6 +238,7 @@ private:
         stream_.expires_after(limits().write_timeout);
         asio::async_write(stream_, buffers,
                           [self = shared_from_this(), again, input_left](beast::error_code ec, std::size_t) {
+                              self->body_ = std::string(); // an idle connection holds no page
                               if (ec) {
                                   self->close();
                               } else if (again) {
