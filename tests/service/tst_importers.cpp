@@ -7,6 +7,7 @@
 #include "import/gzip.h"
 #include "import/locale_data.h"
 #include "import/mo.h"
+#include "import/writer.h"
 #include "import/xml.h"
 
 #include <QProcess>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void addDictionaryToDatabase();
     void rekeysDatabaseOfOtherKeyRules();
     void damagedDatabaseIsRefusedNotHalfRead();
+    void everyPairReadWhateverTheCount_data();
+    void everyPairReadWhateverTheCount();
 };
 
 namespace {
@@ -401,6 +404,50 @@ void ImportersTest::damagedDatabaseIsRefusedNotHalfRead()
         QVERIFY(!error.empty());
         qInfo("%llu of %llu bytes: %s", static_cast<unsigned long long>(kept),
               static_cast<unsigned long long>(size), error.c_str());
+    }
+}
+
+void ImportersTest::everyPairReadWhateverTheCount_data()
+{
+    QTest::addColumn<int>("pairs");
+    // The store reads the pairs in two halves at once: none, one, odd and even counts.
+    for (const int n : {0, 1, 2, 3, 8, 9}) {
+        QTest::addRow("%d pairs", n) << n;
+    }
+}
+
+void ImportersTest::everyPairReadWhateverTheCount()
+{
+    QFETCH(int, pairs);
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/few.sqlite";
+    std::string error;
+    dorvanik::DbWriter db;
+    QVERIFY2(db.create(path, error), error.c_str());
+    QVERIFY(db.set_language("en", "English", 0));
+    const auto source = db.source("unicode-cldr-core", "CLDR language names", "Unicode-DFS-2016");
+    const std::vector<std::string> pashto = {"کور",  "ورځ", "جمعه", "لوی", "پښتو",
+                                             "میوه", "باغ", "غږ",   "لوری"};
+    for (int i = 0; i < pairs; ++i) {
+        QVERIFY(db.add_pair("en", "word" + std::string(1, static_cast<char>('a' + i)),
+                            pashto[static_cast<std::size_t>(i)], source));
+    }
+    QVERIFY2(db.finish(error), error.c_str());
+    const auto store = dorvanik::Store::open(path, error);
+    QVERIFY2(store != nullptr, error.c_str());
+    dorvanik::Direction to;
+    dorvanik::Direction from;
+    QCOMPARE(store->parse_direction("EnglishToPashto", to), pairs > 0);
+    QCOMPARE(store->parse_direction("PashtoToEnglish", from), pairs > 0);
+    for (int i = 0; i < pairs; ++i) {
+        const std::string word = "word" + std::string(1, static_cast<char>('a' + i));
+        const auto there = store->lookup(to, word, 5);
+        QCOMPARE(there.size(), std::size_t{1});
+        QCOMPARE(there.front().translations.front().text, pashto[static_cast<std::size_t>(i)]);
+        const auto back =
+            store->lookup(from, dorvanik::normalise_key(pashto[static_cast<std::size_t>(i)]), 5);
+        QCOMPARE(back.size(), std::size_t{1});
+        QCOMPARE(back.front().translations.front().text, word);
     }
 }
 

@@ -10,6 +10,9 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
+#include <span>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -38,6 +41,117 @@ std::string file_uri(const std::string& path)
     return uri;
 }
 
+using Database = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+
+Database open_database(const std::string& path, std::string& error)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file_uri(path).c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    Database db(raw, sqlite3_close);
+    if (rc != SQLITE_OK) {
+        error = raw != nullptr ? sqlite3_errmsg(raw) : "cannot open the database";
+        db.reset();
+    }
+    return db;
+}
+
+// Copies of texts kept for the life of the store, one copy of each: an open-addressing set of
+// views into arena chunks, sized once for the texts expected.
+class Interner
+{
+public:
+    explicit Interner(std::vector<std::unique_ptr<char[]>>& arena) : arena_(arena) {}
+
+    void reserve(std::size_t texts)
+    {
+        std::size_t size = 1024;
+        while (size < texts * 2) {
+            size *= 2;
+        }
+        rehash(size);
+    }
+
+    std::string_view intern(sqlite3_stmt* row, int column)
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        const std::string_view s(text != nullptr ? text : "",
+                                 text != nullptr ? static_cast<std::size_t>(sqlite3_column_bytes(row, column))
+                                                 : 0);
+        std::size_t at = slot_of(s);
+        if (used_[at]) {
+            return slots_[at];
+        }
+        constexpr std::size_t chunk = 1 << 20;
+        if (s.size() > chunk_left_) {
+            const std::size_t size = std::max(chunk, s.size());
+            arena_.push_back(std::make_unique<char[]>(size));
+            chunk_next_ = arena_.back().get();
+            chunk_left_ = size;
+        }
+        std::copy(s.begin(), s.end(), chunk_next_);
+        const std::string_view copy(chunk_next_, s.size());
+        chunk_next_ += s.size();
+        chunk_left_ -= s.size();
+        if ((count_ + 1) * 2 > slots_.size()) {
+            rehash(slots_.size() * 2);
+            at = slot_of(copy);
+        }
+        slots_[at] = copy;
+        used_[at] = true;
+        ++count_;
+        return copy;
+    }
+
+    // Most keys are their text itself: no second copy, and no second look-up, for those.
+    std::string_view same_or_intern(sqlite3_stmt* row, int column, std::string_view text)
+    {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, column));
+        if (key != nullptr && std::string_view(key, size) == text) {
+            return text;
+        }
+        return intern(row, column);
+    }
+
+private:
+    // Where s is, or the free slot where it goes.
+    std::size_t slot_of(std::string_view s) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        const std::size_t hash = std::hash<std::string_view>{}(s);
+        std::size_t at = hash & mask;
+        while (used_[at] && slots_[at] != s) {
+            at = (at + 1) & mask;
+        }
+        return at;
+    }
+
+    void rehash(std::size_t size)
+    {
+        std::vector<std::string_view> old;
+        old.swap(slots_);
+        std::vector<bool> old_used;
+        old_used.swap(used_);
+        slots_.assign(std::max<std::size_t>(size, 1024), {});
+        used_.assign(slots_.size(), false);
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            if (old_used[i]) {
+                const std::size_t at = slot_of(old[i]);
+                slots_[at] = old[i];
+                used_[at] = true;
+            }
+        }
+    }
+
+    std::vector<std::unique_ptr<char[]>>& arena_;
+    std::vector<std::string_view> slots_ = std::vector<std::string_view>(1024);
+    std::vector<bool> used_ = std::vector<bool>(1024, false);
+    std::size_t count_ = 0;
+    char* chunk_next_ = nullptr;
+    std::size_t chunk_left_ = 0;
+};
+
 // Edits a near spelling may be away: none for one or two letters (those get prefixes), one up to
 // six letters, two from seven. Two edits in a shorter word change a third of it and offer noise
 // ("water": After, Layer, otter) at many times the cost.
@@ -53,10 +167,10 @@ int max_distance_for(std::size_t length)
 }
 
 // The words of a key, as the full-text index of the database splits them: runs of letters,
-// marks and digits.
-std::vector<std::string> words_of(std::string_view key)
+// marks and digits, as views into key.
+void words_of(std::string_view key, std::vector<std::string_view>& words)
 {
-    std::vector<std::string> words;
+    words.clear();
     const auto* s = reinterpret_cast<const std::uint8_t*>(key.data());
     const auto length = static_cast<std::int32_t>(key.size());
     std::int32_t start = -1;
@@ -72,12 +186,11 @@ std::vector<std::string> words_of(std::string_view key)
         if (in_word && start < 0) {
             start = at;
         } else if (!in_word && start >= 0) {
-            words.emplace_back(
+            words.push_back(
                 key.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
             start = -1;
         }
     }
-    return words;
 }
 
 // True when a key may hold more than one word (a blank, or anything but ASCII letters and digits
@@ -136,17 +249,13 @@ public:
 
     bool load(const std::string& path, std::string& error)
     {
-        sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(file_uri(path).c_str(), &raw,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
-        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-        if (rc != SQLITE_OK) {
-            error = raw != nullptr ? sqlite3_errmsg(raw) : "cannot open the database";
+        const Database db = open_database(path, error);
+        if (!db) {
             return false;
         }
         db_ = db.get();
-        if (!read_meta(path, error) || !read_sources(error) || !read_pairs(error) || !read_languages(error) ||
-            !read_pashto_words(error)) {
+        if (!read_meta(path, error) || !read_sources(error) || !read_pairs(path, error) ||
+            !read_languages(error) || !read_pashto_words(error)) {
             return false;
         }
         build();
@@ -154,31 +263,6 @@ public:
     }
 
 private:
-    // One copy of each text, for the life of the store.
-    std::string_view intern(sqlite3_stmt* row, int column)
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-        const std::string_view s(text != nullptr ? text : "",
-                                 text != nullptr ? static_cast<std::size_t>(sqlite3_column_bytes(row, column))
-                                                 : 0);
-        if (const auto it = interned_.find(s); it != interned_.end()) {
-            return *it;
-        }
-        constexpr std::size_t chunk = 1 << 20;
-        if (s.size() > chunk_left_) {
-            const std::size_t size = std::max(chunk, s.size());
-            store_.arena_.push_back(std::make_unique<char[]>(size));
-            chunk_next_ = store_.arena_.back().get();
-            chunk_left_ = size;
-        }
-        std::copy(s.begin(), s.end(), chunk_next_);
-        const std::string_view copy(chunk_next_, s.size());
-        chunk_next_ += s.size();
-        chunk_left_ -= s.size();
-        interned_.insert(copy);
-        return copy;
-    }
-
     bool read_meta(const std::string& path, std::string& error)
     {
         const auto s = sql::prepare(db_, "SELECT key, value FROM meta", error);
@@ -213,44 +297,98 @@ private:
                });
     }
 
-    // Every pair, once; the counts of pairs by language and by source come from these rows.
-    bool read_pairs(std::string& error)
+    // Every pair, once; the counts of pairs by language and by source come from these rows. The
+    // rows are read in two halves at once, each on its own connection with its own copies of texts.
+    bool read_pairs(const std::string& path, std::string& error)
     {
-        const auto s = sql::prepare(
-            db_, "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair ORDER BY id",
-            error);
+        std::int64_t rows = 0;
+        std::int64_t split = 0; // the first id of the second half
         const auto count = sql::prepare(db_, "SELECT count(*) FROM pair", error);
-        if (!s || !count || !sql::each_row(db_, count.get(), error, [&](sqlite3_stmt* row) {
-                rows_.reserve(static_cast<std::size_t>(sqlite3_column_int64(row, 0)));
+        const auto middle = sql::prepare(db_, "SELECT id FROM pair ORDER BY id LIMIT 1 OFFSET ?", error);
+        if (!count || !middle || !sql::each_row(db_, count.get(), error, [&](sqlite3_stmt* row) {
+                rows = sqlite3_column_int64(row, 0);
             })) {
             return false;
         }
-        interned_.reserve(rows_.capacity() * 2);
-        return sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
-            Row r{sqlite3_column_int64(row, 0),
-                  sqlite3_column_int64(row, 7),
-                  intern(row, 3),
-                  {},
-                  intern(row, 5),
-                  {},
-                  0,
-                  sqlite3_column_int(row, 2)};
-            // Most keys are their text itself: no second copy, and no second look-up, for those.
-            r.word_key = same_or_intern(row, 4, r.word);
-            r.ps_key = same_or_intern(row, 6, r.ps);
-            lang_of_.push_back(intern(row, 1));
-            rows_.push_back(r);
+        sqlite3_bind_int64(middle.get(), 1, rows / 2);
+        split = std::numeric_limits<std::int64_t>::max();
+        if (!sql::each_row(db_, middle.get(), error,
+                           [&](sqlite3_stmt* row) { split = sqlite3_column_int64(row, 0); })) {
+            return false;
+        }
+        // Each half fills its own part of rows_ and lang_of_.
+        const auto total = static_cast<std::size_t>(rows);
+        const std::size_t half = total / 2;
+        rows_.resize(total);
+        lang_of_.resize(total);
+        std::vector<std::unique_ptr<char[]>> second_arena;
+        Part first{{rows_.data(), half}, {lang_of_.data(), half}, Interner(store_.arena_), {}, true, 0};
+        Part second{{rows_.data() + half, total - half},
+                    {lang_of_.data() + half, total - half},
+                    Interner(second_arena),
+                    {},
+                    true,
+                    0};
+        std::thread second_reader([&] {
+            const Database db = open_database(path, second.error);
+            second.ok = db && read_part(db.get(), "id >= ?", split, second);
         });
+        first.ok = read_part(db_, "id < ?", split, first);
+        second_reader.join();
+        if (!first.ok || !second.ok) {
+            error = first.ok ? second.error : first.error;
+            return false;
+        }
+        if (first.count != first.rows.size() || second.count != second.rows.size()) {
+            error = "the pairs changed while they were read";
+            return false;
+        }
+        for (auto& chunk : second_arena) {
+            store_.arena_.push_back(std::move(chunk));
+        }
+        return true;
     }
 
-    std::string_view same_or_intern(sqlite3_stmt* row, int column, std::string_view text)
+    struct Part
     {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, column));
-        if (key != nullptr && std::string_view(key, size) == text) {
-            return text;
+        std::span<Row> rows;
+        std::span<std::string_view> langs; // language code of each row
+        Interner texts;
+        std::string error;
+        bool ok = true;
+        std::size_t count = 0; // rows read
+    };
+
+    static bool read_part(sqlite3* db, const std::string& where, std::int64_t split, Part& part)
+    {
+        const std::string query =
+            "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair WHERE " + where +
+            " ORDER BY id";
+        const auto s = sql::prepare(db, query.c_str(), part.error);
+        if (!s) {
+            return false;
         }
-        return intern(row, column);
+        sqlite3_bind_int64(s.get(), 1, split);
+        part.texts.reserve(part.rows.size() * 2);
+        return sql::each_row(db, s.get(), part.error, [&](sqlite3_stmt* row) {
+            if (part.count == part.rows.size()) {
+                ++part.count; // more than counted: reported after the read
+                return;
+            }
+            Row& r = part.rows[part.count];
+            r = Row{sqlite3_column_int64(row, 0),
+                    sqlite3_column_int64(row, 7),
+                    part.texts.intern(row, 3),
+                    {},
+                    part.texts.intern(row, 5),
+                    {},
+                    0,
+                    sqlite3_column_int(row, 2)};
+            r.word_key = part.texts.same_or_intern(row, 4, r.word);
+            r.ps_key = part.texts.same_or_intern(row, 6, r.ps);
+            part.langs[part.count] = part.texts.intern(row, 1);
+            ++part.count;
+        });
     }
 
     // The languages a lookup can name (ASCII names other than Pashto) that have pairs, in list order;
@@ -322,23 +460,49 @@ private:
                 tables[r.slot * 2 + 1].push_back(i);
             }
         }
-        // The two sides are built at once, each on its own thread: they share nothing but what
-        // is only read (rows, texts, ranks). The word index, which they would share, comes after.
-        std::thread to_side([&] {
-            for (std::uint32_t slot = 0; slot < languages; ++slot) {
-                DirectionData& data = store_.to_pashto_[slot];
-                build_direction(data, tables[slot * 2], true);
-                for (const auto& e : data.entries) {
-                    data.suggestions.add(to_u32(e.key), std::string(data.spellings[e.first_spelling]), true);
+        // Two threads share the work: the from-Pashto directions first, then the Pashto
+        // suggestion index (which needs them all), then the to-Pashto directions. Directions share
+        // nothing but what is only read (rows, texts, ranks).
+        std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> from_done{0};
+        const std::size_t tasks = languages * 2 + 1;
+        auto work = [&] {
+            for (std::size_t task = next++; task < tasks; task = next++) {
+                if (task < languages) {
+                    DirectionData& data = store_.from_pashto_[task];
+                    build_direction(data, tables[task * 2 + 1], false);
+                    index_words(data);
+                    ++from_done;
+                    from_done.notify_all();
+                } else if (task == languages) {
+                    for (std::size_t done = from_done; done < languages; done = from_done) {
+                        from_done.wait(done);
+                    }
+                    build_pashto_index();
+                } else {
+                    const std::size_t slot = task - languages - 1;
+                    DirectionData& data = store_.to_pashto_[slot];
+                    build_direction(data, tables[slot * 2], true);
+                    for (const auto& e : data.entries) {
+                        data.suggestions.add(to_u32(e.key), data.spellings[e.first_spelling], true);
+                    }
+                    data.suggestions.build();
+                    index_words(data);
                 }
-                data.suggestions.build();
             }
-        });
-        // Pashto keys with entries: the slots that have each, for the shared suggestion index.
+        };
+        std::thread helper(work);
+        work();
+        helper.join();
+    }
+
+    // The Pashto keys with entries, each with the directions that have it, and the spellings of
+    // the word list (added before): one index for the Pashto side of every direction.
+    void build_pashto_index()
+    {
         std::unordered_map<std::string_view, std::pair<std::string_view, std::vector<std::uint32_t>>> pashto;
-        for (std::uint32_t slot = 0; slot < languages; ++slot) {
-            DirectionData& data = store_.from_pashto_[slot];
-            build_direction(data, tables[slot * 2 + 1], false);
+        for (std::uint32_t slot = 0; slot < store_.from_pashto_.size(); ++slot) {
+            const DirectionData& data = store_.from_pashto_[slot];
             for (const auto& e : data.entries) {
                 auto& [display, slots] =
                     pashto.try_emplace(e.key, data.spellings[e.first_spelling], std::vector<std::uint32_t>{})
@@ -347,15 +511,9 @@ private:
             }
         }
         for (const auto& [key, value] : pashto) {
-            store_.pashto_index_.add(to_u32(key), std::string(value.first), value.second);
+            store_.pashto_index_.add(to_u32(key), value.first, value.second);
         }
         store_.pashto_index_.build();
-        to_side.join();
-        for (auto* table : {&store_.to_pashto_, &store_.from_pashto_}) {
-            for (auto& data : *table) {
-                index_words(data);
-            }
-        }
     }
 
     void build_direction(DirectionData& data, std::vector<std::uint32_t>& rows, bool to_pashto)
@@ -374,6 +532,9 @@ private:
         };
         std::stable_sort(rows.begin(), rows.end(),
                          [&](std::uint32_t a, std::uint32_t b) { return key_of(a) < key_of(b); });
+        data.entries.reserve(rows.size());
+        data.spellings.reserve(rows.size());
+        data.translations.reserve(rows.size());
         std::vector<std::string_view> seen; // translation keys of the entry being built
         for (std::size_t begin = 0; begin < rows.size();) {
             std::size_t end = begin + 1;
@@ -423,8 +584,11 @@ private:
     }
 
     // The by-key map and the word index of one direction, once its entries no longer move.
-    void index_words(DirectionData& data)
+    static void index_words(DirectionData& data)
     {
+        auto& word_ids = data.word_ids;
+        std::vector<std::string_view> words;
+        std::vector<std::uint32_t> distinct;
         data.by_key.reserve(data.entries.size());
         for (std::uint32_t i = 0; i < data.entries.size(); ++i) {
             StoredEntry& e = data.entries[i];
@@ -432,25 +596,26 @@ private:
             if (!may_have_words(e.key)) {
                 continue;
             }
-            const auto words = words_of(e.key);
+            words_of(e.key, words);
             if (words.size() < 2) {
                 continue;
             }
             e.first_word = static_cast<std::uint32_t>(data.words.size());
             e.word_count = static_cast<std::uint32_t>(words.size());
-            for (const auto& w : words) {
-                const auto [it, added] =
-                    store_.word_ids_.try_emplace(w, static_cast<std::uint32_t>(store_.word_ids_.size()));
+            for (const auto w : words) {
+                const auto [it, added] = word_ids.try_emplace(w, static_cast<std::uint32_t>(word_ids.size()));
                 data.words.push_back(it->second);
             }
-            std::vector<std::uint32_t> distinct(data.words.end() - e.word_count, data.words.end());
+            distinct.assign(data.words.end() - e.word_count, data.words.end());
             std::sort(distinct.begin(), distinct.end());
             distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
             for (const auto w : distinct) {
-                data.by_word[w].push_back(i);
+                data.by_word.push_back(WordUse{w, i});
             }
         }
+        std::sort(data.by_word.begin(), data.by_word.end());
         data.words.shrink_to_fit();
+        data.by_word.shrink_to_fit();
     }
 
     Store& store_;
@@ -459,9 +624,6 @@ private:
     std::vector<std::string_view> lang_of_;              // language code of each row, while loading
     std::map<std::int64_t, int> rank_;                   // source id -> rank of its translations
     std::vector<Row> rows_;
-    std::unordered_set<std::string_view> interned_;
-    char* chunk_next_ = nullptr;
-    std::size_t chunk_left_ = 0;
 };
 
 Store::~Store() = default;
@@ -562,30 +724,34 @@ std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, st
     if (data == nullptr || key.empty() || limit == 0) {
         return entries;
     }
+    thread_local std::vector<std::string_view> query_words;
+    words_of(key, query_words);
+    const auto& word_ids = data->word_ids;
     std::vector<std::uint32_t> run;
-    for (const auto& w : words_of(key)) {
-        const auto it = word_ids_.find(w);
-        if (it == word_ids_.end()) {
+    for (const auto w : query_words) {
+        const auto it = word_ids.find(w);
+        if (it == word_ids.end()) {
             return entries; // a word no phrase has
         }
         run.push_back(it->second);
     }
     // Walk the shortest list of phrases holding one of the words.
-    const std::vector<std::uint32_t>* shortest = nullptr;
+    std::span<const WordUse> shortest;
+    bool first = true;
     for (const auto t : run) {
-        const auto it = data->by_word.find(t);
-        if (it == data->by_word.end()) {
+        const auto [lo, hi] =
+            std::equal_range(data->by_word.begin(), data->by_word.end(), WordUse{t, 0},
+                             [](const WordUse& a, const WordUse& b) { return a.word < b.word; });
+        if (lo == hi) {
             return entries;
         }
-        if (shortest == nullptr || it->second.size() < shortest->size()) {
-            shortest = &it->second;
+        if (first || static_cast<std::size_t>(hi - lo) < shortest.size()) {
+            shortest = std::span<const WordUse>(&*lo, static_cast<std::size_t>(hi - lo));
+            first = false;
         }
     }
-    if (shortest == nullptr) {
-        return entries;
-    }
-    for (const auto i : *shortest) {
-        const StoredEntry& e = data->entries[i];
+    for (const auto& use : shortest) {
+        const StoredEntry& e = data->entries[use.entry];
         const auto words = data->words.begin() + e.first_word;
         if (e.key == key ||
             std::search(words, words + e.word_count, run.begin(), run.end()) == words + e.word_count) {

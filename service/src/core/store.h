@@ -5,6 +5,7 @@
 // open(), so safe to use from many threads at once.
 #include "suggest.h"
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -102,10 +103,11 @@ private:
         std::uint32_t first_word = 0; // into words: word ids, for entries of more than one word
         std::uint32_t word_count = 0;
     };
-    struct StringHash
+    struct WordUse
     {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::uint32_t word = 0; // word id
+        std::uint32_t entry = 0;
+        auto operator<=>(const WordUse&) const = default;
     };
     struct DirectionData
     {
@@ -114,7 +116,10 @@ private:
         std::vector<StoredTranslation> translations;
         std::vector<std::uint32_t> words;
         std::unordered_map<std::string_view, std::uint32_t> by_key;
-        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_word; // word id -> phrases
+        std::vector<WordUse> by_word; // sorted: for each word id, the phrases that have it
+        // Ids of the words of entries of more than one word (views into the stored texts); one
+        // map per direction, so that directions are indexed at once.
+        std::unordered_map<std::string_view, std::uint32_t> word_ids;
         SuggestionIndex suggestions; // to Pashto only; from Pashto uses pashto_index_
     };
     class Loader;
@@ -129,7 +134,6 @@ private:
     std::vector<DirectionData> to_pashto_;   // by language slot
     std::vector<DirectionData> from_pashto_; // by language slot
     SuggestionIndex pashto_index_;           // Pashto keys of every direction and the word list
-    std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> word_ids_;
     std::vector<std::unique_ptr<char[]>> arena_;
     std::int64_t pashto_words_ = 0;
 };

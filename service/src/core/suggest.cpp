@@ -38,31 +38,34 @@ constexpr int stand_in = 1;
 
 } // namespace
 
-void SuggestionIndex::stage(std::u32string_view key, std::string display, std::uint32_t first_slot,
+void SuggestionIndex::stage(std::u32string_view key, std::string_view display, std::uint32_t first_slot,
                             std::uint32_t slot_count)
 {
     added_.push_back(Added{static_cast<std::uint32_t>(added_chars_.size()),
-                           static_cast<std::uint32_t>(key.size()), std::move(display), first_slot,
-                           slot_count});
+                           static_cast<std::uint32_t>(key.size()),
+                           static_cast<std::uint32_t>(added_displays_.size()),
+                           static_cast<std::uint32_t>(display.size()), first_slot, slot_count});
     added_chars_.append(key);
+    added_displays_.append(display);
     built_ = false;
 }
 
-void SuggestionIndex::add(std::u32string_view key, std::string display, bool has_entry, std::uint32_t slot)
+void SuggestionIndex::add(std::u32string_view key, std::string_view display, bool has_entry,
+                          std::uint32_t slot)
 {
     const auto first = static_cast<std::uint32_t>(added_slots_.size());
     if (has_entry) {
         added_slots_.push_back(slot);
     }
-    stage(key, std::move(display), first, has_entry ? 1u : 0u);
+    stage(key, display, first, has_entry ? 1u : 0u);
 }
 
-void SuggestionIndex::add(std::u32string_view key, std::string display,
+void SuggestionIndex::add(std::u32string_view key, std::string_view display,
                           const std::vector<std::uint32_t>& slots)
 {
     const auto first = static_cast<std::uint32_t>(added_slots_.size());
     added_slots_.insert(added_slots_.end(), slots.begin(), slots.end());
-    stage(key, std::move(display), first, static_cast<std::uint32_t>(slots.size()));
+    stage(key, display, first, static_cast<std::uint32_t>(slots.size()));
 }
 
 void SuggestionIndex::build()
@@ -77,17 +80,23 @@ void SuggestionIndex::build()
     keys_.clear();
     slots_.clear();
     key_pool_.clear();
+    display_pool_.clear();
+    auto show = [&](Record& r, const Added& a) {
+        r.display_begin = static_cast<std::uint32_t>(display_pool_.size());
+        r.display_length = a.display_length;
+        display_pool_.append(std::string_view(added_displays_).substr(a.display_begin, a.display_length));
+    };
     // Merge duplicates: the first spelling with an entry is shown, else the first spelling.
     bool shown_has_entry = false;
-    for (auto& a : added_) {
+    for (const auto& a : added_) {
         if (keys_.empty() || key_of(keys_.back()) != key_of(a)) {
-            keys_.push_back(Record{static_cast<std::uint32_t>(key_pool_.size()), a.key_length,
-                                   std::move(a.display), false});
+            keys_.push_back(Record{static_cast<std::uint32_t>(key_pool_.size()), a.key_length, 0, 0, false});
+            show(keys_.back(), a);
             key_pool_.append(key_of(a));
             slots_.resize(slots_.size() + words_per_record_, 0);
             shown_has_entry = false;
         } else if (a.slot_count > 0 && !shown_has_entry) {
-            keys_.back().display = std::move(a.display);
+            show(keys_.back(), a); // the earlier spelling's text stays in the pool, unused
         }
         if (a.slot_count == 0) {
             keys_.back().spelling = true;
@@ -101,16 +110,12 @@ void SuggestionIndex::build()
     }
     added_ = {};
     added_chars_ = {};
+    added_displays_ = {};
     added_slots_ = {};
     key_pool_.shrink_to_fit();
+    display_pool_.shrink_to_fit();
     keys_.shrink_to_fit();
-    nodes_.clear();
-    nodes_.reserve(keys_.size() * 4 + 1);
-    nodes_.push_back(Node{});
-    if (!keys_.empty()) {
-        build_trie();
-    }
-    nodes_.shrink_to_fit();
+    build_trie();
     built_ = true;
 }
 
@@ -122,38 +127,54 @@ bool SuggestionIndex::has_slot(std::size_t record, std::uint32_t slot) const
     return (slots_[record * words_per_record_ + slot / 64] >> (slot % 64) & 1u) != 0;
 }
 
-// Each node owns the sorted range of keys that share the path to it; its children are laid out
-// side by side, so a node is a (first_child, child_count) slice of nodes_.
+// Each node owns the sorted range of keys that share the path to it. Nodes are made in the order
+// they are numbered (breadth first), so the children of each are laid out side by side.
 void SuggestionIndex::build_trie()
 {
     struct Pending
     {
-        std::uint32_t node;
-        std::size_t lo;
-        std::size_t hi;
-        std::size_t depth;
+        std::uint32_t lo; // the node's range of keys_
+        std::uint32_t hi;
+        std::uint32_t depth;
     };
-    std::vector<Pending> stack;
-    std::vector<Pending> children; // of the node being built, reused from node to node
-    stack.push_back(Pending{0, 0, keys_.size(), 0});
-    while (!stack.empty()) {
-        const Pending p = stack.back();
-        stack.pop_back();
+    std::vector<Pending> pending; // by node
+    // A node for each distinct prefix of the sorted keys (and the root, and the closing head).
+    std::size_t expected_nodes = 2;
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        const auto key = key_of(keys_[k]);
+        std::size_t shared = 0;
+        if (k > 0) {
+            const auto before = key_of(keys_[k - 1]);
+            while (shared < key.size() && shared < before.size() && key[shared] == before[shared]) {
+                ++shared;
+            }
+        }
+        expected_nodes += key.size() - shared;
+    }
+    pending.reserve(expected_nodes);
+    heads_.clear();
+    records_.clear();
+    heads_.reserve(expected_nodes);
+    records_.reserve(expected_nodes);
+    heads_.push_back(NodeHead{});
+    records_.push_back(-1);
+    pending.push_back(Pending{0, static_cast<std::uint32_t>(keys_.size()), 0});
+    for (std::size_t node = 0; node < pending.size(); ++node) {
+        const Pending p = pending[node];
         std::size_t i = p.lo;
         if (i < p.hi && keys_[i].key_length == p.depth) {
-            nodes_[p.node].record = static_cast<std::int32_t>(i);
+            records_[node] = static_cast<std::int32_t>(i);
+            heads_[node].has_record = true;
             ++i;
         }
-        const auto first = static_cast<std::uint32_t>(nodes_.size());
-        std::uint32_t count = 0;
-        children.clear();
+        heads_[node].first_child = static_cast<std::uint32_t>(heads_.size());
         while (i < p.hi) {
             const char32_t ch = key_of(keys_[i])[p.depth];
             std::size_t j = i + 1;
             while (j < p.hi && key_of(keys_[j])[p.depth] == ch) {
                 ++j;
             }
-            Node child;
+            NodeHead child;
             child.ch = ch;
             std::uint32_t min_length = keys_[i].key_length;
             std::uint32_t max_length = 0;
@@ -164,17 +185,19 @@ void SuggestionIndex::build_trie()
             // Saturated at 255: queries are far shorter, so a capped length still prunes rightly.
             child.min_length = static_cast<std::uint8_t>(std::min<std::uint32_t>(min_length, 255));
             child.max_length = static_cast<std::uint8_t>(std::min<std::uint32_t>(max_length, 255));
-            nodes_.push_back(child);
-            children.push_back(Pending{first + count, i, j, p.depth + 1});
-            ++count;
+            heads_.push_back(child);
+            records_.push_back(-1);
+            pending.push_back(
+                Pending{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), p.depth + 1});
             i = j;
         }
-        nodes_[p.node].first_child = first;
-        nodes_[p.node].child_count = count;
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            stack.push_back(*it);
-        }
     }
+    // The closing head: where the last node's children (none) end.
+    NodeHead end;
+    end.first_child = static_cast<std::uint32_t>(heads_.size());
+    heads_.push_back(end);
+    heads_.shrink_to_fit();
+    records_.shrink_to_fit();
 }
 
 const SuggestionIndex::Record* SuggestionIndex::lookup(std::u32string_view key) const
@@ -208,46 +231,51 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view quer
     };
     struct Frame
     {
-        std::uint32_t node;
-        std::uint32_t next_child; // which child to visit next
-        std::size_t depth;
+        std::uint32_t next_child; // the child to visit next, into heads_
+        std::uint32_t end_child;
+        std::uint32_t depth;
+        char32_t ch; // the letter that led to this node
     };
     // Buffers kept per thread from one search to the next: a search allocates nothing once warm.
     // rows holds the cost row after the first d characters of the current trie path at d.
-    thread_local std::vector<int> rows;
-    thread_local std::vector<char32_t> path;
-    thread_local std::vector<Found> found;
-    thread_local std::vector<Frame> stack;
-    thread_local std::u32string stand_ins; // of each query letter, looked up once per search
+    struct Scratch
+    {
+        std::vector<int> rows;
+        std::vector<Found> found;
+        std::vector<Frame> stack;
+        std::u32string stand_ins; // of each query letter, looked up once per search
+    };
+    thread_local Scratch scratch;
+    auto& rows = scratch.rows;
+    auto& found = scratch.found;
+    auto& stack = scratch.stack;
+    auto& stand_ins = scratch.stand_ins;
     stand_ins.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         stand_ins[i] = stand_in_of(query[i]);
     }
     rows.resize(width);
-    path.clear();
     found.clear();
     stack.clear();
     for (std::size_t i = 0; i <= n; ++i) {
         rows[i] = static_cast<int>(i) * edit;
     }
-    stack.push_back(Frame{0, 0, 0});
-    path.push_back(0);
+    const auto reach = static_cast<std::size_t>(max_distance);
+    const int out_of_reach = max_cost + 1;
+    stack.push_back(Frame{heads_[0].first_child, heads_[1].first_child, 0, 0});
     while (!stack.empty()) {
         Frame& f = stack.back();
-        const Node& node = nodes_[f.node];
-        if (f.next_child >= node.child_count) {
+        if (f.next_child >= f.end_child) {
             stack.pop_back();
-            path.pop_back();
             continue;
         }
-        const std::uint32_t child_index = node.first_child + f.next_child;
-        ++f.next_child;
-        const Node& child = nodes_[child_index];
-        const std::size_t depth = f.depth + 1;
-        if (std::size_t{child.max_length} + static_cast<std::size_t>(max_distance) < n ||
-            std::size_t{child.min_length} > n + static_cast<std::size_t>(max_distance)) {
+        const std::uint32_t child_index = f.next_child++;
+        const NodeHead& child = heads_[child_index];
+        if (std::size_t{child.max_length} + reach < n || std::size_t{child.min_length} > n + reach) {
             continue; // every key below is too short or too long to be near
         }
+        const std::size_t depth = f.depth + 1;
+        const char32_t parent_ch = f.ch; // f may move when the stack grows below
         if (rows.size() < (depth + 1) * width) {
             rows.resize((depth + 1) * width);
         }
@@ -258,10 +286,8 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view quer
         int best = row[0];
         // Only the band of cells within max_distance of the diagonal can stay within max_cost;
         // the cells just outside it, which the next rows read, are marked out of reach.
-        const auto reach = static_cast<std::size_t>(max_distance);
         const std::size_t lo = depth > reach ? depth - reach : 1;
         const std::size_t hi = std::min(n, depth + reach);
-        const int out_of_reach = max_cost + 1;
         if (lo > 1) {
             row[lo - 1] = out_of_reach;
         }
@@ -269,25 +295,27 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view quer
             row[hi + 1] = out_of_reach;
             row[n] = out_of_reach;
         }
+        const char32_t ch = child.ch;
         for (std::size_t i = lo; i <= hi; ++i) {
             const char32_t q = query[i - 1];
-            const int cost = q == child.ch ? 0 : (stand_ins[i - 1] == child.ch ? stand_in : edit);
-            int v = std::min({row[i - 1] + edit, prev[i] + edit, prev[i - 1] + cost});
-            if (prev2 != nullptr && i >= 2 && q == path.back() && query[i - 2] == child.ch && q != child.ch) {
+            const int cost = q == ch ? 0 : (stand_ins[i - 1] == ch ? stand_in : edit);
+            int v = std::min(std::min(row[i - 1], prev[i]) + edit, prev[i - 1] + cost);
+            if (prev2 != nullptr && i >= 2 && q == parent_ch && query[i - 2] == ch && q != ch) {
                 v = std::min(v, prev2[i - 2] + edit);
             }
             row[i] = v;
             best = std::min(best, v);
         }
-        if (child.record >= 0 && row[n] <= max_cost) {
-            const auto r = static_cast<std::size_t>(child.record);
+        if (child.has_record && row[n] <= max_cost) {
+            const std::int32_t record = records_[child_index];
+            const auto r = static_cast<std::size_t>(record);
             if (has_slot(r, slot) || (spellings && keys_[r].spelling)) {
-                found.push_back(Found{child.record, row[n]});
+                found.push_back(Found{record, row[n]});
             }
         }
-        if (best <= max_cost && child.child_count > 0) {
-            stack.push_back(Frame{child_index, 0, depth});
-            path.push_back(child.ch);
+        const std::uint32_t children_end = heads_[child_index + 1].first_child;
+        if (best <= max_cost && children_end > child.first_child) {
+            stack.push_back(Frame{child.first_child, children_end, static_cast<std::uint32_t>(depth), ch});
         }
     }
     auto has_entry = [&](const Found& f) {
@@ -315,8 +343,8 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::near(std::u32string_view quer
     hits.reserve(kept);
     for (std::size_t i = 0; i < kept; ++i) {
         const Found& f = found[i];
-        hits.push_back(Hit{keys_[static_cast<std::size_t>(f.record)].display, (f.cost + edit - 1) / edit,
-                           f.cost, has_entry(f)});
+        hits.push_back(Hit{std::string(display_of(keys_[static_cast<std::size_t>(f.record)])),
+                           (f.cost + edit - 1) / edit, f.cost, has_entry(f)});
     }
     return hits;
 }
@@ -346,7 +374,7 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::with_prefix(std::u32string_vi
         if (hits.size() >= limit) {
             break;
         }
-        hits.push_back(Hit{r->display, 0, 0, true});
+        hits.push_back(Hit{std::string(display_of(*r)), 0, 0, true});
     }
     return hits;
 }

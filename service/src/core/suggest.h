@@ -27,9 +27,9 @@ public:
 
     // Adds a key with an entry in slot, or (has_entry false) a spelling without one. The first
     // display spelling with an entry wins.
-    void add(std::u32string_view key, std::string display, bool has_entry, std::uint32_t slot = 0);
+    void add(std::u32string_view key, std::string_view display, bool has_entry, std::uint32_t slot = 0);
     // Adds a key with an entry in each of slots.
-    void add(std::u32string_view key, std::string display, const std::vector<std::uint32_t>& slots);
+    void add(std::u32string_view key, std::string_view display, const std::vector<std::uint32_t>& slots);
     // Must be called once after the last add() and before any search.
     void build();
 
@@ -45,30 +45,34 @@ public:
     std::vector<Hit> with_prefix(std::u32string_view prefix, std::size_t limit, std::uint32_t slot = 0) const;
 
 private:
-    // Keys live in one pool each, so that a record holds no allocation of its own but its display.
+    // Keys and shown spellings live in pools, so that a record holds no allocation of its own.
     struct Record
     {
         std::uint32_t key_begin = 0; // into key_pool_
         std::uint32_t key_length = 0;
-        std::string display;
+        std::uint32_t display_begin = 0; // into display_pool_
+        std::uint32_t display_length = 0;
         bool spelling = false; // a word-list spelling
     };
     struct Added
     {
         std::uint32_t key_begin = 0; // into added_chars_
         std::uint32_t key_length = 0;
-        std::string display;
+        std::uint32_t display_begin = 0; // into added_displays_
+        std::uint32_t display_length = 0;
         std::uint32_t first_slot = 0; // into added_slots_
         std::uint32_t slot_count = 0; // 0: a spelling
     };
-    struct Node
+    // Nodes are laid out breadth first, a node's children side by side: the top levels, which
+    // every search walks, lie together, and a node's children end where the next node's begin.
+    // A search reads the head of every child it considers and the record only of a key it finds.
+    struct NodeHead
     {
         char32_t ch = 0;
-        std::int32_t record = -1; // index into keys_ when a key ends here
-        std::uint32_t first_child = 0;
-        std::uint32_t child_count = 0;
-        std::uint8_t min_length = 0; // shortest and longest key below this node (at most 255), to
-        std::uint8_t max_length = 0; // skip subtrees whose keys are all too short or too long
+        std::uint32_t first_child = 0; // into heads_; the children end at the next head's first_child
+        std::uint8_t min_length = 0;   // shortest and longest key below this node (at most 255), to
+        std::uint8_t max_length = 0;   // skip subtrees whose keys are all too short or too long
+        bool has_record = false;
     };
 
     void build_trie();
@@ -83,17 +87,24 @@ private:
     {
         return std::u32string_view(added_chars_).substr(a.key_begin, a.key_length);
     }
-    void stage(std::u32string_view key, std::string display, std::uint32_t first_slot,
+    std::string_view display_of(const Record& r) const
+    {
+        return std::string_view(display_pool_).substr(r.display_begin, r.display_length);
+    }
+    void stage(std::u32string_view key, std::string_view display, std::uint32_t first_slot,
                std::uint32_t slot_count);
 
     std::vector<Added> added_;
     std::u32string added_chars_;
+    std::string added_displays_;
     std::vector<std::uint32_t> added_slots_;
     std::u32string key_pool_;
+    std::string display_pool_;
     std::vector<Record> keys_;         // sorted by key after build()
     std::vector<std::uint64_t> slots_; // words_per_record_ bits per record
     std::size_t words_per_record_ = 0;
-    std::vector<Node> nodes_; // nodes_[0] is the root
+    std::vector<NodeHead> heads_;       // heads_[0] is the root; one more at the end closes the last
+    std::vector<std::int32_t> records_; // by node: index into keys_ when a key ends there, else -1
     bool built_ = false;
 };
 

@@ -11,7 +11,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
@@ -29,6 +31,10 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+// Each connection lives on one event loop, run by one thread: no strands, no type-erased executors.
+using Executor = asio::io_context::executor_type;
+using Socket = asio::basic_stream_socket<tcp, Executor>;
+using Stream = beast::basic_stream<tcp, Executor>;
 
 std::string_view view(beast::string_view s)
 {
@@ -40,13 +46,41 @@ std::string_view view(beast::string_view s)
 constexpr std::chrono::milliseconds linger_time{2000};
 constexpr std::size_t linger_bytes = 64 * 1024 * 1024;
 
+// The fields every answer carries after its Content-Type, up to the value of Content-Length.
+constexpr std::string_view fixed_fields = "\r\nX-Content-Type-Options: nosniff"
+                                          "\r\nContent-Security-Policy: default-src 'none'; style-src "
+                                          "'unsafe-inline'; img-src 'self'; font-src 'self'"
+                                          "\r\nCache-Control: no-cache"
+                                          "\r\nContent-Length: ";
+
+void append_number(std::string& out, std::size_t n)
+{
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+    out.append(digits.data(), end);
+}
+
+std::vector<std::unique_ptr<asio::io_context>> make_loops(std::size_t threads)
+{
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) {
+        loops.push_back(std::make_unique<asio::io_context>(1)); // run by one thread: no locking inside
+    }
+    return loops;
+}
+
 } // namespace
 
 class Session;
 
 struct HttpServer::Impl
 {
-    Impl(const Service& s, const ServerLimits& l) : service(s), limits(l) {}
+    Impl(const Service& s, const ServerLimits& l) : service(s), limits(l)
+    {
+        for (auto& loop : loops) {
+            keep_running.push_back(asio::make_work_guard(loop->get_executor()));
+        }
+    }
 
     const Service& service;
     const ServerLimits limits;
@@ -56,18 +90,21 @@ struct HttpServer::Impl
     std::size_t open = 0;
     std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
     // Declared last, destroyed first: pending handlers still own sessions, which unregister above.
-    asio::io_context ioc;
-    tcp::acceptor acceptor{ioc};
-    asio::steady_timer retry{ioc};
+    // One event loop per thread; new connections go to each in turn.
+    std::vector<std::unique_ptr<asio::io_context>> loops = make_loops(limits.threads);
+    std::vector<asio::executor_work_guard<Executor>> keep_running; // released on stopping
+    std::size_t next_loop = 0;                                     // used on loops[0] only
+    tcp::acceptor acceptor{*loops[0]};
+    asio::steady_timer retry{*loops[0]};
 
     void accept();
-    void refuse_busy(tcp::socket& socket);
+    void refuse_busy(Socket& socket);
 };
 
 class Session : public std::enable_shared_from_this<Session>
 {
 public:
-    Session(tcp::socket&& socket, HttpServer::Impl& server) : stream_(std::move(socket)), server_(server) {}
+    Session(Socket&& socket, HttpServer::Impl& server) : stream_(std::move(socket)), server_(server) {}
 
     ~Session()
     {
@@ -173,39 +210,45 @@ private:
 
     void answer_error(int status) { answer(Service::error_response(status), false, false); }
 
+    // The header is written into a buffer the connection keeps from answer to answer, and sent
+    // with the body in one write.
     void answer(Response page, bool keep_alive, bool head)
     {
-        auto res = std::make_shared<http::response<http::string_body>>();
-        res->version(parser_->get().version() == 10 ? 10 : 11);
-        res->result(static_cast<unsigned>(page.status));
-        res->set(http::field::content_type, page.content_type);
-        res->set("X-Content-Type-Options", "nosniff");
-        res->set("Content-Security-Policy",
-                 "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; font-src 'self'");
-        res->set(http::field::cache_control, "no-cache");
-        if (head) {
-            res->content_length(page.body.size());
-        } else {
-            res->body() = std::move(page.body);
-            res->prepare_payload();
-        }
+        const bool http10 = parser_->get().version() == 10;
         const bool again = keep_alive && !server_.stopping;
-        res->keep_alive(again);
+        head_.clear();
+        head_ += http10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+        append_number(head_, static_cast<std::size_t>(page.status));
+        head_ += ' ';
+        head_ += view(http::obsolete_reason(static_cast<http::status>(page.status)));
+        head_ += "\r\nContent-Type: ";
+        head_ += page.content_type;
+        head_ += fixed_fields;
+        append_number(head_, page.body.size());
+        if (http10 && again) {
+            head_ += "\r\nConnection: keep-alive";
+        } else if (!http10 && !again) {
+            head_ += "\r\nConnection: close";
+        }
+        head_ += "\r\n\r\n";
+        body_ = std::move(page.body);
+        const std::array buffers{asio::const_buffer(head_.data(), head_.size()),
+                                 asio::const_buffer(body_.data(), head ? 0 : body_.size())};
         const bool input_left = !parser_->is_done(); // an error answered before the request was read
         stream_.expires_after(limits().write_timeout);
-        http::async_write(
-            stream_, *res,
-            [self = shared_from_this(), res, again, input_left](beast::error_code ec, std::size_t) {
-                if (ec) {
-                    self->close();
-                } else if (again) {
-                    self->wait_for_request();
-                } else if (input_left) {
-                    self->linger();
-                } else {
-                    self->close();
-                }
-            });
+        asio::async_write(stream_, buffers,
+                          [self = shared_from_this(), again, input_left](beast::error_code ec, std::size_t) {
+                              self->body_ = std::string(); // an idle connection holds no page
+                              if (ec) {
+                                  self->close();
+                              } else if (again) {
+                                  self->wait_for_request();
+                              } else if (input_left) {
+                                  self->linger();
+                              } else {
+                                  self->close();
+                              }
+                          });
     }
 
     void linger()
@@ -238,10 +281,12 @@ private:
     }
 
     static constexpr std::size_t discard_size = 16 * 1024;
-    beast::tcp_stream stream_;
+    Stream stream_;
     HttpServer::Impl& server_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    std::string head_; // of the answer being sent
+    std::string body_;
     bool idle_ = false;
     std::unique_ptr<char[]> discard_;
     std::size_t lingered_ = 0;
@@ -249,7 +294,9 @@ private:
 
 void HttpServer::Impl::accept()
 {
-    acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    asio::io_context& loop = *loops[next_loop];
+    next_loop = (next_loop + 1) % loops.size();
+    acceptor.async_accept(loop, [this](beast::error_code ec, Socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor.is_open()) {
             return; // stopping
         }
@@ -284,7 +331,7 @@ void HttpServer::Impl::accept()
     });
 }
 
-void HttpServer::Impl::refuse_busy(tcp::socket& socket)
+void HttpServer::Impl::refuse_busy(Socket& socket)
 {
     const Response page = Service::error_response(503);
     const std::string head = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: " + page.content_type +
@@ -327,10 +374,10 @@ bool HttpServer::listen(const std::string& host, int port, std::string& error)
 void HttpServer::run()
 {
     std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < impl_->limits.threads; ++i) {
-        threads.emplace_back([impl = impl_] { impl->ioc.run(); });
+    for (std::size_t i = 1; i < impl_->loops.size(); ++i) {
+        threads.emplace_back([impl = impl_, i] { impl->loops[i]->run(); });
     }
-    impl_->ioc.run();
+    impl_->loops[0]->run();
     for (auto& t : threads) {
         t.join();
     }
@@ -338,7 +385,7 @@ void HttpServer::run()
 
 void HttpServer::stop(std::chrono::milliseconds grace)
 {
-    asio::post(impl_->ioc, [impl = impl_] {
+    asio::post(*impl_->loops[0], [impl = impl_] {
         impl->stopping = true;
         beast::error_code ec;
         impl->acceptor.close(ec);
@@ -357,8 +404,15 @@ void HttpServer::stop(std::chrono::milliseconds grace)
         }
     });
     std::unique_lock lock(impl_->mutex);
-    if (!impl_->drained.wait_for(lock, grace, [&] { return impl_->open == 0; })) {
-        impl_->ioc.stop(); // a connection still busy after the grace period is given up
+    const bool drained = impl_->drained.wait_for(lock, grace, [&] { return impl_->open == 0; });
+    lock.unlock();
+    // Each loop ends when it has nothing left to do; one with a connection still busy after the
+    // grace period is stopped, giving that connection up.
+    asio::post(*impl_->loops[0], [impl = impl_] { impl->keep_running.clear(); });
+    if (!drained) {
+        for (auto& loop : impl_->loops) {
+            loop->stop();
+        }
     }
 }
 
