@@ -48,11 +48,20 @@ void restoreUserEnvironment()
 
 void prepareBrowserEngine()
 {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray given = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    QByteArray flags = given;
     // One renderer for all views: the views are small dictionary pages.
     if (!flags.contains("--renderer-process-limit")) {
-        setForEngineStart("QTWEBENGINE_CHROMIUM_FLAGS",
-                          QByteArray(flags + " --renderer-process-limit=1").trimmed());
+        flags += " --renderer-process-limit=1";
+    }
+    // The engine's spare process for helpers without a sandbox (about 50 MB resident) idles for
+    // nothing: its GPU work and network run in this process. Such a helper, if ever, is started
+    // directly.
+    if (!flags.contains("--no-unsandboxed-zygote")) {
+        flags += " --no-unsandboxed-zygote";
+    }
+    if (flags != given) {
+        setForEngineStart("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     }
     // A dictionary page needs no GPU; no GL integration together with the software scene graph
     // keeps GL out of this process (either alone breaks loading).
