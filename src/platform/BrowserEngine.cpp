@@ -123,6 +123,9 @@ const Engine& engine()
     static const Engine started = [] {
         auto* profile = new QWebEngineProfile(QCoreApplication::instance());
         profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        // Left alone, the engine lets its memory cache grow to 2 % of the machine's memory (up to
+        // 50 MB); a result page is a few KB, so a few MB keep the pages of a long session.
+        profile->setHttpCacheMaximumSize(4 * 1024 * 1024);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         auto* pages = new OwnPages(profile);
         profile->installUrlSchemeHandler(OwnPages::scheme(), pages);
