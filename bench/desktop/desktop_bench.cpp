@@ -117,7 +117,7 @@ public:
 
         // Start to the main window mapped and its first page painted.
         if (!waitFor([&] { return m_main != 0 && m_windows[m_main].viewable; })) {
-            fail("main window mapped");
+            fail("start_to_mapped");
             finish();
             return 1;
         }
@@ -142,7 +142,7 @@ public:
         if (!m_options.copy.empty()) {
             const double copied = copy(m_options.copy);
             if (!waitFor([&] { return popup() != 0; })) {
-                fail("popup mapped");
+                fail("popup_mapped");
             } else {
                 const xcb_window_t window = popup();
                 figure("popup_mapped", m_windows[window].viewableAt - copied);
