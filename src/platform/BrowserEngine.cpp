@@ -48,11 +48,20 @@ void restoreUserEnvironment()
 
 void prepareBrowserEngine()
 {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray given = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    QByteArray flags = given;
     // One renderer for all views: the views are small dictionary pages.
     if (!flags.contains("--renderer-process-limit")) {
-        setForEngineStart("QTWEBENGINE_CHROMIUM_FLAGS",
-                          QByteArray(flags + " --renderer-process-limit=1").trimmed());
+        flags += " --renderer-process-limit=1";
+    }
+    // The engine's spare process for helpers without a sandbox (about 50 MB resident) idles for
+    // nothing: its GPU work and network run in this process. Such a helper, if ever, is started
+    // directly.
+    if (!flags.contains("--no-unsandboxed-zygote")) {
+        flags += " --no-unsandboxed-zygote";
+    }
+    if (flags != given) {
+        setForEngineStart("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     }
     // A dictionary page needs no GPU; no GL integration together with the software scene graph
     // keeps GL out of this process (either alone breaks loading).
@@ -114,6 +123,9 @@ const Engine& engine()
     static const Engine started = [] {
         auto* profile = new QWebEngineProfile(QCoreApplication::instance());
         profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        // Left alone, the engine lets its memory cache grow to 2 % of the machine's memory (up to
+        // 50 MB); a result page is a few KB, so a few MB keep the pages of a long session.
+        profile->setHttpCacheMaximumSize(4 * 1024 * 1024);
         profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         auto* pages = new OwnPages(profile);
         profile->installUrlSchemeHandler(OwnPages::scheme(), pages);

@@ -121,6 +121,9 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     // Failures show the program's own offline pages, never the engine's.
     m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     m_page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    // No page icon is shown anywhere: the engine fetches none (a request and a decoded picture
+    // less for each page).
+    m_page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
 
     // The view's settings that live in the document: text selection off, and a watcher through
     // which the document reports selection changes (the engine reports them only for a focused

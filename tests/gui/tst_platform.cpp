@@ -132,6 +132,7 @@ void TestPlatform::engineSettingsStayOutOfChildren()
     QVERIFY(child.waitForFinished(10000));
     const QByteArray environment = child.readAllStandardOutput();
     QVERIFY2(!environment.contains("renderer-process-limit"), environment.constData());
+    QVERIFY2(!environment.contains("unsandboxed-zygote"), environment.constData());
     QVERIFY2(!environment.contains("QT_XCB_GL_INTEGRATION=none"), environment.constData());
 }
 
