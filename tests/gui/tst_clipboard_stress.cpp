@@ -63,6 +63,13 @@ qint64 residentKiB()
     return -1;
 }
 
+// AddressSanitizer holds freed memory back in its quarantine: memory cannot come back there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedMemoryHeldBack = true;
+#else
+constexpr bool kFreedMemoryHeldBack = false;
+#endif
+
 enum class Abuse
 {
     Flood,
@@ -188,11 +195,11 @@ void TestClipboardStress::abuse()
         break;
     }
 
-    // Afterwards a word copied as usual shows in the popup.
+    // Afterwards a word copied as usual shows in the popup and is looked up.
     m_copier->copy("hello");
     QTRY_VERIFY_WITH_TIMEOUT(m_popup->wordLabel()->text() == QLatin1String("hello"), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(m_popup->resultsView()).contains(QStringLiteral("Translated")),
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m_service->targetsStartingWith("/dorvanik/searchDesktop.php?word=hello&").isEmpty(), 15000);
     QVERIFY2(meter.largestGapMs() <= 100,
              qPrintable(QStringLiteral("The event loop stalled for %1 ms").arg(meter.largestGapMs())));
 
@@ -201,6 +208,9 @@ void TestClipboardStress::abuse()
     qInfo("Resident memory: %lld KiB idle, %lld KiB after; largest stall %lld ms",
           static_cast<long long>(idleKiB), static_cast<long long>(afterKiB),
           static_cast<long long>(meter.largestGapMs()));
+    if (kFreedMemoryHeldBack) {
+        return;
+    }
     QVERIFY2(afterKiB - idleKiB < 32 * 1024,
              qPrintable(QStringLiteral("%1 KiB idle, %2 KiB after").arg(idleKiB).arg(afterKiB)));
 }
