@@ -11,6 +11,8 @@
 //
 // Prints one "name value" line per figure (milliseconds from the program's start, the key or the
 // copy; memory in KiB), and "failed STEP" where the program did not answer in time.
+#include "x11/SelectionOwner.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -89,9 +91,7 @@ public:
         std::free(xcb_damage_query_version_reply(m_c, xcb_damage_query_version(m_c, 1, 1), nullptr));
         const uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_c, m_screen->root, XCB_CW_EVENT_MASK, &rootMask);
-        m_owner = xcb_generate_id(m_c);
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_owner, m_screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_owner = dorvanik::x11::createSelectionWindow(m_c);
         m_clipboard = atom("CLIPBOARD");
         m_utf8 = atom("UTF8_STRING");
         m_targets = atom("TARGETS");
@@ -429,29 +429,9 @@ private:
 
     void answer(const xcb_selection_request_event_t* request)
     {
-        xcb_selection_notify_event_t notify = {};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request->time;
-        notify.requestor = request->requestor;
-        notify.selection = request->selection;
-        notify.target = request->target;
-        notify.property = XCB_ATOM_NONE;
-        const xcb_atom_t property = request->property == XCB_ATOM_NONE ? request->target : request->property;
-        if (request->target == m_targets) {
-            const xcb_atom_t targets[] = {m_targets, m_utf8, XCB_ATOM_STRING, m_text, m_plain, m_plainUtf8};
-            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32,
-                                6, targets);
-            notify.property = property;
-        } else if (request->target == m_utf8 || request->target == XCB_ATOM_STRING ||
-                   request->target == m_text || request->target == m_plain ||
-                   request->target == m_plainUtf8) {
-            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target, 8,
-                                uint32_t(m_selectionText.size()), m_selectionText.data());
-            notify.property = property;
-        }
-        xcb_send_event(m_c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&notify));
-        xcb_flush(m_c);
+        dorvanik::x11::answerWithText(m_c, *request, m_targets,
+                                      {m_utf8, XCB_ATOM_STRING, m_text, m_plain, m_plainUtf8},
+                                      m_selectionText);
     }
 
     // The program and every process it started (which come to us when their parent ends).

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWebEnginePage>
 
+#include "x11/SelectionOwner.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -38,10 +40,7 @@ public:
     Desktop()
     {
         m_connection = xcb_connect(nullptr, nullptr);
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_owner = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_owner, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_owner = dorvanik::x11::createSelectionWindow(m_connection);
         m_clipboard = intern("CLIPBOARD");
         m_utf8 = intern("UTF8_STRING");
         m_targets = intern("TARGETS");
@@ -101,26 +100,8 @@ private:
 
     void answer(const xcb_selection_request_event_t* request)
     {
-        xcb_selection_notify_event_t notify = {};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request->time;
-        notify.requestor = request->requestor;
-        notify.selection = request->selection;
-        notify.target = request->target;
-        notify.property = XCB_ATOM_NONE;
-        if (request->target == m_utf8) {
-            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
-                                m_utf8, 8, uint32_t(m_text.size()), m_text.constData());
-            notify.property = request->property;
-        } else if (request->target == m_targets) {
-            const xcb_atom_t targets[] = {m_targets, m_utf8};
-            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
-                                XCB_ATOM_ATOM, 32, 2, targets);
-            notify.property = request->property;
-        }
-        xcb_send_event(m_connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&notify));
-        xcb_flush(m_connection);
+        dorvanik::x11::answerWithText(m_connection, *request, m_targets, {m_utf8},
+                                      std::string_view(m_text.constData(), std::size_t(m_text.size())));
     }
 
     xcb_connection_t* m_connection;

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QString>
 
+#include "x11/SelectionOwner.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -49,10 +51,7 @@ public:
     SilentOwner()
     {
         m_connection = xcb_connect(nullptr, nullptr);
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        m_window = dorvanik::x11::createSelectionWindow(m_connection);
         auto* reply =
             xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, 9, "CLIPBOARD"), nullptr);
         m_clipboard = reply->atom;

@@ -2,6 +2,8 @@
 // number of times a second for the given number of seconds, from two windows in turn, and answers
 // every request for its text with one word. It ends when the time is up.
 //   clipboard_flood <changes per second> <seconds>
+#include "x11/SelectionOwner.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -38,13 +40,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "clipboard_flood: no X server\n");
         return 1;
     }
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    xcb_window_t windows[2];
-    for (xcb_window_t& window : windows) {
-        window = xcb_generate_id(connection);
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    }
+    const xcb_window_t windows[2] = {dorvanik::x11::createSelectionWindow(connection),
+                                     dorvanik::x11::createSelectionWindow(connection)};
     const xcb_atom_t clipboard = atom(connection, "CLIPBOARD");
     const xcb_atom_t targets = atom(connection, "TARGETS");
     const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
@@ -66,29 +63,7 @@ int main(int argc, char** argv)
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
                 const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
-                xcb_atom_t property =
-                    request->property == XCB_ATOM_NONE ? request->target : request->property;
-                const std::string word = "flood";
-                if (request->target == targets) {
-                    const xcb_atom_t offered[] = {targets, utf8};
-                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property,
-                                        XCB_ATOM_ATOM, 32, 2, offered);
-                } else if (request->target == utf8) {
-                    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, utf8,
-                                        8, static_cast<uint32_t>(word.size()), word.data());
-                } else {
-                    property = XCB_ATOM_NONE;
-                }
-                xcb_selection_notify_event_t notify{};
-                notify.response_type = XCB_SELECTION_NOTIFY;
-                notify.time = request->time;
-                notify.requestor = request->requestor;
-                notify.selection = request->selection;
-                notify.target = request->target;
-                notify.property = property;
-                xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
-                               reinterpret_cast<const char*>(&notify));
-                xcb_flush(connection);
+                dorvanik::x11::answerWithText(connection, *request, targets, {utf8}, "flood");
             }
             std::free(event);
         }
