@@ -151,11 +151,7 @@ void MainWindow::buildControls()
     c.fromPashtoLanguageLabel = languageLabel(c.fromPashtoPanel, 211, 100);
     c.fromPashtoLanguageButton = ellipsisButton(c.fromPashtoPanel, 301, 96, 33);
 
-    // Tab order within each panel.
-    setTabOrder(c.toPashtoLanguageButton, c.toPashtoWordEdit);
-    setTabOrder(c.toPashtoWordEdit, c.toPashtoSearchButton);
-    setTabOrder(c.fromPashtoSearchButton, c.pashtoWordEdit);
-    setTabOrder(c.pashtoWordEdit, c.fromPashtoLanguageButton);
+    // The Tab order is kept in one place, focusNextPrevChild (MainWindowKeyboard.cpp).
     // Assistive technology names each control after the caption beside it.
     toPashtoWordCaption->setBuddy(c.toPashtoWordEdit);
     pashtoWordCaption->setBuddy(c.pashtoWordEdit);

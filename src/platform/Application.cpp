@@ -1,38 +1,19 @@
 #include "platform/Application.h"
 
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/UserError.h"
 
-#include <QFile>
-#include <QFontDatabase>
 #include <QTimer>
 #include <QWidget>
 
 namespace dorvanik::platform {
 
-namespace {
-
-// The windows are drawn in Tahoma. Debian ships it with Wine's fonts, in a folder that fontconfig
-// does not search: without it every caption would be set in a wider face and cut off.
-void addTahoma()
-{
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
-        return;
-    }
-    for (const QString& file : {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")}) {
-        const QString path = QStringLiteral("/usr/share/wine/fonts/") + file;
-        if (QFile::exists(path)) {
-            QFontDatabase::addApplicationFont(path);
-        }
-    }
-}
-
-} // namespace
-
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setQuitOnLastWindowClosed(false);
-    addTahoma();
+    // Every program that shows our windows (tests and benches too) draws them in our fonts.
+    registerProgramFonts();
 }
 
 Application::~Application() = default;

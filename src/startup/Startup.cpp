@@ -4,7 +4,6 @@
 #include "main_window/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/BrowserEngine.h"
-#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
 #include "popup_window/PopupWindow.h"
@@ -37,7 +36,6 @@ int runProgram(int argc, char** argv)
     application.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));
     application.setWindowIcon(resources::programIcon());
     application.setDesktopFileName(QStringLiteral("org.dorvanik.Dictionaries"));
-    platform::registerProgramFonts();
 
     QStringList warnings;
     const ServiceSettings settings = serviceSettings(QProcessEnvironment::systemEnvironment(), &warnings);
