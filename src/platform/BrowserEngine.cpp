@@ -60,6 +60,12 @@ void prepareBrowserEngine()
     if (!flags.contains("--no-unsandboxed-zygote")) {
         flags += " --no-unsandboxed-zygote";
     }
+    // With one renderer for all views, keeping sites apart by process gives nothing; it would only
+    // make the engine build a new page host whenever a view moves between the program's own pages
+    // and the dictionary service (about 30 ms on the first search).
+    if (!flags.contains("--disable-site-isolation-trials")) {
+        flags += " --disable-site-isolation-trials";
+    }
     if (flags != given) {
         setForEngineStart("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     }

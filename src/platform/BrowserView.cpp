@@ -124,6 +124,10 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     // No page icon is shown anywhere: the engine fetches none (a request and a decoded picture
     // less for each page).
     m_page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    // The program's own pages are local to the engine; a search leaves them as a link would, which
+    // the engine refuses a local page unless it may reach remote addresses. The guard still judges
+    // every address they go to.
+    // EXP m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 
     // The view's settings that live in the document: text selection off, and a watcher through
     // which the document reports selection changes (the engine reports them only for a focused
@@ -162,8 +166,15 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     });
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            m_ownPageShown = false;
+            if (info.url() == m_leavingOwnPage) {
+                m_leavingOwnPage.clear();
+            }
+            break;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
             m_hasDocument = true;
+            m_ownPageShown = isOwnPage(info.url());
             // A renderer that was just started again may have missed the injected scripts: the
             // finished document gets them once more, before anyone reads it.
             m_page->runJavaScript(m_documentSettings, QWebEngineScript::ApplicationWorld);
@@ -185,6 +196,7 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     // All views share one renderer: when it goes down, each view loads its page again.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                m_ownPageShown = false;
                 if (status != QWebEnginePage::NormalTerminationStatus) {
                     QTimer::singleShot(0, this, &BrowserView::recoverFromRendererLoss);
                 }
@@ -318,7 +330,9 @@ void BrowserView::recoverFromRendererLoss()
         fire(loadFailed);
         return;
     }
-    const QUrl current = m_page->url();
+    // A move away from the own page that the renderer took down with it is made again.
+    const QUrl current = m_leavingOwnPage.isEmpty() ? m_page->url() : m_leavingOwnPage;
+    m_leavingOwnPage.clear();
     if (!current.isEmpty()) {
         m_page->load(current);
     }
@@ -330,6 +344,7 @@ void BrowserView::showHtml(const QString& html)
         ownPages()->remove(m_ownPage);
     }
     m_hasDocument = true;
+    m_leavingOwnPage.clear();
     m_ownPage = ownPages()->add(html);
     m_page->load(m_ownPage);
 }
@@ -341,7 +356,19 @@ void BrowserView::navigate(const QString& address)
         showHtml(address.mid(about.size()));
         return;
     }
-    m_page->load(QUrl::fromEncoded(dorvanik::addressToRequestBytes(address), QUrl::TolerantMode));
+    const QUrl target = QUrl::fromEncoded(dorvanik::addressToRequestBytes(address), QUrl::TolerantMode);
+    if (m_ownPageShown && target.scheme().startsWith(QLatin1String("http"))) {
+        // Leaving one of our own pages as a link on it would: the engine then keeps the page host
+        // it has, where a load from outside the page makes it build a new one first.
+        m_ownPageShown = false;
+        m_leavingOwnPage = target;
+        m_page->runJavaScript(
+            QStringLiteral("location.href=%1").arg(jsString(target.toString(QUrl::FullyEncoded))),
+            QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    m_leavingOwnPage.clear();
+    m_page->load(target);
 }
 
 QUrl BrowserView::url() const

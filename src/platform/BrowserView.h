@@ -96,7 +96,9 @@ private:
     // The engine owns its focus proxy and replaces it when the renderer restarts.
     QPointer<QWidget> m_filteredProxy;
     bool m_hasDocument = false;
-    QUrl m_ownPage; // the address of the program's own page this view shows or loads last
+    QUrl m_ownPage;              // the address of the program's own page this view shows or loads last
+    bool m_ownPageShown = false; // the own page's document has finished loading and is current
+    QUrl m_leavingOwnPage;       // where the own page was asked to go, until the engine starts it
     std::deque<qint64> m_rendererLosses; // when the renderer went down lately, ms of m_clock
     QElapsedTimer m_clock;
     QString m_documentSettings; // the scripts that put the settings into each document

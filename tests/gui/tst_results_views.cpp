@@ -39,6 +39,7 @@ private Q_SLOTS:
     void ownPages_data();
     void ownPages();
     void dataFrameIsJudged();
+    void searchLeavesShownOwnPage();
     void viewsSurviveRendererLoss();
     void repeatedRendererLossShowsOfflinePage();
     void popupStoresAddToListLink();
@@ -276,6 +277,28 @@ void TestResultsViews::dataFrameIsJudged()
                                               "return b?b.innerText:'';}catch(e){return 'loaded';}})()"))
                  .toString(),
              QString());
+}
+
+// A search from one of our own pages leaves it from inside the page; the exact address reaches the
+// service, also when the renderer goes down before the page could leave.
+void TestResultsViews::searchLeavesShownOwnPage()
+{
+    const QString search = QStringLiteral("/dorvanik/searchDesktop.php?word=%D9%BE%DA%9A%D8%AA%D9%88&"
+                                          "lang=PashtoToEnglish&code=4286");
+    for (const bool rendererLost : {false, true}) {
+        QSignalSpy ownLoaded(mainView()->enginePage(), &QWebEnginePage::loadFinished);
+        mainView()->showHtml(QStringLiteral("<p>Own</p>"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ownLoaded.isEmpty(), 15000);
+        mainView()->navigate(m_server->base() + QStringLiteral("/dorvanik/searchDesktop.php?word=پښتو&"
+                                                               "lang=PashtoToEnglish&code=4286"));
+        if (rendererLost) {
+            killRenderer(mainView());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(mainView()).contains(QStringLiteral("Add to my list")),
+                                 30000);
+        QCOMPARE(m_server->targetsStartingWith("/dorvanik/searchDesktop.php").last(), search.toUtf8());
+    }
+    QVERIFY(m_messages.shown.isEmpty());
 }
 
 // All views share one renderer; when it goes down, twice in a row, each view shows its page
