@@ -83,7 +83,6 @@ void PopupWindow::showWord(const QString& word, const QString& address, const QP
 {
     m_wordLabel->setText(word);
     m_wordLabel->adjustSize();
-    resultsView()->navigate(address);
     move(position);
     if (!isVisible()) {
         dorvanik::platform::keepOffTaskbar(*this);
@@ -91,4 +90,6 @@ void PopupWindow::showWord(const QString& word, const QString& address, const QP
     }
     // Each word puts the popup back at the top of the stay-on-top windows.
     raise();
+    // The bubble goes up with its word first; its page follows (the first one also makes the view).
+    resultsView()->navigate(address);
 }
