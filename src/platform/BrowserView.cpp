@@ -127,7 +127,7 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     // The program's own pages are local to the engine; a search leaves them as a link would, which
     // the engine refuses a local page unless it may reach remote addresses. The guard still judges
     // every address they go to.
-    // EXP m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 
     // The view's settings that live in the document: text selection off, and a watcher through
     // which the document reports selection changes (the engine reports them only for a focused
