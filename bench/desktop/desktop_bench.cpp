@@ -7,10 +7,13 @@
 // the steps it reads the memory of the program and of every process it started.
 //
 //   dorvanik-bench-desktop --title TEXT [--word W] [--second-word W] [--tick X,FROM_BOTTOM]
-//       [--copy W] [--quiet MS] [--idle MS] [--min-area PX] [--verbose] -- PROGRAM ARGS...
+//       [--copy W] [--quiet MS] [--idle MS] [--min-area PX] [--result-pixel X,Y,RRGGBB] [--verbose]
+//       -- PROGRAM ARGS...
 //
 // Prints one "name value" line per figure (milliseconds from the program's start, the key or the
-// copy; memory in KiB), and "failed STEP" where the program did not answer in time.
+// copy; memory in KiB), and "failed STEP" where the program did not answer in time, or where the
+// pixel of the main window given by --result-pixel does not have its colour after a lookup (a
+// lookup that painted something else than a result page).
 #include "x11/SelectionOwner.h"
 
 #include <xcb/damage.h>
@@ -60,6 +63,9 @@ struct Options
     double timeoutMs = 20000;
     long minArea = 1000;
     bool verbose = false;
+    int resultX = -1;
+    int resultY = -1;
+    uint32_t resultColour = 0; // 0xRRGGBB
     std::vector<char*> command;
 };
 
@@ -398,6 +404,41 @@ private:
         }
         key(0xff0d);
         settle(m_main, pressed, name);
+        if (m_options.resultX >= 0) {
+            const uint32_t colour = pixel(m_main, m_options.resultX, m_options.resultY);
+            if (!near(colour, m_options.resultColour)) {
+                std::fprintf(stderr, "desktop bench: after %s the pixel %d,%d is %06x, not %06x\n", name,
+                             m_options.resultX, m_options.resultY, unsigned(colour),
+                             unsigned(m_options.resultColour));
+                fail(name);
+            }
+        }
+    }
+
+    // The colour of one pixel of a window, as 0xRRGGBB (a 24- or 32-bit visual).
+    uint32_t pixel(xcb_window_t window, int x, int y)
+    {
+        auto* image = xcb_get_image_reply(
+            m_c, xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(x), int16_t(y), 1, 1, ~0u),
+            nullptr);
+        uint32_t colour = 0xffffffff;
+        if (image && xcb_get_image_data_length(image) >= 4) {
+            const uint8_t* bytes = xcb_get_image_data(image);
+            colour = uint32_t(bytes[2]) << 16 | uint32_t(bytes[1]) << 8 | bytes[0];
+        }
+        std::free(image);
+        return colour;
+    }
+
+    static bool near(uint32_t a, uint32_t b)
+    {
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int d = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
+            if (d > 8 || d < -8) {
+                return false;
+            }
+        }
+        return true;
     }
 
     void clickFromBottom(xcb_window_t window, int x, int fromBottom)
@@ -573,6 +614,14 @@ int main(int argc, char** argv)
             options.idleMs = std::stod(next());
         } else if (arg == "--min-area") {
             options.minArea = std::stol(next());
+        } else if (arg == "--result-pixel") {
+            const std::string at = next();
+            unsigned colour = 0;
+            if (std::sscanf(at.c_str(), "%d,%d,%x", &options.resultX, &options.resultY, &colour) != 3) {
+                std::fprintf(stderr, "desktop bench: --result-pixel takes X,Y,RRGGBB\n");
+                return 2;
+            }
+            options.resultColour = colour;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else {
