@@ -336,10 +336,13 @@ private:
         }
     }
 
-    void settle(xcb_window_t window, double from, const char* name)
+    // The figure for the window's last paint since FROM, or "failed NAME" when it did not paint or
+    // painted something else than it should (where the caller can tell).
+    void settle(xcb_window_t window, double from, const char* name,
+                const std::function<bool()>& paintedRight = {})
     {
         const double painted = waitQuiet(window);
-        if (painted < from) {
+        if (painted < from || (paintedRight && !paintedRight())) {
             fail(name);
         } else {
             figure(name, painted - from);
@@ -403,16 +406,20 @@ private:
             std::fprintf(stderr, "%8.1f Enter (clock %.1f)\n", pressed - m_start, pressed);
         }
         key(0xff0d);
-        settle(m_main, pressed, name);
-        if (m_options.resultX >= 0) {
-            const uint32_t colour = pixel(m_main, m_options.resultX, m_options.resultY);
-            if (!near(colour, m_options.resultColour)) {
-                std::fprintf(stderr, "desktop bench: after %s the pixel %d,%d is %06x, not %06x\n", name,
-                             m_options.resultX, m_options.resultY, unsigned(colour),
-                             unsigned(m_options.resultColour));
-                fail(name);
-            }
+        if (m_options.resultX < 0) {
+            settle(m_main, pressed, name);
+            return;
         }
+        settle(m_main, pressed, name, [&] {
+            const uint32_t colour = pixel(m_main, m_options.resultX, m_options.resultY);
+            if (near(colour, m_options.resultColour)) {
+                return true;
+            }
+            std::fprintf(stderr, "desktop bench: after %s the pixel %d,%d is %06x, not %06x\n", name,
+                         m_options.resultX, m_options.resultY, unsigned(colour),
+                         unsigned(m_options.resultColour));
+            return false;
+        });
     }
 
     // The colour of one pixel of a window, as 0xRRGGBB (a 24- or 32-bit visual).
