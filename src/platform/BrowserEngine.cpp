@@ -60,9 +60,9 @@ void prepareBrowserEngine()
     if (!flags.contains("--no-unsandboxed-zygote")) {
         flags += " --no-unsandboxed-zygote";
     }
-    // With one renderer for all views, keeping sites apart by process gives nothing; it would only
-    // make the engine build a new page host whenever a view moves between the program's own pages
-    // and the dictionary service (about 30 ms on the first search).
+    // With one renderer for all views, keeping sites apart by process gives nothing. It would make
+    // the engine build a new page host whenever a view leaves one of the program's own pages for the
+    // dictionary service, even from inside the page (about 40 ms on the first search).
     if (!flags.contains("--disable-site-isolation-trials")) {
         flags += " --disable-site-isolation-trials";
     }

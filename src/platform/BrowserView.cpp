@@ -357,7 +357,8 @@ void BrowserView::navigate(const QString& address)
         return;
     }
     const QUrl target = QUrl::fromEncoded(dorvanik::addressToRequestBytes(address), QUrl::TolerantMode);
-    if (m_ownPageShown && target.scheme().startsWith(QLatin1String("http"))) {
+    if (m_ownPageShown &&
+        (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https"))) {
         // Leaving one of our own pages as a link on it would: the engine then keeps the page host
         // it has, where a load from outside the page makes it build a new one first.
         m_ownPageShown = false;
