@@ -286,9 +286,17 @@ void TestResultsViews::searchLeavesShownOwnPage()
     const QString search = QStringLiteral("/dorvanik/searchDesktop.php?word=%D9%BE%DA%9A%D8%AA%D9%88&"
                                           "lang=PashtoToEnglish&code=4286");
     for (const bool rendererLost : {false, true}) {
-        QSignalSpy ownLoaded(mainView()->enginePage(), &QWebEnginePage::loadFinished);
+        // The own page's own end, not that of a page before it: the search must start from it.
+        bool ownShown = false;
+        const QMetaObject::Connection watch =
+            connect(mainView()->enginePage(), &QWebEnginePage::loadingChanged, this,
+                    [&](const QWebEngineLoadingInfo& info) {
+                        ownShown = ownShown || (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
+                                                info.url() == mainView()->url());
+                    });
         mainView()->showHtml(QStringLiteral("<p>Own</p>"));
-        QTRY_VERIFY_WITH_TIMEOUT(!ownLoaded.isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(ownShown, 15000);
+        disconnect(watch);
         mainView()->navigate(m_server->base() + QStringLiteral("/dorvanik/searchDesktop.php?word=پښتو&"
                                                                "lang=PashtoToEnglish&code=4286"));
         if (rendererLost) {
