@@ -123,6 +123,14 @@ january february march may twenty fifteen thirty congratulations east turtle mer
 besides cheers objection bravo
 """.split())
 
+# Inflected forms the rule above keeps as words of their own where they are only the verb's forms;
+# found by reading the list.
+ONLY_FORMS = set("""
+made coming wanted gone supposed working tried running playing needed sitting given missed decided
+loved turned changed paid finished liked standing figured stopped starting saved moved killing
+involved learned played closed keeping
+""".split())
+
 # Plural nouns that are words of their own.
 PLURAL_WORDS = {"news", "clothes", "glasses", "thanks", "pants", "scissors", "trousers", "people"}
 
@@ -148,7 +156,8 @@ def lemmas(word):
             max(INDEX[p].get(word, 0) for p in ("noun", "adj", "adv")) >= 2
             or (word.endswith("ed") and word in INDEX["adj"])
         ):
-            out.append(word)
+            if word not in ONLY_FORMS:
+                out.append(word)
         return out
     return [word] if in_wordnet(word) else []
 
