@@ -42,7 +42,7 @@ FOLD = {"am": "be", "is": "be", "are": "be", "was": "be", "were": "be", "been": 
         "done": "do", "doing": "do", "me": "i", "him": "he", "her": "she", "us": "we",
         "them": "they", "an": "a", "thank": "thanks", "ok": "okay", "mom": "mother",
         "dad": "father", "mommy": "mother", "daddy": "father", "kid": "child", "kids": "child",
-        "congratulation": "congratulations"}
+        "congratulation": "congratulations", "congratulations": "congratulations"}
 
 # Dropped: fragments of contractions, spoken noise, slang spellings, profanity, titles.
 DROP = set("""
@@ -50,7 +50,9 @@ s t m re ll d ve don didn doesn isn wasn wouldn couldn shouldn haven hasn hadn a
 won gonna wanna gotta oh uh huh um hmm yeah yep nope hey hi ha ah wow whoa okey mm mmm
 th la mr mrs ms dr pa ma wed bos pas sir ma'am miss jr st hah eh ooh aw yo ya gee shh em er
 fuck fucking shit damn hell bitch ass goddamn crap bastard dick piss fuckin motherfucker
-whore slut cock pussy bullshit asshole jesus christ god lord
+whore slut cock pussy bullshit asshole jesus christ god lord nigger nigga fucker tit hooker porn
+de ho co se sec mon con rend nd en fella butt bloody screw freak suck jerk bust busted chick pissed pee
+sucker dope bum prick darn blah punk prom damned rape raped penis
 """.split())
 
 
