@@ -37,7 +37,7 @@ def wordlist(path):
     if path is None:
         work = tempfile.mkdtemp(prefix="pus-")
         subprocess.run(["combine_tessdata", "-u", TRAINEDDATA, os.path.join(work, "pus.")],
-                       check=True, stdout=subprocess.DEVNULL)
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         path = os.path.join(work, "pus-words.txt")
         subprocess.run(["dawg2wordlist", os.path.join(work, "pus.lstm-unicharset"),
                         os.path.join(work, "pus.lstm-word-dawg"), path],
@@ -67,6 +67,24 @@ def attested_texts():
     for text in texts:
         words.update(unicodedata.normalize("NFC", w) for w in ARABIC_WORD.findall(text))
     return words
+
+
+FOLD = str.maketrans({"ې": "ی", "ي": "ی", "ۍ": "ی", "ئ": "ی", "ګ": "گ", "آ": "ا", "\u200c": None})
+SUFFIXES = ("ول", "ېدل", "ېدلی", "وونکی", "ونکی", "ونه", "تیا", "توب", "ي", "ی", "ه", "ې", "ان", "ونه", "شوی")
+
+
+def hint(word, known, folded):
+    """Why an unattested word may still be sound: a variant spelling or a form of an attested word."""
+    f = word.translate(FOLD)
+    if f in folded:
+        return "variant in the lists: " + "، ".join(sorted(folded[f])[:2])
+    for suffix in SUFFIXES:
+        if word.endswith(suffix) and len(word) > len(suffix) + 1:
+            stem = word[: -len(suffix)]
+            for candidate in (stem, stem + "ه", stem + "ل"):
+                if candidate in known:
+                    return "form of attested " + candidate
+    return ""
 
 
 def read_vocabulary():
@@ -108,9 +126,12 @@ def main():
     if os.path.exists(REVIEW):
         for line in open(REVIEW, encoding="utf-8"):
             cols = line.rstrip("\n").split("\t")
-            if len(cols) >= 3 and not line.startswith("#") and cols[2]:
-                reasons[(cols[0], cols[1])] = cols[2]
+            if len(cols) >= 4 and not line.startswith("#") and cols[3]:
+                reasons[(cols[0], cols[1])] = cols[3]
 
+    folded = {}
+    for w in known:
+        folded.setdefault(w.translate(FOLD), set()).add(w)
     total = attested = 0
     unattested = []
     for number, english, pos, translations in records:
@@ -122,9 +143,11 @@ def main():
             else:
                 unattested.append((english, t, reasons.get((english, t), "")))
     with open(REVIEW, "w", encoding="utf-8") as f:
-        f.write("# english\tpashto\treviewed: why the spelling stands (written by hand; check-vocabulary.py keeps it)\n")
+        f.write("# english\tpashto\thint (made by check-vocabulary.py)\treviewed: why the spelling stands "
+                "(written by hand; check-vocabulary.py keeps it)\n")
         for english, t, reason in unattested:
-            f.write(f"{english}\t{t}\t{reason}\n")
+            hints = "; ".join(f"{w}: {h}" for w in t.split() if w not in known for h in [hint(w, known, folded)] if h)
+            f.write(f"{english}\t{t}\t{hints}\t{reason}\n")
 
     heads = [l.split("\t")[1].strip() for l in open(HEADWORDS, encoding="utf-8") if not l.startswith("#")]
     covered = {english for _, english, _, _ in records}
