@@ -122,7 +122,7 @@ central bay thursday tuesday university inspector dragon twelve wednesday monday
 saint avenue bishop admiral goodnight meanwhile corporal marine hopefully mount forty eagle
 ambassador academy chairman harbor september july april june august october november december
 january february march may twenty fifteen thirty congratulations east turtle merry hurry bye
-besides cheers objection bravo
+besides cheers objection bravo well
 """.split())
 
 # Inflected forms the rule above keeps as words of their own where they are only the verb's forms;
