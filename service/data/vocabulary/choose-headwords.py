@@ -42,7 +42,8 @@ FOLD = {"am": "be", "is": "be", "are": "be", "was": "be", "were": "be", "been": 
         "done": "do", "doing": "do", "me": "i", "him": "he", "her": "she", "us": "we",
         "them": "they", "an": "a", "thank": "thanks", "ok": "okay", "mom": "mother",
         "dad": "father", "mommy": "mother", "daddy": "father", "kid": "child", "kids": "child",
-        "congratulation": "congratulations", "congratulations": "congratulations"}
+        "congratulation": "congratulations", "congratulations": "congratulations",
+        "wives": "wife", "species": "species", "data": "data"}
 
 # Dropped: fragments of contractions, spoken noise, slang spellings, profanity, titles.
 DROP = set("""

@@ -21,6 +21,9 @@ inline std::string key_rules_of(const std::map<std::string, std::string, std::le
     const auto it = meta.find(key_rules_key);
     return it == meta.end() ? std::string("1") : it->second;
 }
+// The source category of our own core vocabulary: ranked first, named first on the pages.
+inline constexpr const char* core_vocabulary_category = "core vocabulary";
+
 inline constexpr int to_pashto = 1;
 inline constexpr int from_pashto = 2;
 

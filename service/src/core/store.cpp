@@ -206,11 +206,15 @@ bool may_have_words(std::string_view key)
     return false;
 }
 
-// Where a translation's source puts it among the others of an entry: names and plain words
-// first, then interface labels, then emoji names and keywords; what a dictionary added to the
-// database gives comes after what the service ships.
+// Where a translation's source puts it among the others of an entry: our core vocabulary first
+// (chosen for learners, with notes), then names and plain words, then interface labels, then
+// emoji names and keywords; what a dictionary added to the database gives comes after what the
+// service ships.
 int source_rank(const std::string& category)
 {
+    if (category == schema::core_vocabulary_category) {
+        return -1;
+    }
     if (category.rfind("dictionary ", 0) == 0) {
         return 4;
     }
@@ -255,7 +259,7 @@ public:
         }
         db_ = db.get();
         if (!read_meta(path, error) || !read_sources(error) || !read_pairs(path, error) ||
-            !read_languages(error) || !read_pashto_words(error)) {
+            !read_languages(error) || !read_pashto_words(error) || !read_notes(error)) {
             return false;
         }
         build();
@@ -432,6 +436,30 @@ private:
         return true;
     }
 
+    // Notes of pairs, where the database has them (one made before notes has none).
+    bool read_notes(std::string& error)
+    {
+        bool present = false;
+        const auto table =
+            sql::prepare(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='pair_note'", error);
+        if (!table || !sql::each_row(db_, table.get(), error, [&](sqlite3_stmt*) { present = true; })) {
+            return false;
+        }
+        if (!present) {
+            return true;
+        }
+        const auto s = sql::prepare(db_, "SELECT pair_id, note FROM pair_note", error);
+        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                   store_.notes_.emplace(sqlite3_column_int64(row, 0), sql::column_text(row, 1));
+               });
+    }
+
+    std::string_view note_of(std::int64_t pair_id) const
+    {
+        const auto it = store_.notes_.find(pair_id);
+        return it != store_.notes_.end() ? std::string_view(it->second) : std::string_view();
+    }
+
     bool read_pashto_words(std::string& error)
     {
         const auto s = sql::prepare(db_, "SELECT key, word FROM pashto_word", error);
@@ -557,7 +585,8 @@ private:
                 // Each translation once, whatever look-alike letters its copies were stored with.
                 if (std::find(seen.begin(), seen.end(), translation_key_of(i)) == seen.end()) {
                     seen.push_back(translation_key_of(i));
-                    data.translations.push_back(StoredTranslation{translation_of(i), rows_[i].source_id});
+                    data.translations.push_back(
+                        StoredTranslation{translation_of(i), rows_[i].source_id, note_of(rows_[i].id)});
                 }
             }
             e.spelling_count = static_cast<std::uint32_t>(data.spellings.size() - e.first_spelling);
@@ -711,7 +740,7 @@ std::vector<Entry> Store::lookup(const Direction& dir, std::string_view key, std
     out.translations.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const StoredTranslation& t = data->translations[e->first_translation + i];
-        out.translations.push_back(Translation{std::string(t.text), t.source_id});
+        out.translations.push_back(Translation{std::string(t.text), t.source_id, std::string(t.note)});
     }
     entries.push_back(std::move(out));
     return entries;
@@ -761,7 +790,7 @@ std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, st
         out.id = e.id;
         out.headword = data->spellings[e.first_spelling];
         const StoredTranslation& t = data->translations[e.first_translation];
-        out.translations.push_back(Translation{std::string(t.text), t.source_id});
+        out.translations.push_back(Translation{std::string(t.text), t.source_id, std::string(t.note)});
         entries.push_back(std::move(out));
         if (entries.size() >= limit) {
             break;

@@ -9,6 +9,7 @@
 #include "files.h"
 #include "locale_data.h"
 #include "mo.h"
+#include "vocabulary.h"
 #include "writer.h"
 
 #include <sqlite3.h>
@@ -20,6 +21,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -130,6 +132,7 @@ struct BuildOptions
     std::string cldr = "/usr/share/unicode/cldr/common";
     std::string locale = "/usr/share/locale";
     std::string wordlist;
+    std::string vocabulary; // our own core vocabulary (core-en-ps.tsv)
     std::string dpkg_info = "/var/lib/dpkg/info";
 };
 
@@ -336,6 +339,45 @@ long import_wordlist(DbWriter& db, const BuildOptions& o, const PackageOwners& o
     return added;
 }
 
+// The core vocabulary's name and licence, as the notice and help pages show them.
+constexpr const char* vocabulary_package = "Dorvanik core vocabulary";
+constexpr const char* vocabulary_licence = "CC0-1.0";
+
+struct VocabularyImport
+{
+    dorvanik::vocabulary::Book book;
+    std::int64_t source = 0;
+    dorvanik::vocabulary::ImportCounts counts;
+};
+
+// Reads and adds the core vocabulary, before every other source, so that its pairs keep its notes
+// where another source has the same pair. A malformed line fails the build: half a vocabulary
+// must not ship as if it were whole.
+bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& out)
+{
+    if (o.vocabulary.empty()) {
+        return true;
+    }
+    const auto text = dorvanik::files::read(o.vocabulary);
+    if (!text) {
+        std::cerr << "dorvanik-import: cannot read the core vocabulary " << o.vocabulary << "\n";
+        return false;
+    }
+    out.book = dorvanik::vocabulary::parse(*text);
+    for (const auto& p : out.book.problems) {
+        std::cerr << o.vocabulary << ":" << p.line << ": " << p.message << "\n";
+    }
+    if (!out.book.problems.empty()) {
+        std::cerr << "dorvanik-import: " << out.book.problems.size()
+                  << " malformed line(s) in the core vocabulary; nothing was built\n";
+        return false;
+    }
+    out.source =
+        db.source(vocabulary_package, dorvanik::schema::core_vocabulary_category, vocabulary_licence);
+    out.counts = dorvanik::vocabulary::import(db, out.book, out.source);
+    return true;
+}
+
 int build(const BuildOptions& o)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -360,12 +402,36 @@ int build(const BuildOptions& o)
     }
     const PackageOwners owners(o.dpkg_info);
     Counter counter;
+    VocabularyImport core;
+    if (!import_vocabulary(db, o, core)) {
+        return 1;
+    }
+    counter.added["en"] += core.counts.pairs;
+    counter.total += core.counts.pairs;
     import_cldr(db, o, owners, counter);
     import_catalogs(db, o, owners, counter);
     import_emoji_keywords(db, o, owners, counter);
     const long words = import_wordlist(db, o, owners);
     if (words < 0) {
         return 1;
+    }
+    // Checked against Pashto we did not write: the word list, CLDR and the catalogs.
+    long attested = 0;
+    if (core.source != 0) {
+        auto known = db.pashto_words_except(core.source);
+        // The word list as written: the database keeps one spelling per search key.
+        if (const auto list = o.wordlist.empty() ? std::nullopt : dorvanik::files::read(o.wordlist)) {
+            std::size_t pos = 0;
+            while (pos < list->size()) {
+                auto eol = list->find('\n', pos);
+                if (eol == std::string::npos) {
+                    eol = list->size();
+                }
+                known.insert(dorvanik::strip_bidi_marks(std::string_view(*list).substr(pos, eol - pos)));
+                pos = eol + 1;
+            }
+        }
+        attested = dorvanik::vocabulary::attested(core.book, known);
     }
     db.set_meta("pairs", std::to_string(counter.total));
     if (!db.finish(error)) {
@@ -384,6 +450,13 @@ int build(const BuildOptions& o)
               << " " << o.out << "\n";
     for (const auto& lang : languages()) {
         std::cout << "  " << lang.name << ": " << counter.added[lang.code] << "\n";
+    }
+    if (core.source != 0) {
+        const long total = std::max(core.counts.translations, 1L);
+        std::cout << "  core vocabulary: " << core.counts.records << " records, " << core.counts.translations
+                  << " translations, " << core.counts.forms << " plural and other forms; " << attested
+                  << " translations (" << (1000 * attested / total) / 10.0
+                  << " %) attested in the Pashto word list, CLDR and the catalogs\n";
     }
     return 0;
 }
@@ -528,7 +601,7 @@ int rekey(int argc, char** argv)
 
 const char* usage_text =
     "usage: dorvanik-import build --out FILE [--cldr DIR] [--locale DIR] [--wordlist FILE]\n"
-    "                             [--dpkg-info DIR]\n"
+    "                             [--vocabulary FILE.tsv] [--dpkg-info DIR]\n"
     "       dorvanik-import add --db FILE (--dictd FILE.index | --stardict FILE.ifo)\n"
     "                           --lang XToPashto|PashtoToX [--code BCP47] [--name NAME]\n"
     "       dorvanik-import stats FILE\n"
@@ -560,6 +633,8 @@ int main(int argc, char** argv)
                 o.locale = value;
             } else if (key == "--wordlist") {
                 o.wordlist = value;
+            } else if (key == "--vocabulary") {
+                o.vocabulary = value;
             } else if (key == "--dpkg-info") {
                 o.dpkg_info = value;
             } else {

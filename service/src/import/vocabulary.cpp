@@ -202,7 +202,10 @@ ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id)
         const std::string note = gloss(r);
         for (const auto& ps : r.pashto) {
             ++counts.translations;
-            db.add_pair("en", r.english, ps, source_id, schema::to_pashto | schema::from_pashto, note);
+            counts.pairs +=
+                db.add_pair("en", r.english, ps, source_id, schema::to_pashto | schema::from_pashto, note)
+                    ? 1
+                    : 0;
         }
     }
     for (const auto& r : book.records) {
@@ -221,6 +224,7 @@ ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id)
                                 : 0;
         }
     }
+    counts.pairs += counts.forms;
     return counts;
 }
 

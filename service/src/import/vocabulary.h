@@ -48,6 +48,7 @@ struct ImportCounts
     long records = 0;
     long translations = 0; // of all records, counted once each
     long forms = 0;        // plurals and other forms added for finding from Pashto
+    long pairs = 0;        // rows added: translations and forms, less those already there
 };
 
 // Adds the book to the database for English ("en") under source_id: each translation both ways,
