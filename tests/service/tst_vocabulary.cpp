@@ -2,17 +2,23 @@
 // importer makes of them in a database the store reads.
 #include "core/normalize.h"
 #include "core/schema.h"
+#include "core/service.h"
 #include "core/store.h"
 #include "import/files.h"
 #include "import/vocabulary.h"
 #include "import/writer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 class VocabularyTest : public QObject
 {
@@ -23,12 +29,58 @@ private Q_SLOTS:
     void malformedLineIsReportedWithItsNumber();
     void wellFormedLinesAreRead();
     void shippedVocabularyIsWhole();
+    void foundBothWaysRankedFirstWithNotes();
+    void pagesNameTheSourceAndShowNotes();
+    void buildRefusesMalformedVocabulary();
 };
 
 namespace {
 
 const std::string header = "# english\tpos\tpashto\tnote\tgender\tplural\tforms\n";
 const std::string good = "water\tn\tاوبه\t\tf\t\t\n";
+
+// Our records beside another source's pairs, as the build writes them: the other source's pairs
+// come first here, so the ranking, not the order of rows, must put ours first.
+std::string write_database(const std::string& dir, std::string& error)
+{
+    const std::string path = dir + "/vocabulary.sqlite";
+    dorvanik::DbWriter db;
+    if (!db.create(path, error)) {
+        return {};
+    }
+    db.set_language("en", "English", 0);
+    const auto cldr = db.source("unicode-cldr-core", "CLDR emoji names", "Unicode-DFS-2016");
+    db.add_pair("en", "water", "د اوبو څاڅکی", cldr);
+    db.add_pair("en", "house", "ودانۍ", cldr);
+    const auto book = dorvanik::vocabulary::parse(header + good +
+                                                  "woman\tn\tښځه|مېرمن\t\tf\tښځې\tښځې\n"
+                                                  "house\tn\tکور\t\tm\tکورونه\t\n"
+                                                  "bank\tn\tغاړه\tof a river\tf\t\t\n"
+                                                  "bank\tn\tبانک\tfor money\tm\t\t\n");
+    if (!book.problems.empty()) {
+        error = book.problems.front().message;
+        return {};
+    }
+    const auto core =
+        db.source("Dorvanik core vocabulary", dorvanik::schema::core_vocabulary_category, "CC0-1.0");
+    const auto counts = dorvanik::vocabulary::import(db, book, core);
+    if (counts.records != 5 || counts.translations != 6 || counts.forms != 2) {
+        error = "unexpected counts";
+        return {};
+    }
+    return db.finish(error) ? path : std::string();
+}
+
+std::vector<std::string> texts(const std::vector<dorvanik::Entry>& entries)
+{
+    std::vector<std::string> out;
+    for (const auto& e : entries) {
+        for (const auto& t : e.translations) {
+            out.push_back(t.text + (t.note.empty() ? "" : " [" + t.note + "]"));
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -125,6 +177,99 @@ void VocabularyTest::shippedVocabularyIsWhole()
             QVERIFY2(w.find(stand_in) == std::string::npos, w.c_str());
         }
     }
+}
+
+void VocabularyTest::foundBothWaysRankedFirstWithNotes()
+{
+    QTemporaryDir dir;
+    std::string error;
+    const std::string path = write_database(dir.path().toStdString(), error);
+    QVERIFY2(!path.empty(), error.c_str());
+    const auto store = dorvanik::Store::open(path, error);
+    QVERIFY2(store != nullptr, error.c_str());
+    dorvanik::Direction to;
+    dorvanik::Direction from;
+    QVERIFY(store->parse_direction("EnglishToPashto", to));
+    QVERIFY(store->parse_direction("PashtoToEnglish", from));
+    const auto find = [&](const dorvanik::Direction& d, const std::string& word) {
+        return texts(store->lookup(d, dorvanik::normalise_key(word), 12));
+    };
+    // Ours first, though the other source's pair was written before it.
+    QCOMPARE(find(to, "water"), (std::vector<std::string>{"اوبه [noun (f.)]", "د اوبو څاڅکی"}));
+    QCOMPARE(find(to, "house"), (std::vector<std::string>{"کور [noun (m.)]", "ودانۍ"}));
+    QCOMPARE(find(to, "bank"),
+             (std::vector<std::string>{"غاړه [noun (f.); of a river]", "بانک [noun (m.); for money]"}));
+    // The same records, the other way round.
+    QCOMPARE(find(from, "اوبه"), std::vector<std::string>{"water [noun (f.)]"});
+    QCOMPARE(find(from, "مېرمن"), std::vector<std::string>{"woman [noun (f.)]"});
+    // A plural or an oblique form typed from Pashto finds its headword, saying what form it is;
+    // forms are never offered from English.
+    QCOMPARE(find(from, "کورونه"), std::vector<std::string>{"house [noun; plural of کور]"});
+    QCOMPARE(find(from, "ښځې"), std::vector<std::string>{"woman [noun; plural of ښځه]"});
+    QCOMPARE(find(to, "woman"), (std::vector<std::string>{"ښځه [noun (f.)]", "مېرمن [noun (f.)]"}));
+}
+
+void VocabularyTest::pagesNameTheSourceAndShowNotes()
+{
+    QTemporaryDir dir;
+    std::string error;
+    const std::string path = write_database(dir.path().toStdString(), error);
+    QVERIFY2(!path.empty(), error.c_str());
+    const auto store = dorvanik::Store::open(path, error);
+    QVERIFY2(store != nullptr, error.c_str());
+    const dorvanik::Service service(*store, "127.0.0.1:8428");
+    const auto page = [&](const std::string& target) {
+        return QString::fromStdString(
+            service.handle(dorvanik::Request{"GET", target, "127.0.0.1:8428"}).body);
+    };
+    const QString bank = page("/dorvanik/searchDesktop.php?word=bank&lang=EnglishToPashto&code=1234");
+    QVERIFY(bank.contains(QStringLiteral("data-result=\"hit\"")));
+    QVERIFY(bank.contains(
+        QStringLiteral("<p class=\"gloss\" lang=\"en\" dir=\"ltr\">noun (f.); of a river</p>")));
+    QVERIFY(bank.contains(QStringLiteral("<p class=\"source\">Dorvanik core vocabulary")));
+    const QString notices = page("/alerts/index.php?version=1&software=PC");
+    QVERIFY(notices.contains(QStringLiteral("Sources: Dorvanik core vocabulary (CC0-1.0)")));
+    const QString help = page("/j/help.php?product=PCSoftware&version=2016");
+    QVERIFY(help.contains(QStringLiteral("<td>Dorvanik core vocabulary</td><td>CC0-1.0</td>")));
+}
+
+void VocabularyTest::buildRefusesMalformedVocabulary()
+{
+    // The real importer over a tiny CLDR: a malformed line stops the build with the file and
+    // line named, and leaves no database behind; the mended file builds.
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    QVERIFY(QDir(root).mkpath(QStringLiteral("cldr/main")) && QDir(root).mkpath(QStringLiteral("locale")));
+    QFile ps(root + QStringLiteral("/cldr/main/ps.xml"));
+    QVERIFY(ps.open(QIODevice::WriteOnly));
+    ps.write("<ldml><identity><language type=\"ps\"/></identity></ldml>\n");
+    ps.close();
+    QFile tsv(root + QStringLiteral("/core.tsv"));
+    const auto write_tsv = [&](const std::string& text) {
+        QVERIFY(tsv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        tsv.write(text.data(), static_cast<qint64>(text.size()));
+        tsv.close();
+    };
+    const QString out = root + QStringLiteral("/out.sqlite");
+    const auto build = [&] {
+        QProcess p;
+        p.start(QStringLiteral(DORVANIK_IMPORT_BINARY),
+                {QStringLiteral("build"), QStringLiteral("--out"), out, QStringLiteral("--cldr"),
+                 root + QStringLiteral("/cldr"), QStringLiteral("--locale"), root + QStringLiteral("/locale"),
+                 QStringLiteral("--dpkg-info"), root, QStringLiteral("--vocabulary"), tsv.fileName()});
+        p.waitForFinished(60000);
+        return std::make_tuple(p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError());
+    };
+    write_tsv(header + good + "book\tn\tکتاب\t\tm\n");
+    const auto [refused, refused_out, refused_err] = build();
+    QCOMPARE(refused, 1);
+    QVERIFY2(refused_err.contains("core.tsv:3: 5 columns, not 7"), refused_err.constData());
+    QVERIFY(!QFile::exists(out));
+    write_tsv(header + good + "book\tn\tکتاب\t\tm\tکتابونه\t\n");
+    const auto [built, built_out, built_err] = build();
+    QVERIFY2(built == 0, built_err.constData());
+    QVERIFY2(built_out.contains("core vocabulary: 2 records, 2 translations, 1 plural and other forms"),
+             built_out.constData());
 }
 
 QTEST_GUILESS_MAIN(VocabularyTest)
