@@ -127,7 +127,7 @@ def main():
         for line in open(REVIEW, encoding="utf-8"):
             cols = line.rstrip("\n").split("\t")
             if len(cols) >= 4 and not line.startswith("#") and cols[3]:
-                reasons[(cols[0], cols[1])] = cols[3]
+                reasons[(cols[0].lower(), cols[1])] = cols[3]
 
     folded = {}
     for w in known:
@@ -141,7 +141,7 @@ def main():
             if t in known or (words and all(w in known for w in words)):
                 attested += 1
             else:
-                unattested.append((english, t, reasons.get((english, t), "")))
+                unattested.append((english, t, reasons.get((english.lower(), t), "")))
     with open(REVIEW, "w", encoding="utf-8") as f:
         f.write("# english\tpashto\thint (made by check-vocabulary.py)\treviewed: why the spelling stands "
                 "(written by hand; check-vocabulary.py keeps it)\n")
@@ -150,7 +150,7 @@ def main():
             f.write(f"{english}\t{t}\t{hints}\t{reason}\n")
 
     heads = [l.split("\t")[1].strip() for l in open(HEADWORDS, encoding="utf-8") if not l.startswith("#")]
-    covered = {english for _, english, _, _ in records}
+    covered = {english.lower() for _, english, _, _ in records}
     missing = [h for h in heads if h not in covered]
     reviewed = sum(1 for u in unattested if u[2])
     print(f"records: {len(records)}; headwords with a translation: {len(heads) - len(missing)} of {len(heads)}")
