@@ -22,6 +22,9 @@ struct ServerLimits
     std::size_t max_connections = 10000;
     std::size_t max_header_bytes = 16 * 1024; // request line and headers
     std::size_t max_body_bytes = 64 * 1024;
+    // With no connection open for this long the server stops by itself (0: never). Meant for a
+    // socket the service manager holds, which starts the service again on the next connection.
+    std::chrono::milliseconds exit_when_idle{0};
 };
 
 class HttpServer
@@ -34,6 +37,9 @@ public:
 
     // Binds and listens; false with error set when the address cannot be used.
     bool listen(const std::string& host, int port, std::string& error);
+    // Serves on a socket that is already listening (handed over by the service manager); takes
+    // ownership of fd.
+    bool adopt(int fd, std::string& error);
     // Serves until stop(), then returns once the open connections are done (idle ones are closed
     // at once, a request being answered is finished) or the grace period has passed.
     void run();
