@@ -44,8 +44,8 @@ bool LocalService::isListening(std::chrono::milliseconds bound) const
     return connected;
 }
 
-bool LocalService::start(const QStringList& programs, const QStringList& arguments,
-                         std::chrono::milliseconds bound, QString* why)
+LocalService::Started LocalService::start(const QStringList& programs, const QStringList& arguments,
+                                          std::chrono::milliseconds bound, QString* why)
 {
     QString program;
     for (const QString& candidate : programs) {
@@ -57,7 +57,7 @@ bool LocalService::start(const QStringList& programs, const QStringList& argumen
     }
     if (program.isEmpty()) {
         *why = QLatin1String("its program is not at ") + programs.join(QLatin1String(" or "));
-        return false;
+        return Started::Failed;
     }
 
     m_process = std::make_unique<QProcess>();
@@ -95,27 +95,28 @@ bool LocalService::start(const QStringList& programs, const QStringList& argumen
         m_process->state() == QProcess::Running) {
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (listening) {
-        // From now on its diagnostics are only passed on.
-        QObject::connect(process, &QProcess::readyReadStandardError, this, [process] {
-            const QByteArray text = process->readAllStandardError();
-            std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
-        });
-        return true;
-    }
     if (m_process->state() == QProcess::NotRunning) {
-        *why = m_process->error() == QProcess::FailedToStart
-                   ? program + QLatin1String(" could not be run: ") + m_process->errorString()
-                   : program + QLatin1String(" ended at once (exit status ") +
-                         QString::number(m_process->exitCode()) + QLatin1Char(')');
-    } else {
-        *why = program + QLatin1String(" did not start listening within ") + QString::number(bound.count()) +
-               QLatin1String(" ms");
-        m_process->kill();
-        m_process->waitForFinished(kStopWaitMs);
+        if (m_process->error() == QProcess::FailedToStart) {
+            *why = program + QLatin1String(" could not be run: ") + m_process->errorString();
+        } else {
+            *why = program + QLatin1String(" ended at once (exit status ") +
+                   QString::number(m_process->exitCode()) + QLatin1Char(')');
+        }
+        m_process.reset();
+        return Started::Failed;
     }
-    m_process.reset();
-    return false;
+    // From now on its diagnostics are only passed on. One that is slow to come up (a loaded
+    // machine, a cold disk) is left to finish: ending it would only make sure nothing answers.
+    QObject::connect(process, &QProcess::readyReadStandardError, this, [process] {
+        const QByteArray text = process->readAllStandardError();
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+    });
+    if (listening) {
+        return Started::Listening;
+    }
+    *why = program + QLatin1String(" is not listening yet after ") + QString::number(bound.count()) +
+           QLatin1String(" ms");
+    return Started::StillStarting;
 }
 
 void LocalService::askHeader(const QByteArray& path, std::chrono::milliseconds bound)

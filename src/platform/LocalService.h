@@ -29,11 +29,17 @@ public:
     // immediate; the bound is for a host that does not answer at all.
     bool isListening(std::chrono::milliseconds bound) const;
 
+    enum class Started
+    {
+        Listening,
+        StillStarting, // running, but not listening yet when the bound passed: left to come up
+        Failed,
+    };
     // Starts the first program of `programs` that exists, with `arguments`, and waits until it
     // says it listens, it ends, or the bound passes. The program's diagnostics go on to the
-    // client's standard error. False with `why` set when it did not come up.
-    bool start(const QStringList& programs, const QStringList& arguments, std::chrono::milliseconds bound,
-               QString* why);
+    // client's standard error. `why` says what went wrong unless it is listening.
+    Started start(const QStringList& programs, const QStringList& arguments, std::chrono::milliseconds bound,
+                  QString* why);
 
     // Asks the address for a page's header in the background; answered() carries it (empty when
     // nothing answered within the bound).

@@ -38,9 +38,17 @@ std::unique_ptr<platform::LocalService> makeSureServiceRuns(const QProcessEnviro
     auto service = std::make_unique<platform::LocalService>(address->host, address->port);
     if (!service->isListening(milliseconds(1000))) {
         QString why;
-        if (!service->start(bundledServicePrograms(QCoreApplication::applicationDirPath()),
-                            bundledServiceArguments(*address), milliseconds(2000), &why)) {
+        switch (service->start(bundledServicePrograms(QCoreApplication::applicationDirPath()),
+                               bundledServiceArguments(*address), milliseconds(2000), &why)) {
+        case platform::LocalService::Started::Listening:
+            break;
+        case platform::LocalService::Started::StillStarting:
+            qWarning("The dictionary service is still starting (%s); the window opens meanwhile.",
+                     qPrintable(why));
+            break;
+        case platform::LocalService::Started::Failed:
             qWarning("%s", qPrintable(serviceNotStartedMessage(*address, why)));
+            break;
         }
         return service;
     }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QImage>
+#include <QSize>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -86,6 +87,21 @@ bool serviceAnswers()
     return answer.contains("Server: dorvanik-service");
 }
 
+bool addressTaken()
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, kDefaultPort);
+    return probe.waitForConnected(1000);
+}
+
+QSize sizeOf(const QString& window)
+{
+    const QString geometry =
+        e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
+    const QString size = geometry.section(QStringLiteral("Geometry: "), 1).section(QLatin1Char('\n'), 0, 0);
+    return QSize(size.section(QLatin1Char('x'), 0, 0).toInt(), size.section(QLatin1Char('x'), 1, 1).toInt());
+}
+
 QColor pixelOf(const QString& window, const QString& name)
 {
     const QString path = e2e::artefactDir() + QLatin1Char('/') + name;
@@ -94,24 +110,48 @@ QColor pixelOf(const QString& window, const QString& name)
     return image.isNull() ? QColor() : image.pixelColor(image.width() - 60, image.height() / 3);
 }
 
-// The client's small visible windows other than its main window: its icon in the notification
+// The client's small visible window other than its main window: its icon in the notification
 // area, once the tray host has docked it.
 QString trayIconOf(qint64 pid, const QString& mainWindow)
 {
-    const QString out = e2e::tool(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--pid"), QString::number(pid), QString()});
-    for (const QString& window : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString geometry =
-            e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
-        const auto size = geometry.section(QStringLiteral("Geometry: "), 1).section(QLatin1Char('\n'), 0, 0);
-        const int width = size.section(QLatin1Char('x'), 0, 0).toInt();
-        const int height = size.section(QLatin1Char('x'), 1, 1).toInt();
-        if (window != mainWindow && width > 0 && width <= 64 && height > 0 && height <= 64) {
+    for (const QString& window : e2e::windowsNamed(QStringLiteral(".*"), pid)) {
+        const QSize size = sizeOf(window);
+        if (window != mainWindow && !size.isEmpty() && size.width() <= 64 && size.height() <= 64) {
             return window;
         }
     }
     return {};
+}
+
+// Ends the client as a user does: the icon's menu, its one item "Exit".
+void exitFromTrayIcon(QProcess& client, const QString& mainWindow)
+{
+    QString icon;
+    QTRY_VERIFY_WITH_TIMEOUT(!(icon = trayIconOf(client.processId(), mainWindow)).isEmpty(), 20000);
+    const QStringList before = e2e::windowsNamed(QStringLiteral(".*"), client.processId());
+    // Near the corner away from a balloon tip, which points at the icon from above.
+    const QSize iconSize = sizeOf(icon);
+    e2e::tool(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QStringLiteral("--window"), icon,
+               QString::number(iconSize.width() * 3 / 4), QString::number(iconSize.height() - 2),
+               QStringLiteral("click"), QStringLiteral("3")});
+    QString menu;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString& window : e2e::windowsNamed(QStringLiteral(".*"), client.processId())) {
+                if (!before.contains(window) && window != mainWindow) {
+                    menu = window;
+                    return true;
+                }
+            }
+            return false;
+        }(),
+        10000);
+    const QSize menuSize = sizeOf(menu);
+    e2e::tool(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QStringLiteral("--window"), menu,
+               QString::number(menuSize.width() / 2), QString::number(menuSize.height() / 2),
+               QStringLiteral("click"), QStringLiteral("1")});
 }
 
 } // namespace
@@ -135,10 +175,9 @@ void TestBundledService::init()
     if (!g_isolation.isEmpty()) {
         QSKIP(qPrintable(g_isolation));
     }
-    // Each case starts with the default address free.
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, kDefaultPort);
-    QVERIFY2(!probe.waitForConnected(1000), "something still listens at the default address");
+    // Each case starts with the default address free (a service of a case before may still be
+    // finishing its last answers).
+    QTRY_VERIFY_WITH_TIMEOUT(!addressTaken(), 15000);
 }
 
 QProcessEnvironment TestBundledService::clientEnvironment(const e2e::Session& session) const
@@ -164,11 +203,13 @@ void TestBundledService::firstSearchFindsItsWordAndServiceEndsWithClient()
     QProcess client;
     const QString window = e2e::startClient(client, clientEnvironment(session));
     QVERIFY(!window.isEmpty());
-    // The main window shows only after the service listens.
+    // The service is the client's own child; on a loaded machine it may still be loading its
+    // dictionary when the window shows, so the word is typed once it answers.
     QVERIFY(childrenOf(client.processId()).contains(QStringLiteral("dorvanik-servic")));
-    QVERIFY(serviceAnswers());
+    QTRY_VERIFY_WITH_TIMEOUT(serviceAnswers(), 30000);
 
-    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    e2e::tool(QStringLiteral("xdotool"),
+              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
                                           QStringLiteral("30"), QStringLiteral("house")});
     e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
@@ -177,37 +218,7 @@ void TestBundledService::firstSearchFindsItsWordAndServiceEndsWithClient()
                               QColor(Qt::white), 20000);
 
     if (byTrayExit) {
-        QString icon;
-        QTRY_VERIFY_WITH_TIMEOUT(!(icon = trayIconOf(client.processId(), window)).isEmpty(), 20000);
-        const QStringList before = e2e::tool(QStringLiteral("xdotool"),
-                                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                              QStringLiteral("--pid"), QString::number(client.processId()),
-                                              QString()})
-                                       .split(QLatin1Char('\n'));
-        e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), icon,
-                                              QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("click"),
-                                              QStringLiteral("3")});
-        QString menu;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const QStringList now =
-                    e2e::tool(QStringLiteral("xdotool"),
-                              {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                               QString::number(client.processId()), QString()})
-                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                for (const QString& w : now) {
-                    if (!before.contains(w)) {
-                        menu = w;
-                        return true;
-                    }
-                }
-                return false;
-            }(),
-            10000);
-        // The menu's one item fills it.
-        e2e::tool(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QStringLiteral("--window"), menu, QStringLiteral("10"),
-                   QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
+        exitFromTrayIcon(client, window);
         QVERIFY(client.waitForFinished(15000));
         QCOMPARE(client.exitCode(), 0);
     } else {
@@ -215,13 +226,7 @@ void TestBundledService::firstSearchFindsItsWordAndServiceEndsWithClient()
         QVERIFY(client.waitForFinished(15000));
     }
     // The service it started is gone with it: nothing listens at the address any more.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, kDefaultPort);
-            return !probe.waitForConnected(1000);
-        }(),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!addressTaken(), 15000);
 }
 
 void TestBundledService::addressTakenByAnotherProgramIsReported()
@@ -235,7 +240,8 @@ void TestBundledService::addressTakenByAnotherProgramIsReported()
             connect(socket, &QTcpSocket::readyRead, socket, [&asked, socket] {
                 asked += socket->readAll();
                 if (asked.contains("\r\n\r\n")) {
-                    socket->write("HTTP/1.1 200 OK\r\nServer: another-web-server\r\nContent-Length: 0\r\n\r\n");
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nServer: another-web-server\r\nContent-Length: 0\r\n\r\n");
                     socket->disconnectFromHost();
                 }
             });
@@ -253,9 +259,9 @@ void TestBundledService::addressTakenByAnotherProgramIsReported()
                              30000);
     QVERIFY(said.contains("127.0.0.1:8428"));
     // The same words in a box on the screen, and no service of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(!e2e::windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016$"), client.processId())
-                                  .isEmpty(),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !e2e::windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016$"), client.processId()).isEmpty(),
+        20000);
     QVERIFY(!childrenOf(client.processId()).contains(QStringLiteral("dorvanik-servic")));
     client.kill();
     client.waitForFinished();

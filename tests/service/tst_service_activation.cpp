@@ -117,8 +117,9 @@ void ServiceActivationTest::systemdSocketActivateHandsItOver()
     QProcess activator;
     activator.setProcessChannelMode(QProcess::SeparateChannels);
     activator.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    activator.start(tool, {QStringLiteral("--listen=127.0.0.1:%1").arg(port), QStringLiteral(DORVANIK_SERVICE_BINARY),
-                           QStringLiteral("--exit-when-idle"), QStringLiteral("1s")});
+    activator.start(tool, {QStringLiteral("--listen=127.0.0.1:%1").arg(port),
+                           QStringLiteral(DORVANIK_SERVICE_BINARY), QStringLiteral("--exit-when-idle"),
+                           QStringLiteral("1s")});
     QVERIFY(activator.waitForStarted());
     // It says so once it listens; the first connection starts the service in its place.
     QByteArray said;

@@ -50,15 +50,16 @@ void TestBundledServiceRules::tellsItsAnswerFromAnotherProgram_data()
 {
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<bool>("ours");
-    QTest::newRow("ours") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nServer: dorvanik-service")
+    QTest::newRow("ours") << QByteArray(
+                                 "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nServer: dorvanik-service")
                           << true;
-    QTest::newRow("field name in another case") << QByteArray("HTTP/1.1 404 Not Found\r\nserver:  dorvanik-service ")
-                                                << true;
+    QTest::newRow("field name in another case")
+        << QByteArray("HTTP/1.1 404 Not Found\r\nserver:  dorvanik-service ") << true;
     QTest::newRow("another web server") << QByteArray("HTTP/1.1 200 OK\r\nServer: nginx/1.22.1") << false;
     QTest::newRow("name only in another field")
         << QByteArray("HTTP/1.1 200 OK\r\nX-Powered-By: dorvanik-service") << false;
-    QTest::newRow("name as a prefix") << QByteArray("HTTP/1.1 200 OK\r\nServer: dorvanik-service-impostor")
-                                      << false;
+    QTest::newRow("name as a prefix")
+        << QByteArray("HTTP/1.1 200 OK\r\nServer: dorvanik-service-impostor") << false;
     QTest::newRow("no server field") << QByteArray("HTTP/1.0 200 OK") << false;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The HTTP front: Boost.Beast over Asio, one event loop per thread, each connection on one of the
-// loops (handed out in turn), so that nothing is locked per request. A request's header must arrive whole within a deadline (a client trickling bytes
-// gains nothing), a kept-alive connection may wait idle only so long, and open connections are
-// capped. Requests go to Service; errors the front finds itself get Service's error pages.
+// loops (handed out in turn), so that nothing is locked per request. A request's header must arrive whole
+// within a deadline (a client trickling bytes gains nothing), a kept-alive connection may wait idle only so
+// long, and open connections are capped. Requests go to Service; errors the front finds itself get Service's
+// error pages.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -14,7 +15,7 @@ class Service;
 
 struct ServerLimits
 {
-    std::size_t threads = 2; // event loops, one thread each
+    std::size_t threads = 2;                        // event loops, one thread each
     std::chrono::milliseconds idle_timeout{5000};   // a kept-alive connection waiting for a request
     std::chrono::milliseconds header_timeout{5000}; // from a request's first byte to its whole header
     std::chrono::milliseconds body_timeout{5000};   // reading a (refused) request body

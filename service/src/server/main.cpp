@@ -117,7 +117,8 @@ int main(int argc, char** argv)
     limits.max_connections = options.max_connections;
     limits.exit_when_idle = options.exit_when_idle;
     dorvanik::HttpServer server(service, limits);
-    const bool serving = handed >= 0 ? server.adopt(handed, error) : server.listen(options.host, options.port, error);
+    const bool serving =
+        handed >= 0 ? server.adopt(handed, error) : server.listen(options.host, options.port, error);
     if (!serving) {
         std::cerr << "dorvanik-service: cannot listen on " << options.host_header() << ": " << error << "\n";
         return 1;
