@@ -24,4 +24,5 @@ set(DORVANIK_IMPORT_SOURCES
     import/files.cpp
     import/dictionary.cpp
     import/locale_data.cpp
-    import/writer.cpp)
+    import/writer.cpp
+    import/vocabulary.cpp)

@@ -3,11 +3,13 @@
 #   unicode-cldr-core  CLDR locale data, annotations and subdivisions
 #   iso-codes and desktop packages  Pashto gettext catalogs
 #   tesseract-ocr-pus  the Pashto OCR word list, unpacked with combine_tessdata and dawg2wordlist
-# usage: build-database.sh IMPORTER OUTPUT WORKDIR
+# and from our own core vocabulary (VOCABULARY, a core-en-ps.tsv), when given.
+# usage: build-database.sh IMPORTER OUTPUT WORKDIR [VOCABULARY]
 set -euo pipefail
 importer="$1"
 output="$2"
 work="$3"
+vocabulary="${4:-}"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -20,5 +22,9 @@ if [ -r "$traineddata" ] && command -v combine_tessdata >/dev/null && command -v
 else
     echo "build-database.sh: tesseract-ocr-pus or its tools are missing; building without Pashto spellings" >&2
 fi
-"$importer" build --out "$output" "${wordlist_args[@]}"
+vocabulary_args=()
+if [ -n "$vocabulary" ]; then
+    vocabulary_args=(--vocabulary "$vocabulary")
+fi
+"$importer" build --out "$output" "${wordlist_args[@]}" "${vocabulary_args[@]}"
 rm -rf "$work"

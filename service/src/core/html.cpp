@@ -20,6 +20,7 @@ p{margin:.15em 0}ul{margin:.2em 0;padding-inline-start:1.2em}li{margin:.1em 0}
 a{color:#14509e}.entry{padding:.3em 0;border-bottom:1px solid #dfe3ea}
 .headword{font-weight:bold}.translation{white-space:pre-line}
 .meta,.source{font-size:.72rem;color:#5d6678}.actions{font-size:.8rem}
+.gloss{font-size:.78rem;color:#5d6678;font-style:italic;margin-top:-.1em}
 .message{margin:.3em 0}.query{font-weight:bold}
 )css";
 

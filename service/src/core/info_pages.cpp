@@ -1,7 +1,9 @@
 // The pages around the lookups: the language lists, the notice strip and help.
 #include "html.h"
+#include "schema.h"
 #include "service.h"
 #include "store.h"
+#include "text.h"
 
 #include <algorithm>
 #include <map>
@@ -100,8 +102,13 @@ Response Service::notices_page() const
     // Sources by licence, largest first; the help page has the full table.
     std::map<std::string, std::vector<std::string>> by_licence;
     std::vector<std::string> licence_order;
+    std::string own; // our own core vocabulary, named first
     for (const auto& p : store_.packages()) {
         if (p.pairs == 0) {
+            continue;
+        }
+        if (p.category == schema::core_vocabulary_category) {
+            own = html_escape(p.package) + " (" + html_escape(p.licence) + ") · ";
             continue;
         }
         if (by_licence.find(p.licence) == by_licence.end()) {
@@ -109,7 +116,9 @@ Response Service::notices_page() const
         }
         by_licence[p.licence].push_back(p.package);
     }
-    out += "<p class=\"line sources\">Sources (Debian packages): ";
+    out += "<p class=\"line sources\">Sources: ";
+    out += own;
+    out += "Debian packages: ";
     bool first_licence = true;
     for (const auto& licence : licence_order) {
         if (!first_licence) {
@@ -163,8 +172,9 @@ You can open, edit, back up or delete it like any text file.</p>
 <code>DORVANIK_SERVICE_BASE</code> (the dictionary service, e.g. <code>http://127.0.0.1:8428</code>) and
 <code>DORVANIK_SITE_BASE</code> (where the help and notice pages come from) set to its address.</p>
 <h2>Sources and licences</h2>
-<p>The dictionary is built from the translation data of free software packages; every entry shows where it
-comes from.</p>
+<p>The dictionary is built from our own core vocabulary, the English words people look up first with their
+Pashto translations, parts of speech and sense notes (ranked first; licence CC0 1.0, free for any use), and from
+the translation data of free software packages; every entry shows where it comes from.</p>
 <table class="sources"><tr><th>Package</th><th>Licence</th><th>Pairs</th><th>Used for</th></tr>)html";
     for (const auto& p : store_.packages()) {
         out += "<tr><td>";
@@ -179,7 +189,9 @@ comes from.</p>
     }
     out += "</table><p class=\"meta\">Pashto spellings for suggestions: ";
     out += with_thousands(store_.pashto_word_count());
-    out += ". The full licence texts are in /usr/share/doc/&lt;package&gt;/copyright.</p>";
+    out +=
+        ". The full licence texts are in /usr/share/doc/&lt;package&gt;/copyright; the core vocabulary's is "
+        "CC0 1.0 Universal (service/data/vocabulary/LICENSE in the source).</p>";
     html::end_page(out);
     return r;
 }

@@ -79,6 +79,9 @@ void render_entry(std::string& out, const SearchContext& ctx, const Entry& e)
     text_in(out, "p", "headword", ctx.source_code, e.headword);
     for (const auto& t : e.translations) {
         text_in(out, "p", "translation", ctx.target_code, t.text);
+        if (!t.note.empty()) {
+            text_in(out, "p", "gloss", "en", t.note); // part of speech and sense, in English
+        }
     }
     out += "<p class=\"actions\"><a class=\"add\" href=\"";
     out += ctx.base;

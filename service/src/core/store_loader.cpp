@@ -55,11 +55,15 @@ Database open_database(const std::string& path, std::string& error)
     return db;
 }
 
-// Where a translation's source puts it among the others of an entry: names and plain words
-// first, then interface labels, then emoji names and keywords; what a dictionary added to the
-// database gives comes after what the service ships.
+// Where a translation's source puts it among the others of an entry: our core vocabulary first
+// (chosen for learners, with notes), then names and plain words, then interface labels, then
+// emoji names and keywords; what a dictionary added to the database gives comes after what the
+// service ships.
 int source_rank(const std::string& category)
 {
+    if (category == schema::core_vocabulary_category) {
+        return -1;
+    }
     if (category.rfind("dictionary ", 0) == 0) {
         return 4;
     }
@@ -104,7 +108,7 @@ public:
         }
         db_ = db.get();
         if (!read_meta(path, error) || !read_sources(error) || !read_pairs(path, error) ||
-            !read_languages(error) || !read_pashto_words(error)) {
+            !read_languages(error) || !read_pashto_words(error) || !read_notes(error)) {
             return false;
         }
         build();
@@ -281,6 +285,30 @@ private:
         return true;
     }
 
+    // Notes of pairs, where the database has them (one made before notes has none).
+    bool read_notes(std::string& error)
+    {
+        bool present = false;
+        const auto table =
+            sql::prepare(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='pair_note'", error);
+        if (!table || !sql::each_row(db_, table.get(), error, [&](sqlite3_stmt*) { present = true; })) {
+            return false;
+        }
+        if (!present) {
+            return true;
+        }
+        const auto s = sql::prepare(db_, "SELECT pair_id, note FROM pair_note", error);
+        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                   store_.notes_.emplace(sqlite3_column_int64(row, 0), sql::column_text(row, 1));
+               });
+    }
+
+    std::string_view note_of(std::int64_t pair_id) const
+    {
+        const auto it = store_.notes_.find(pair_id);
+        return it != store_.notes_.end() ? std::string_view(it->second) : std::string_view();
+    }
+
     bool read_pashto_words(std::string& error)
     {
         const auto s = sql::prepare(db_, "SELECT key, word FROM pashto_word", error);
@@ -406,7 +434,8 @@ private:
                 // Each translation once, whatever look-alike letters its copies were stored with.
                 if (std::find(seen.begin(), seen.end(), translation_key_of(i)) == seen.end()) {
                     seen.push_back(translation_key_of(i));
-                    data.translations.push_back(StoredTranslation{translation_of(i), rows_[i].source_id});
+                    data.translations.push_back(
+                        StoredTranslation{translation_of(i), rows_[i].source_id, note_of(rows_[i].id)});
                 }
             }
             e.spelling_count = static_cast<std::uint32_t>(data.spellings.size() - e.first_spelling);

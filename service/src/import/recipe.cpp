@@ -1,10 +1,12 @@
 #include "recipe.h"
 
+#include "../core/schema.h"
 #include "../core/text.h"
 #include "files.h"
 #include "locale_data.h"
 #include "mo.h"
 #include "package_owners.h"
+#include "vocabulary.h"
 #include "writer.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -271,6 +274,63 @@ long import_wordlist(DbWriter& db, const BuildOptions& o, const PackageOwners& o
     return added;
 }
 
+// The core vocabulary's name and licence, as the notice and help pages show them.
+constexpr const char* vocabulary_package = "Dorvanik core vocabulary";
+constexpr const char* vocabulary_licence = "CC0-1.0";
+
+struct VocabularyImport
+{
+    vocabulary::Book book;
+    std::int64_t source = 0;
+    vocabulary::ImportCounts counts;
+};
+
+// Reads and adds the core vocabulary, before every other source, so that its pairs keep its notes
+// where another source has the same pair. A malformed line fails the build: half a vocabulary
+// must not ship as if it were whole.
+bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& out)
+{
+    if (o.vocabulary.empty()) {
+        return true;
+    }
+    const auto text = files::read(o.vocabulary);
+    if (!text) {
+        std::cerr << "dorvanik-import: cannot read the core vocabulary " << o.vocabulary << "\n";
+        return false;
+    }
+    out.book = vocabulary::parse(*text);
+    for (const auto& p : out.book.problems) {
+        std::cerr << o.vocabulary << ":" << p.line << ": " << p.message << "\n";
+    }
+    if (!out.book.problems.empty()) {
+        std::cerr << "dorvanik-import: " << out.book.problems.size()
+                  << " malformed line(s) in the core vocabulary; nothing was built\n";
+        return false;
+    }
+    out.source = db.source(vocabulary_package, schema::core_vocabulary_category, vocabulary_licence);
+    out.counts = vocabulary::import(db, out.book, out.source);
+    return true;
+}
+
+// How many of the core vocabulary's translations Pashto we did not write attests: the pairs of the
+// other sources and the word list as written (the database keeps one spelling per search key).
+long attested_translations(DbWriter& db, const BuildOptions& o, const VocabularyImport& core)
+{
+    auto known = db.pashto_words_except(core.source);
+    if (const auto list = o.wordlist.empty() ? std::nullopt : files::read(o.wordlist)) {
+        std::size_t pos = 0;
+        while (pos < list->size()) {
+            auto eol = list->find('\n', pos);
+            if (eol == std::string::npos) {
+                eol = list->size();
+            }
+            known.insert(strip_bidi_marks(std::string_view(*list).substr(pos, eol - pos)));
+            pos = eol + 1;
+        }
+    }
+    return vocabulary::attested(core.book, known);
+}
+
 } // namespace
 
 int build(const BuildOptions& o)
@@ -297,6 +357,14 @@ int build(const BuildOptions& o)
     }
     const PackageOwners owners(o.dpkg_info);
     Counter counter;
+    VocabularyImport core;
+    if (!import_vocabulary(db, o, core)) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return 1;
+    }
+    counter.added["en"] += core.counts.pairs;
+    counter.total += core.counts.pairs;
     import_cldr(db, o, owners, counter);
     import_catalogs(db, o, owners, counter);
     import_emoji_keywords(db, o, owners, counter);
@@ -304,6 +372,7 @@ int build(const BuildOptions& o)
     if (words < 0) {
         return 1;
     }
+    const long attested = core.source != 0 ? attested_translations(db, o, core) : 0;
     db.set_meta("pairs", std::to_string(counter.total));
     if (!db.finish(error)) {
         std::cerr << "dorvanik-import: " << error << "\n";
@@ -321,6 +390,13 @@ int build(const BuildOptions& o)
               << " " << o.out << "\n";
     for (const auto& lang : languages()) {
         std::cout << "  " << lang.name << ": " << counter.added[lang.code] << "\n";
+    }
+    if (core.source != 0) {
+        const long total = std::max(core.counts.translations, 1L);
+        std::cout << "  core vocabulary: " << core.counts.records << " records, " << core.counts.translations
+                  << " translations, " << core.counts.forms << " plural and other forms; " << attested
+                  << " translations (" << (1000 * attested / total) / 10.0
+                  << " %) attested in the Pashto word list, CLDR and the catalogs\n";
     }
     return 0;
 }

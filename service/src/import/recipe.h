@@ -10,6 +10,7 @@ struct BuildOptions
     std::string cldr = "/usr/share/unicode/cldr/common";
     std::string locale = "/usr/share/locale";
     std::string wordlist;
+    std::string vocabulary; // our own core vocabulary (core-en-ps.tsv)
     std::string dpkg_info = "/var/lib/dpkg/info";
 };
 
