@@ -41,7 +41,7 @@ rm -rf "$tree"
 echo "== lintian"
 changes="$out/dorvanik_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"
 status=0
-lintian --info --display-info --fail-on error,warning "$changes" || status=$?
+lintian --display-info --fail-on error,warning "$changes" || status=$?
 echo "Built in $((built - started)) s:"
 ls -1 "$out"/*_"$version"_*.deb
 exit $status

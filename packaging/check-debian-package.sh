@@ -61,10 +61,13 @@ if [ "${1:-}" = "--inside" ]; then
     done
     [ -s "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon named $icon"
     echo "menu entry in place, starting $exec_line, with its icon $icon in the hicolor theme"
-    for family in Tahoma "Liberation Serif" "Noto Naskh Arabic" "DejaVu Sans"; do
-        in_root fc-list ":family=$family" family | grep -q . || fail "the font $family is not installed"
+    # The windows load Tahoma by its path; the rest are the faces of Times New Roman, of Tahoma
+    # where it is missing, and of Pashto in the pages.
+    for font in wine/fonts/tahoma.ttf fonts/truetype/liberation2/LiberationSerif-Regular.ttf \
+        fonts/truetype/dejavu/DejaVuSans.ttf fonts/truetype/noto/NotoNaskhArabic-Regular.ttf; do
+        [ -s "$root/usr/share/$font" ] || fail "the font /usr/share/$font is not installed"
     done
-    echo "fonts in place: Tahoma, Liberation Serif, Noto Naskh Arabic, DejaVu Sans"
+    echo "fonts in place: Tahoma, Liberation Serif, DejaVu Sans, Noto Naskh Arabic"
     unit="$root/usr/lib/systemd/user/dorvanik-service.service"
     grep -qx 'ExecStart=/usr/bin/dorvanik-service --listen 127.0.0.1:8428' "$unit" ||
         fail "the user unit does not start /usr/bin/dorvanik-service"
@@ -104,11 +107,12 @@ PY
     echo "== apt-get purge dorvanik dorvanik-service"
     in_root apt-get purge -y -q dorvanik dorvanik-service >"$root.purge.log" 2>&1 ||
         { cat "$root.purge.log"; fail "apt-get purge failed"; }
-    grep -E '^(Purging|[0-9]+ upgraded)' "$root.purge.log"
+    grep -E '^(Removing|Purging|[0-9]+ upgraded)' "$root.purge.log"
     left=$(in_root dpkg-query -W -f='${Package} ${Status}\n' 'dorvanik*' 2>/dev/null | grep -v 'not-installed' || true)
     [ -z "$left" ] || fail "dpkg still knows: $left"
     behind=()
     while IFS= read -r path; do
+        [ "$path" != /. ] || continue
         [ -e "$root$path" ] || [ -L "$root$path" ] || continue
         grep -qxF "$path" "$root.before" && continue
         in_root dpkg-query -S "$path" >/dev/null 2>&1 && continue
@@ -132,6 +136,9 @@ client_deb=$(ls -t "$debs"/dorvanik_*.deb 2>/dev/null | head -1 || true)
 command -v debootstrap >/dev/null ||
     skip "debootstrap is missing (tools/debian-packaging-packages.txt; packaging/build-debian-packages.sh installs it)"
 command -v unshare >/dev/null || skip "unshare (util-linux) is missing"
+debs=$(cd "$debs" && pwd)
+mkdir -p "$cache"
+cache=$(cd "$cache" && pwd)
 echo "packages: $(basename "$client_deb") $(basename "$service_deb") ($(date -r "$client_deb" '+built %F %T'))"
 
 # A pristine minimal Debian 12 root, made once and kept; each run works on a copy of it.
@@ -163,6 +170,9 @@ EOF
     printf '#!/bin/sh\nexit 101\n' >"$base.tmp/usr/sbin/policy-rc.d"
     chmod 755 "$base.tmp/usr/sbin/policy-rc.d"
     in_base() { chroot "$base.tmp" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
+    cp /etc/resolv.conf "$base.tmp/etc/resolv.conf" 2>/dev/null || true
+    # Package lists kept in the root make a later run's update fetch only what changed.
+    in_base apt-get update -q >/dev/null || skip "apt-get update fails in the fresh root ($MIRROR)"
     in_base apt-get clean
     mv "$base.tmp" "$base"
     touch "$cache/base.ready"
