@@ -63,8 +63,11 @@ QString addressFormOfWord(const QString& word)
 QString searchAddress(const QString& serviceBase, const QString& word, const QString& lang,
                       const QString& clientCode)
 {
+    // The lang value may come from a stored word-list entry: encoded like the word, it can add no
+    // parameter and cut nothing off. The names the service sends are plain letters and stay as
+    // they are.
     return serviceBase + QLatin1String("/dorvanik/searchDesktop.php?word=") + addressFormOfWord(word) +
-           QLatin1String("&lang=") + lang + QLatin1String("&code=") + clientCode;
+           QLatin1String("&lang=") + addressFormOfWord(lang) + QLatin1String("&code=") + clientCode;
 }
 
 } // namespace dorvanik

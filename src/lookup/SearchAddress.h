@@ -18,7 +18,8 @@ QString langFromPashto(const QString& languageName);
 // "C#" or "a&b" cannot break the query.
 QString addressFormOfWord(const QString& word);
 
-// The one rule by which every lookup addresses the dictionary service.
+// The one rule by which every lookup addresses the dictionary service. The word and the lang value
+// both stand in their address form (addressFormOfWord()), so neither can change the query.
 QString searchAddress(const QString& serviceBase, const QString& word, const QString& lang,
                       const QString& clientCode);
 
