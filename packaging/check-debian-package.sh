@@ -69,10 +69,12 @@ if [ "${1:-}" = "--inside" ]; then
     done
     echo "fonts in place: Tahoma, Liberation Serif, DejaVu Sans, Noto Naskh Arabic"
     unit="$root/usr/lib/systemd/user/dorvanik-service.service"
-    grep -qx 'ExecStart=/usr/bin/dorvanik-service --listen 127.0.0.1:8428' "$unit" ||
+    grep -q '^ExecStart=/usr/bin/dorvanik-service --listen 127.0.0.1:8428' "$unit" ||
         fail "the user unit does not start /usr/bin/dorvanik-service"
-    ! ls "$root"/etc/systemd/user/*.wants/dorvanik-service.service >/dev/null 2>&1 ||
-        fail "the user unit is enabled for every user"
+    grep -qx 'ListenStream=127.0.0.1:8428' "$root/usr/lib/systemd/user/dorvanik-service.socket" ||
+        fail "the user socket unit is missing or does not hold 127.0.0.1:8428"
+    ! ls "$root"/etc/systemd/user/*.wants/dorvanik-service.* >/dev/null 2>&1 ||
+        fail "the user units are enabled for every user"
 
     # The service, run as nobody in the root, finds its database and answers a search.
     port=$(/usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
