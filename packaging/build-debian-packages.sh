@@ -23,6 +23,9 @@ mkdir -p "$tree"
 git -C "$ROOT" ls-files -z --cached --others --exclude-standard |
     (cd "$ROOT" && tar --null --no-recursion -T - -cf -) | tar -xf - -C "$tree"
 
+commit=$(git -C "$ROOT" rev-parse HEAD)
+rm -f "$out/built-from"
+
 cd "$tree"
 if ! dpkg-checkbuilddeps 2>/dev/null; then
     echo "Installing the build dependencies of debian/control"
@@ -37,6 +40,8 @@ nice -n 10 dpkg-buildpackage -us -uc -b
 built=$(date +%s)
 cd "$out"
 rm -rf "$tree"
+# The commit the packages were built from, so that a check never tries packages of another one.
+echo "$commit" >"$out/built-from"
 
 echo "== lintian"
 changes="$out/dorvanik_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"

@@ -8,8 +8,9 @@
 #                   overrides it)
 #   CACHE_FOLDER    keeps a pristine root made by debootstrap and the downloaded packages, so that
 #                   a repeated run downloads nothing but the package lists (default: PACKAGE_FOLDER/root-cache)
-# Exits 77 (skipped, with the reason) when not root, when no packages are built, or when a fresh
-# root cannot be made; non-zero on a failed check.
+# Exits 77 (skipped, with the reason) when not root, when no packages are built or they were built
+# from another commit than this checkout's, or when a fresh root cannot be made; non-zero on a
+# failed check.
 set -euo pipefail
 SKIP=77
 MIRROR="${DORVANIK_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
@@ -135,6 +136,10 @@ service_deb=$(ls -t "$debs"/dorvanik-service_*.deb 2>/dev/null | head -1 || true
 client_deb=$(ls -t "$debs"/dorvanik_*.deb 2>/dev/null | head -1 || true)
 [ -n "$service_deb" ] && [ -n "$client_deb" ] ||
     skip "no packages in $debs: packaging/build-debian-packages.sh builds them"
+here=$(git -C "$(dirname "$0")" rev-parse HEAD 2>/dev/null || true)
+built_from=$(cat "$debs/built-from" 2>/dev/null || true)
+[ -z "$here" ] || [ "$built_from" = "$here" ] ||
+    skip "the packages in $debs were built from ${built_from:-an unknown commit}, not from this checkout's $here: packaging/build-debian-packages.sh builds them again"
 command -v debootstrap >/dev/null ||
     skip "debootstrap is missing (tools/debian-packaging-packages.txt; packaging/build-debian-packages.sh installs it)"
 command -v unshare >/dev/null || skip "unshare (util-linux) is missing"
