@@ -2,10 +2,10 @@
 // an opening lists, the choices that look an entry up again, and "Delete ALL words".
 #include "TestWorld.h"
 
+#include "core/WordListFile.h"
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 #include "startup/WindowLinks.h"
-#include "word_list/WordListFile.h"
 #include "word_list/WordListTable.h"
 #include "word_list/WordListWindow.h"
 
