@@ -17,9 +17,12 @@
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
+#include <netinet/in.h>
 #include <optional>
 #include <string_view>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +50,8 @@ constexpr std::chrono::milliseconds linger_time{2000};
 constexpr std::size_t linger_bytes = 64 * 1024 * 1024;
 
 // The fields every answer carries after its Content-Type, up to the value of Content-Length.
-constexpr std::string_view fixed_fields = "\r\nX-Content-Type-Options: nosniff"
+constexpr std::string_view fixed_fields = "\r\nServer: dorvanik-service"
+                                          "\r\nX-Content-Type-Options: nosniff"
                                           "\r\nContent-Security-Policy: default-src 'none'; style-src "
                                           "'unsafe-inline'; img-src 'self'; font-src 'self'"
                                           "\r\nCache-Control: no-cache"
@@ -96,8 +100,13 @@ struct HttpServer::Impl
     std::size_t next_loop = 0;                                     // used on loops[0] only
     tcp::acceptor acceptor{*loops[0]};
     asio::steady_timer retry{*loops[0]};
+    asio::steady_timer idle{*loops[0]};
+    // When the last connection closed (or serving began); read and written under mutex.
+    std::chrono::steady_clock::time_point quiet_since = std::chrono::steady_clock::now();
 
     void accept();
+    void begin_stop();
+    void watch_idle();
     void refuse_busy(Socket& socket);
 };
 
@@ -111,6 +120,9 @@ public:
         const std::lock_guard lock(server_.mutex);
         server_.sessions.erase(this);
         --server_.open;
+        if (server_.open == 0) {
+            server_.quiet_since = std::chrono::steady_clock::now();
+        }
         server_.drained.notify_all();
     }
 
@@ -351,6 +363,62 @@ HttpServer::HttpServer(const Service& service, const ServerLimits& limits)
 
 HttpServer::~HttpServer() = default;
 
+// Wakes once an idle period after the last connection closed, not on a fixed beat, so that a
+// service nobody uses stays asleep until it ends.
+void HttpServer::Impl::watch_idle()
+{
+    const auto period = limits.exit_when_idle;
+    if (period.count() <= 0 || stopping) {
+        return;
+    }
+    std::chrono::steady_clock::time_point due;
+    {
+        const std::lock_guard lock(mutex);
+        due = (open == 0 ? quiet_since : std::chrono::steady_clock::now()) + period;
+    }
+    idle.expires_at(due);
+    idle.async_wait([this, period](beast::error_code ec) {
+        if (ec || stopping) {
+            return;
+        }
+        bool quiet = false;
+        {
+            const std::lock_guard lock(mutex);
+            quiet = open == 0 && std::chrono::steady_clock::now() - quiet_since >= period;
+        }
+        if (!quiet) {
+            watch_idle();
+            return;
+        }
+        std::cerr << "dorvanik-service: no connection for "
+                  << std::chrono::duration_cast<std::chrono::seconds>(period).count()
+                  << " s; ending until the next one\n";
+        begin_stop();
+        keep_running.clear();
+    });
+}
+
+void HttpServer::Impl::begin_stop()
+{
+    stopping = true;
+    beast::error_code ec;
+    acceptor.close(ec);
+    retry.cancel();
+    idle.cancel();
+    std::vector<std::shared_ptr<Session>> still_open;
+    {
+        const std::lock_guard lock(mutex);
+        for (const auto& [raw, weak] : sessions) {
+            if (auto s = weak.lock()) {
+                still_open.push_back(std::move(s));
+            }
+        }
+    }
+    for (const auto& s : still_open) {
+        s->stop();
+    }
+}
+
 bool HttpServer::listen(const std::string& host, int port, std::string& error)
 {
     beast::error_code ec;
@@ -368,6 +436,28 @@ bool HttpServer::listen(const std::string& host, int port, std::string& error)
         return false;
     }
     impl_->accept();
+    impl_->watch_idle();
+    return true;
+}
+
+bool HttpServer::adopt(int fd, std::string& error)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        (address.ss_family != AF_INET && address.ss_family != AF_INET6)) {
+        error = "the socket is not a TCP/IP socket";
+        ::close(fd);
+        return false;
+    }
+    beast::error_code ec;
+    if (impl_->acceptor.assign(address.ss_family == AF_INET ? tcp::v4() : tcp::v6(), fd, ec)) {
+        error = ec.message();
+        ::close(fd);
+        return false;
+    }
+    impl_->accept();
+    impl_->watch_idle();
     return true;
 }
 
@@ -385,24 +475,7 @@ void HttpServer::run()
 
 void HttpServer::stop(std::chrono::milliseconds grace)
 {
-    asio::post(*impl_->loops[0], [impl = impl_] {
-        impl->stopping = true;
-        beast::error_code ec;
-        impl->acceptor.close(ec);
-        impl->retry.cancel();
-        std::vector<std::shared_ptr<Session>> open;
-        {
-            const std::lock_guard lock(impl->mutex);
-            for (const auto& [raw, weak] : impl->sessions) {
-                if (auto s = weak.lock()) {
-                    open.push_back(std::move(s));
-                }
-            }
-        }
-        for (const auto& s : open) {
-            s->stop();
-        }
-    });
+    asio::post(*impl_->loops[0], [impl = impl_] { impl->begin_stop(); });
     std::unique_lock lock(impl_->mutex);
     const bool drained = impl_->drained.wait_for(lock, grace, [&] { return impl_->open == 0; });
     lock.unlock();
