@@ -56,6 +56,17 @@ int wellFormedSequence(const QByteArray& bytes, qsizetype at, char32_t& codePoin
     return length;
 }
 
+// Whether a decoded character would let a stored record break a line or reorder the text shown
+// around it: the controls (U+0000-U+001F, U+007F-U+009F, NEL among them), the line and paragraph
+// separators, and the bidirectional controls (the marks U+061C, U+200E and U+200F, the embeddings
+// and overrides U+202A-U+202E, the isolates U+2066-U+2069).
+bool staysEncoded(char32_t codePoint)
+{
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x2028 ||
+           codePoint == 0x2029 || codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
+           (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
 void appendCodePoint(QString& text, char32_t codePoint)
 {
     if (QChar::requiresSurrogates(codePoint)) {
@@ -98,11 +109,13 @@ QString decodeLinkPiece(const QString& piece, bool keepHyphenEncoded)
         while (k < bytes.size()) {
             char32_t codePoint = 0;
             const int length = wellFormedSequence(bytes, k, codePoint);
-            const bool keep = length == 0 || codePoint < 0x20 || codePoint == 0x7F ||
-                              (keepHyphenEncoded && codePoint == u'-');
-            if (keep) {
+            if (length == 0) {
                 decoded += QStringView(piece).mid(i + 3 * k, 3);
                 ++k;
+            } else if (staysEncoded(codePoint) || (keepHyphenEncoded && codePoint == u'-')) {
+                // The whole sequence stays as written, every one of its escapes.
+                decoded += QStringView(piece).mid(i + 3 * k, 3 * length);
+                k += length;
             } else {
                 appendCodePoint(decoded, codePoint);
                 k += length;

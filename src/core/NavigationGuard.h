@@ -50,10 +50,12 @@ QString wordAddedMessage();
 // Shared by the add-to-list link and the word-list reader so that both read an entry alike.
 QStringList cutAtHyphens(const QString& text);
 
-// One piece of an add-to-list link with its percent escapes decoded as UTF-8. An escape stays as
-// written when it encodes a control character (%00-%1F, %7F), so that no stored record can hold a
-// line break, or when its byte is not part of a well-formed UTF-8 sequence (a stray continuation
-// byte, an overlong form, a surrogate, a code point past U+10FFFF, a sequence cut short). With
+// One piece of an add-to-list link with its percent escapes decoded as UTF-8. The escapes of a
+// character stay as written when it is a control character (U+0000-U+001F, U+007F-U+009F), a line
+// or paragraph separator (U+2028, U+2029) or a bidirectional control (U+061C, U+200E, U+200F,
+// U+202A-U+202E, U+2066-U+2069), so that no stored record can hold a line break or show its text
+// reordered; an escape also stays when its byte is not part of a well-formed UTF-8 sequence (a stray
+// continuation byte, an overlong form, a surrogate, a code point past U+10FFFF, a sequence cut short). With
 // `keepHyphenEncoded`, "%2D" also stays as written: the dictionary piece uses it so that a decoded
 // "-" cannot move the boundary between word and dictionary when the entry is read back.
 // A "%" not followed by two hexadecimal digits is an ordinary character.

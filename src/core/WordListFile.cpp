@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,6 +31,10 @@ namespace {
 constexpr char kRecordMark[] = "\xEF\xBB\xBF";
 constexpr char kRecordEnd[] = "\x0A\x0D\x0A\x0D";
 
+// How long an append waits for another writer of the list to let go of its lock.
+constexpr std::chrono::milliseconds kLockWait{2000};
+constexpr std::chrono::milliseconds kLockRetry{10};
+
 Error fileError(QLatin1String action, const QString& path, const QString& reason)
 {
     return Error{QString(QLatin1String("Cannot ") + action + QLatin1String(" file \"") + path +
@@ -43,6 +50,47 @@ Error fileError(QLatin1String action, const QString& path, int errorCode)
 QString notRegularReason(const struct stat& status)
 {
     return S_ISDIR(status.st_mode) ? qt_error_string(EISDIR) : QStringLiteral("Not a regular file");
+}
+
+// Takes an exclusive lock on `fd`, waiting up to kLockWait while another process holds one.
+// Returns 0 or the errno of the failure (EWOULDBLOCK when the wait ran out).
+int lockForAppend(int fd)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return errno;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return EWOULDBLOCK;
+        const timespec pause{0, std::chrono::nanoseconds(kLockRetry).count()};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+// The record for `entryText` in the encoding of the list open at `fd`: a list that begins with a
+// UTF-16 byte-order mark gets the same record structure in UTF-16 of that byte order, any other
+// list the UTF-8 record. Returns 0 or the errno of a failed read.
+int recordForList(int fd, const QString& entryText, QByteArray& record)
+{
+    char head[2] = {};
+    ssize_t count = 0;
+    do {
+        count = ::pread(fd, head, sizeof head, 0);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0)
+        return errno;
+    const QByteArray start(head, count);
+    if (start == "\xFF\xFE" || start == "\xFE\xFF") {
+        QStringEncoder encoder(start == "\xFF\xFE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        record = encoder.encode(QChar(0xFEFF) + entryText + QLatin1String(kRecordEnd));
+    } else {
+        record = wordListRecord(entryText);
+    }
+    return 0;
 }
 
 QString decodeWordList(const QByteArray& bytes)
@@ -85,7 +133,6 @@ QByteArray wordListRecord(const QString& entryText)
 Result<void> appendWordListEntry(const QString& entryText, const QString& path)
 {
     const QByteArray fileName = QFile::encodeName(path);
-    const QByteArray record = wordListRecord(entryText);
 
     // Whether the file existed decides the wording of every error up to the write.
     struct stat status
@@ -95,17 +142,17 @@ Result<void> appendWordListEntry(const QString& entryText, const QString& path)
     int fd = -1;
     int openError = 0;
     if (existed) {
-        fd = openNoFollow(fileName, O_RDWR | O_NONBLOCK);
+        fd = openNoFollow(fileName, O_RDWR | O_APPEND | O_NONBLOCK);
         openError = errno;
     } else {
         if (const int error = makeFolder(folderOf(fileName)); error != 0)
             return fileError(QLatin1String("create"), path, error);
-        fd = openNoFollow(fileName, O_RDWR | O_NONBLOCK | O_CREAT | O_EXCL, 0600);
+        fd = openNoFollow(fileName, O_RDWR | O_APPEND | O_NONBLOCK | O_CREAT | O_EXCL, 0600);
         openError = errno;
         if (fd < 0 && openError == EEXIST) {
             // Another process made it in between: append to theirs.
             existed = true;
-            fd = openNoFollow(fileName, O_RDWR | O_NONBLOCK);
+            fd = openNoFollow(fileName, O_RDWR | O_APPEND | O_NONBLOCK);
             openError = errno;
         }
     }
@@ -118,12 +165,17 @@ Result<void> appendWordListEntry(const QString& entryText, const QString& path)
         return fileError(opening, path, errno);
     if (!S_ISREG(status.st_mode))
         return fileError(opening, path, notRegularReason(status));
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return fileError(opening, path, errno);
+    if (const int lockError = lockForAppend(fd); lockError != 0)
+        return fileError(opening, path, lockError);
 
-    const off_t oldLength = ::lseek(fd, 0, SEEK_END);
-    if (oldLength < 0)
+    // Every write lands at the end of the file as it is then (O_APPEND), so a writer that takes no
+    // lock loses nothing to this one. The length to cut back to is the file's own, once locked.
+    if (::fstat(fd, &status) != 0)
         return fileError(opening, path, errno);
+    const off_t oldLength = status.st_size;
+    QByteArray record;
+    if (const int readError = recordForList(fd, entryText, record); readError != 0)
+        return fileError(opening, path, readError);
 
     // The record is on the disk before the user is told it was added: a crash or a power cut
     // after the confirmation loses nothing.

@@ -21,9 +21,12 @@ QString wordListPath();
 QByteArray wordListRecord(const QString& entryText);
 
 // Appends one record to the file at `path`, which is created 0600 (its folder 0700, with any missing
-// parents) when missing. The file is never opened through a symbolic link, and a lock held on it by
-// another process makes the append fail at once. The record goes out in one write; when any part
-// of it fails the file is cut back to its length before the append. Errors read
+// parents) when missing. The file is never opened through a symbolic link. A lock held on it by
+// another process is waited for up to two seconds; after that the append fails. The record is
+// wordListRecord(), or, in a file that begins with a UTF-16 byte-order mark, the same mark, text
+// and line breaks in UTF-16 of that byte order. It goes out in one write at the end of the file as
+// it is then, so a writer that takes no lock loses nothing; when any part of it fails the file is
+// cut back to its length before the append. Errors read
 // `Cannot open file "<path>". <system text>` (the file existed), `Cannot create file ...` (it did
 // not) or `Cannot write file ...`.
 Result<void> appendWordListEntry(const QString& entryText, const QString& path);

@@ -74,7 +74,15 @@ int runProgram(int argc, char** argv)
 
     platform::prepareBrowserEngine();
     const auto instanceLock = platform::InstanceLock::tryAcquire(QStringLiteral("dorvanik-instance.lock"));
-    if (!instanceLock) {
+    if (!instanceLock.error.isEmpty()) {
+        // No safe place to mark the running instance: say so, rather than claim one is running.
+        qWarning("%s", qPrintable(instanceLock.error));
+        Application failed(argc, argv);
+        platform::showErrorReport(instanceLock.error);
+        failed.terminate();
+        return 1;
+    }
+    if (!instanceLock.lock) {
         // Refused: one box, no windows, no title.
         Application refused(argc, argv);
         platform::showMessage(

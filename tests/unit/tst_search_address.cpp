@@ -5,6 +5,8 @@
 
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace dorvanik;
 
@@ -15,6 +17,8 @@ class TestSearchAddress : public QObject
 private Q_SLOTS:
     void address_data();
     void address();
+    void langCannotChangeQuery_data();
+    void langCannotChangeQuery();
     void requestBytes_data();
     void requestBytes();
     void settings_data();
@@ -74,6 +78,39 @@ void TestSearchAddress::address()
     QCOMPARE(searchAddress(kBase, word, lang, QStringLiteral("4286")),
              kBase + QStringLiteral("/dorvanik/searchDesktop.php?word=") + expectedWordAndLang +
                  QStringLiteral("&code=4286"));
+}
+
+void TestSearchAddress::langCannotChangeQuery_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("expectedLang");
+
+    QTest::newRow("service's names stay")
+        << QStringLiteral("PashtoToDeutsch") << QStringLiteral("PashtoToDeutsch");
+    QTest::newRow("stored name adding a code")
+        << QStringLiteral("EnglishToPashto&code=9999#") << QStringLiteral("EnglishToPashto%26code%3D9999%23");
+    QTest::newRow("kept escape is sent as its text")
+        << QStringLiteral("EnglishToPashto%0A") << QStringLiteral("EnglishToPashto%250A");
+    QTest::newRow("blank and hyphen")
+        << QStringLiteral("English To-Pashto") << QStringLiteral("English%20To-Pashto");
+}
+
+void TestSearchAddress::langCannotChangeQuery()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, expectedLang);
+
+    // A dictionary name read back from the word list goes into the address like a typed word.
+    const QString address = searchAddress(kBase, QStringLiteral("book"), lang, QStringLiteral("4286"));
+    QCOMPARE(address, kBase + QStringLiteral("/dorvanik/searchDesktop.php?word=book&lang=") + expectedLang +
+                          QStringLiteral("&code=4286"));
+    const QUrl url(address);
+    QVERIFY(!url.hasFragment());
+    const QUrlQuery query(url);
+    QCOMPARE(query.queryItems(QUrl::FullyDecoded),
+             (QList<std::pair<QString, QString>>{{QStringLiteral("word"), QStringLiteral("book")},
+                                                 {QStringLiteral("lang"), lang},
+                                                 {QStringLiteral("code"), QStringLiteral("4286")}}));
 }
 
 void TestSearchAddress::requestBytes_data()

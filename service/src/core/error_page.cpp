@@ -36,6 +36,9 @@ Response Service::error_response(int status)
 {
     Response r;
     r.status = status;
+    if (status == 405) {
+        r.allow = "GET, HEAD";
+    }
     const std::string_view title = reason(status);
     html::begin_page(r.body, title, "data-result=\"error\" data-status=\"" + std::to_string(status) + "\"");
     r.body += "<h1>";

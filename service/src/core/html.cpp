@@ -64,6 +64,12 @@ std::string link_word(std::string_view word)
     out.reserve(encoded.size() + 8);
     for (std::size_t i = 0; i < encoded.size(); ++i) {
         const char c = encoded[i];
+        if (c == '%') {
+            // An escape is copied whole: its hex digits are no letters of the word.
+            out.append(encoded, i, 3);
+            i += 2;
+            continue;
+        }
         if ((c == 'm' || c == 'M') && starts_ci(encoded, i, "mp3")) {
             out += c == 'm' ? "%6D" : "%4D";
             continue;

@@ -183,21 +183,30 @@ private:
 
     void on_header(beast::error_code ec)
     {
-        if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
-            ec == asio::error::operation_aborted || ec == asio::error::connection_reset) {
-            close();
-            return;
-        }
         if (ec) {
-            answer_error(ec == http::error::body_limit ? 413 : 400);
+            if (!is_bad_request(ec)) {
+                close(); // the client went away or was too slow: nobody is left to read an answer
+            } else {
+                answer_error(ec == http::error::body_limit ? 413 : 400);
+            }
             return;
         }
         const auto& req = parser_->get();
+        // HTTP/1.1 names its host exactly once; HTTP/1.0 may leave it out.
+        const auto hosts = req.count(http::field::host);
+        // A body whose end only a final "chunked" coding tells (HTTP/1.1 only) could be read as
+        // none, and its bytes as the next request: such a request is refused and the connection
+        // closed.
+        const bool transfer_encoding = req.find(http::field::transfer_encoding) != req.end();
+        if (hosts > 1 || (hosts == 0 && req.version() >= 11) ||
+            (transfer_encoding && (req.version() < 11 || !parser_->chunked()))) {
+            answer_error(400);
+            return;
+        }
         if (req.method() == http::verb::get || req.method() == http::verb::head) {
             // A GET carries no body; its bytes could not be trusted to start the next request.
             const auto length = req.find(http::field::content_length);
-            if ((length != req.end() && length->value() != "0") ||
-                req.find(http::field::transfer_encoding) != req.end()) {
+            if ((length != req.end() && length->value() != "0") || transfer_encoding) {
                 answer_error(length != req.end() && length->value().size() > 5 ? 413 : 400);
                 return;
             }
@@ -210,7 +219,9 @@ private:
         stream_.expires_after(limits().body_timeout);
         http::async_read(
             stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code body_ec, std::size_t) {
-                if (body_ec == http::error::body_limit) {
+                if (body_ec && !is_bad_request(body_ec)) {
+                    self->close();
+                } else if (body_ec == http::error::body_limit) {
                     self->answer_error(413);
                 } else if (body_ec) {
                     self->answer_error(400);
@@ -218,6 +229,14 @@ private:
                     self->answer(Service::error_response(405), self->parser_->get().keep_alive(), false);
                 }
             });
+    }
+
+    // True for what the client sent wrong; false for a connection that closed, reset or timed
+    // out, even in the middle of a request.
+    static bool is_bad_request(beast::error_code ec)
+    {
+        return ec.category() == beast::error_code(http::error::bad_method).category() &&
+               ec != http::error::end_of_stream && ec != http::error::partial_message;
     }
 
     void answer_error(int status) { answer(Service::error_response(status), false, false); }
@@ -237,6 +256,10 @@ private:
         head_ += page.content_type;
         head_ += fixed_fields;
         append_number(head_, page.body.size());
+        if (!page.allow.empty()) {
+            head_ += "\r\nAllow: ";
+            head_ += page.allow;
+        }
         if (http10 && again) {
             head_ += "\r\nConnection: keep-alive";
         } else if (!http10 && !again) {

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "../core/page_cache.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <charconv>
@@ -189,7 +191,7 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
     return true;
 }
 
-const char* usage()
+std::string usage()
 {
     return "usage: dorvanik-service [--listen HOST:PORT] [--db PATH] [--threads N] [--cache-pages N]\n"
            "                        [--max-connections N] [--public-host HOST[:PORT]]... "
@@ -201,7 +203,10 @@ const char* usage()
            "  --threads N           threads, each an event loop for its share of the connections\n"
            "                        (default: one per core)\n"
            "  --max-connections N   connections open at once; more get 503 (default 10000)\n"
-           "  --cache-pages N       searches kept for repeated requests (default 8192, 0: none)\n"
+           "  --cache-pages N       searches kept for repeated requests (default 8192, 0: none), in\n"
+           "                        at most " +
+           std::to_string(default_cache_bytes >> 20) +
+           " MiB of pages and keys\n"
            "  --public-host H[:P]   a name clients reach the service by, which links may use (the listen\n"
            "                        address, localhost, 127.0.0.1 and [::1] always may); repeatable\n"
            "  --exit-when-idle TIME end after TIME (900, 90s, 15m, 1h) without a connection; only on a\n"

@@ -30,6 +30,6 @@ struct Options
 bool parse_options(int argc, const char* const* argv, const std::string& default_db, Options& out,
                    std::string& error);
 bool is_loopback(const std::string& host);
-const char* usage();
+std::string usage();
 
 } // namespace dorvanik
