@@ -1,68 +1,43 @@
 #include "platform/ClipboardWatcher.h"
 
-#include "platform/Application.h"
-#include "platform/ClipboardReader.h"
+#include "platform/x11/X11ClipboardWatcher.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QWidget>
 
 namespace dorvanik::platform {
 
-ClipboardWatcher::ClipboardWatcher(QObject* parent) : QObject(parent)
+namespace {
+
+// Where no program may watch the clipboard: it can still be emptied, and no change is reported.
+class UnwatchedClipboard : public ClipboardWatcher
+{
+public:
+    using ClipboardWatcher::ClipboardWatcher;
+
+    bool canWatch() const override { return false; }
+    void empty() override
+    {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            clipboard->clear(QClipboard::Clipboard);
+        }
+    }
+    void start() override {}
+    void stop() override {}
+};
+
+} // namespace
+
+ClipboardWatcher* ClipboardWatcher::create(QObject* parent)
 {
     // Only an X server tells every program of a change and lets it read what another program
     // copied; elsewhere (Wayland without a data-control protocol) there is nothing to watch.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        m_reader = ClipboardReader::connect(kReadLimit);
+        if (ClipboardWatcher* watcher = x11::X11ClipboardWatcher::create(kReadLimit, parent)) {
+            return watcher;
+        }
     }
-    if (m_reader) {
-        m_reader->done = [this](const std::optional<QString>& text, bool whole) {
-            onRead(text, whole);
-        };
-        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ClipboardWatcher::onChanged);
-    }
-}
-
-ClipboardWatcher::~ClipboardWatcher() = default;
-
-bool ClipboardWatcher::canWatch() const
-{
-    return m_reader != nullptr;
-}
-
-void ClipboardWatcher::empty()
-{
-    if (m_reader) {
-        m_reader->empty();
-    } else if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear(QClipboard::Clipboard);
-    }
-}
-
-void ClipboardWatcher::start()
-{
-    m_watching = true;
-}
-
-void ClipboardWatcher::stop()
-{
-    m_watching = false;
-}
-
-void ClipboardWatcher::onChanged()
-{
-    if (m_watching) {
-        m_reader->read();
-    }
-}
-
-void ClipboardWatcher::onRead(const std::optional<QString>& text, bool whole)
-{
-    if (text && textCopied) {
-        runEngineHandler([&] { textCopied(*text, whole); });
-    }
-    Q_EMIT changeRead(text.has_value());
+    return new UnwatchedClipboard(parent);
 }
 
 } // namespace dorvanik::platform

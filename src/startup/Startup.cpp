@@ -1,13 +1,14 @@
 #include "startup/Startup.h"
 
-#include "lookup/BundledService.h"
-#include "lookup/Settings.h"
+#include "clipboard_translation/ClipboardTranslation.h"
+#include "core/BundledService.h"
+#include "core/Settings.h"
 #include "main_window/MainWindow.h"
 #include "platform/Application.h"
-#include "platform/BrowserEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
 #include "platform/LocalService.h"
+#include "platform/web/BrowserEngine.h"
 #include "popup_window/PopupWindow.h"
 #include "resources/Pictures.h"
 #include "startup/WindowLinks.h"
@@ -107,9 +108,11 @@ int runProgram(int argc, char** argv)
     auto mainWindow = std::make_unique<MainWindow>(settings);
     application.setMainWindow(mainWindow.get());
     auto popupWindow = std::make_unique<PopupWindow>(settings);
-    mainWindow->setPopupWindow(popupWindow.get());
     auto wordListWindow = std::make_unique<WordListWindow>();
+    // Made after the windows it serves, gone before them.
+    ClipboardTranslation clipboardTranslation(settings, *popupWindow);
     linkWordList(*mainWindow, *wordListWindow);
+    linkClipboardTranslation(*mainWindow, clipboardTranslation);
 
     mainWindow->centreOnScreen();
     mainWindow->show();

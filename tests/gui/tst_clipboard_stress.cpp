@@ -7,10 +7,12 @@
 #include "FixtureServer.h"
 #include "GuiTest.h"
 
+#include "clipboard_translation/ClipboardTranslation.h"
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
 #include "platform/ClipboardWatcher.h"
+#include "platform/web/BrowserView.h"
 #include "popup_window/PopupWindow.h"
+#include "startup/WindowLinks.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<FixtureServer> m_service;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<PopupWindow> m_popup;
+    std::unique_ptr<dorvanik::ClipboardTranslation> m_translation;
     std::unique_ptr<Copier> m_copier;
 };
 
@@ -114,14 +117,16 @@ void TestClipboardStress::init()
     const auto settings = guitest::settingsFor(m_service->base(), guitest::unreachableBase());
     m_main = std::make_unique<MainWindow>(settings);
     m_popup = std::make_unique<PopupWindow>(settings);
-    m_main->setPopupWindow(m_popup.get());
-    QVERIFY(m_main->clipboardWatcher()->canWatch());
+    m_translation = std::make_unique<dorvanik::ClipboardTranslation>(settings, *m_popup);
+    dorvanik::linkClipboardTranslation(*m_main, *m_translation);
+    QVERIFY(m_translation->clipboardWatcher()->canWatch());
     m_main->controls().translateCopiedWordCheck->setChecked(true);
 }
 
 void TestClipboardStress::cleanup()
 {
     m_copier.reset();
+    m_translation.reset();
     m_popup.reset();
     m_main.reset();
     m_service.reset();
@@ -152,7 +157,7 @@ void TestClipboardStress::abuse()
     const qint64 idleKiB = residentKiB();
 
     LoopStallMeter meter;
-    QSignalSpy read(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
+    QSignalSpy read(m_translation->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
     std::unique_ptr<SilentOwner> silent;
     switch (abuse) {
     case Abuse::Flood: {
@@ -171,7 +176,7 @@ void TestClipboardStress::abuse()
     }
     case Abuse::HugeText:
         m_copier->copy(QByteArray(10 * 1024 * 1024, 'b'));
-        QTRY_VERIFY_WITH_TIMEOUT(m_main->lastCopiedText().startsWith(QStringLiteral("bbbb")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_translation->lastCopiedText().startsWith(QStringLiteral("bbbb")), 20000);
         break;
     case Abuse::BinaryData: {
         QByteArray bytes(1024 * 1024, Qt::Uninitialized);
@@ -182,11 +187,11 @@ void TestClipboardStress::abuse()
     }
     case Abuse::TextWithNuls:
         m_copier->copy(QByteArray("nul\0in\0the\0word", 15));
-        QTRY_VERIFY_WITH_TIMEOUT(m_main->lastCopiedText().startsWith(QStringLiteral("nul")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_translation->lastCopiedText().startsWith(QStringLiteral("nul")), 10000);
         break;
     case Abuse::InvalidUtf8:
         m_copier->copy(QByteArray("caf\xe9\xff\xfe"), QStringLiteral("text/plain;charset=utf-8"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_main->lastCopiedText().startsWith(QStringLiteral("caf")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_translation->lastCopiedText().startsWith(QStringLiteral("caf")), 10000);
         break;
     case Abuse::SilentOwner:
         silent = std::make_unique<SilentOwner>();

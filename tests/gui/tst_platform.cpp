@@ -1,11 +1,12 @@
-// The platform layer's own promises: the general error report, the one dispatcher that turns an
-// escaped error into it, the session's instance lock, and the browser engine's start.
+// The platform layer's own promises: the general error report and the failed results it shows, the
+// session's instance lock, and the browser engine's start.
 #include "FixtureServer.h"
 #include "GuiTest.h"
 
-#include "platform/BrowserView.h"
+#include "core/Result.h"
+#include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
-#include "platform/UserError.h"
+#include "platform/web/BrowserView.h"
 
 #include <QDir>
 #include <QProcess>
@@ -33,7 +34,7 @@ private Q_SLOTS:
 
     void errorReportText_data();
     void errorReportText();
-    void escapedErrorIsReportedAndProgramGoesOn();
+    void failedResultIsReported();
     void errorInViewEventIsReported();
     void instanceLockIsExclusive();
     void instanceLockWithoutRuntimeFolder_data();
@@ -66,27 +67,29 @@ void TestPlatform::errorReportText()
     QCOMPARE(dorvanik::platform::errorReportText(text), shown);
 }
 
-void TestPlatform::escapedErrorIsReportedAndProgramGoesOn()
+void TestPlatform::failedResultIsReported()
 {
-    bool laterHandlerRan = false;
-    QTimer::singleShot(0,
-                       [] { throw UserError(QStringLiteral("Cannot create file \"/x\". Not a directory")); });
-    QTimer::singleShot(10, [&] { laterHandlerRan = true; });
-    QTRY_VERIFY(laterHandlerRan);
+    // A success shows nothing.
+    QVERIFY(!reportIfFailed(dorvanik::Result<void>()));
+    QVERIFY(m_messages.shown.isEmpty());
+
+    QVERIFY(reportIfFailed(dorvanik::Result<int>(
+        dorvanik::Error{QStringLiteral("Cannot create file \"/x\". Not a directory")})));
     QCOMPARE(m_messages.shown.size(), 1);
     QCOMPARE(m_messages.shown.first().kind, MessageKind::Error);
     QCOMPARE(m_messages.shown.first().caption, QStringLiteral("Dorvanik Dictionaries 2016"));
     QCOMPARE(m_messages.shown.first().text, QStringLiteral("Cannot create file \"/x\". Not a directory."));
 
     // From inside the browser engine the report waits for the next turn of the event loop.
-    runEngineHandler([] { throw UserError(QStringLiteral("List index out of bounds (0)")); });
+    showErrorReportLater(QStringLiteral("List index out of bounds (0)"));
     QCOMPARE(m_messages.shown.size(), 1);
     QTRY_COMPARE(m_messages.shown.size(), 2);
+    QCOMPARE(m_messages.shown.last().kind, MessageKind::Error);
     QCOMPARE(m_messages.shown.last().text, QStringLiteral("List index out of bounds (0)"));
 }
 
-// An error in a handler of a view's events never unwinds through the engine: it is reported, and
-// the view goes on.
+// A view's events reach their slots as signals; a slot that reports an error from inside one (a
+// modal box, answered here by the seam) leaves the view working.
 void TestPlatform::errorInViewEventIsReported()
 {
     guitest::PrivateHome home;
@@ -94,17 +97,18 @@ void TestPlatform::errorInViewEventIsReported()
     server.setRoute([](const QByteArray&) { return FixtureServer::page("<html><body>Page</body></html>"); });
     BrowserView view(BrowserViewSettings{}, nullptr);
     int progressReports = 0;
-    view.loadProgress = [&](int, int) {
+    connect(&view, &BrowserView::loadProgress, this, [&](int, int maximum) {
+        QCOMPARE(maximum, 100);
         ++progressReports;
-        throw UserError(QStringLiteral("Progress failed"));
-    };
-    view.loadFinished = [] {
-        throw UserError(QStringLiteral("Finishing failed"));
-    };
+    });
+    connect(&view, &BrowserView::loadFinished, this, [] {
+        reportIfFailed(dorvanik::Result<void>(dorvanik::Error{QStringLiteral("Finishing failed")}));
+    });
     QVERIFY(guitest::loadAndWait(&view, server.base() + QStringLiteral("/page")));
     QTRY_VERIFY(m_messages.texts().contains(QStringLiteral("Finishing failed.")));
-    QCOMPARE(m_messages.texts().count(QStringLiteral("Progress failed.")), progressReports);
+    QVERIFY(progressReports > 0);
     QVERIFY(guitest::loadAndWait(&view, server.base() + QStringLiteral("/again")));
+    QTRY_COMPARE(m_messages.texts().count(QStringLiteral("Finishing failed.")), 2);
 }
 
 void TestPlatform::instanceLockIsExclusive()

@@ -1,6 +1,6 @@
 // When the client starts the bundled service itself, and how it tells that service's answer from
 // another program's.
-#include "lookup/BundledService.h"
+#include "core/BundledService.h"
 
 #include <QProcessEnvironment>
 #include <QTest>

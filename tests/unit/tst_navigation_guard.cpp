@@ -1,6 +1,6 @@
 // The rules every navigation of a results view passes, and the built-in offline pages.
-#include "lookup/BuiltInPages.h"
-#include "lookup/NavigationGuard.h"
+#include "core/BuiltInPages.h"
+#include "core/NavigationGuard.h"
 
 #include <QTest>
 
@@ -170,11 +170,10 @@ void TestNavigationGuard::builtInPages()
 {
     const QString notice = QStringLiteral("<h2>You are not connected to the Internet.</h2><br>"
                                           "Please connect to the Internet and try again...<br>");
-    QCOMPARE(
-        offlinePageAddress(),
-        QString(QStringLiteral("about:<html><body bgcolor=\"tan\"><center><h1>Dorvanik</h1></center><hr>") +
-                notice));
-    QCOMPARE(offlinePageAddress().size(), 172);
+    QCOMPARE(offlinePage(),
+             QString(QStringLiteral("<html><body bgcolor=\"tan\"><center><h1>Dorvanik</h1></center><hr>") +
+                     notice));
+    QCOMPARE(offlinePage().size(), 166);
     QCOMPARE(plainOfflinePage(), QString(QStringLiteral("<html><body><h1>Dorvanik</h1><hr>") + notice));
     QCOMPARE(plainOfflinePage().size(), 135);
 }

@@ -1,6 +1,6 @@
 // The word-list file: where it lives, its records byte for byte, reading them back, and every way
 // an append can fail without harming the file.
-#include "word_list/WordListFile.h"
+#include "core/WordListFile.h"
 
 #include <QDir>
 #include <QFile>
