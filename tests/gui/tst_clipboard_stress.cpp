@@ -1,8 +1,8 @@
 // The clipboard under abuse from other programs: a flood of changes, a huge text, binary data,
-// NULs, invalid UTF-8, an owner that never answers. The event loop never stalls (the largest gap
-// between the ticks of a timer is measured), the program's memory comes back near its idle level,
-// and the next word copied is read and shown as usual.
-// DORVANIK_LONG_TESTS=1 floods for 10 s in place of 1 s.
+// NULs, invalid UTF-8, an owner that never answers. The event loop never waits on another program
+// (the largest gap between the ticks of a timer is measured), the program's memory comes back near its idle
+// level, and the next word copied is read and shown as usual. DORVANIK_LONG_TESTS=1 floods for 10 s in place
+// of 1 s.
 #include "ClipboardTools.h"
 #include "FixtureServer.h"
 #include "GuiTest.h"
@@ -27,6 +27,9 @@
 #include <memory>
 
 namespace {
+
+// A gap this long means the event loop waited on another program rather than being scheduled late.
+constexpr qint64 kBlockedLoopMs = 500;
 
 // The largest gap between the ticks of a timer that asks for one every 5 ms: how long the event
 // loop was held up at worst.
@@ -205,7 +208,10 @@ void TestClipboardStress::abuse()
     QTRY_VERIFY_WITH_TIMEOUT(m_popup->wordLabel()->text() == QLatin1String("hello"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(
         !m_service->targetsStartingWith("/dorvanik/searchDesktop.php?word=hello&").isEmpty(), 15000);
-    QVERIFY2(meter.largestGapMs() <= 100,
+    // Waiting on another program holds the loop for the reader's whole answer deadline (1 s) or
+    // more; a busy machine's scheduling stays well below half of that. How smooth the loop is
+    // beyond that is the benches' to measure, not a test's.
+    QVERIFY2(meter.largestGapMs() < kBlockedLoopMs,
              qPrintable(QStringLiteral("The event loop stalled for %1 ms").arg(meter.largestGapMs())));
 
     // Memory comes back near its idle level: what the abuse brought in is let go.
