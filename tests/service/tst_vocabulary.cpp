@@ -82,6 +82,13 @@ std::vector<std::string> texts(const std::vector<dorvanik::Entry>& entries)
     return out;
 }
 
+// The fixture's database, written into dir and opened; null with error set when either fails.
+std::unique_ptr<dorvanik::Store> open_database(const QTemporaryDir& dir, std::string& error)
+{
+    const std::string path = write_database(dir.path().toStdString(), error);
+    return path.empty() ? nullptr : dorvanik::Store::open(path, error);
+}
+
 } // namespace
 
 void VocabularyTest::malformedLineIsReportedWithItsNumber_data()
@@ -183,9 +190,7 @@ void VocabularyTest::foundBothWaysRankedFirstWithNotes()
 {
     QTemporaryDir dir;
     std::string error;
-    const std::string path = write_database(dir.path().toStdString(), error);
-    QVERIFY2(!path.empty(), error.c_str());
-    const auto store = dorvanik::Store::open(path, error);
+    const auto store = open_database(dir, error);
     QVERIFY2(store != nullptr, error.c_str());
     dorvanik::Direction to;
     dorvanik::Direction from;
@@ -213,9 +218,7 @@ void VocabularyTest::pagesNameTheSourceAndShowNotes()
 {
     QTemporaryDir dir;
     std::string error;
-    const std::string path = write_database(dir.path().toStdString(), error);
-    QVERIFY2(!path.empty(), error.c_str());
-    const auto store = dorvanik::Store::open(path, error);
+    const auto store = open_database(dir, error);
     QVERIFY2(store != nullptr, error.c_str());
     const dorvanik::Service service(*store, "127.0.0.1:8428");
     const auto page = [&](const std::string& target) {
