@@ -1,13 +1,13 @@
 #pragma once
 
-// A Wayland desktop of a test's own: a headless sway compositor with Xwayland, in a runtime folder
-// of its own, for the tests of the Wayland clipboard and windows.
+// The Wayland desktop that tests/gui/wayland-run starts for a test: a headless sway compositor with
+// Xwayland. The test reaches it through WAYLAND_DISPLAY, DISPLAY and SWAYSOCK.
 
 #include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -15,38 +15,29 @@
 class WaylandSession
 {
 public:
-    // Starts the compositor and waits until it answers. When it cannot start, isRunning() is false
-    // and whyNot() says why.
     WaylandSession();
     ~WaylandSession();
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
 
-    bool isRunning() const { return m_running; }
+    // Whether the test runs on such a desktop; whyNot() says why not.
+    bool isRunning() const { return m_whyNot.isEmpty(); }
     QString whyNot() const { return m_whyNot; }
-
-    // The environment of a program that runs on this desktop, and the compositor's X display.
-    QProcessEnvironment environment() const;
-    // Points this process's own Wayland connections (WAYLAND_DISPLAY) at this desktop.
-    void useFromHere() const;
 
     // Asks the compositor over its control socket; the reply, or an empty one on failure.
     QByteArray swaymsg(const QStringList& arguments) const;
-    // The window that has the keyboard focus, as the compositor describes it (app_id, name,
-    // shell: "xdg_shell" or "xwayland", rect, ...), or an empty object when none has.
-    QJsonObject focusedWindow() const;
-    // Every window, as the compositor describes it.
+    // Every window, as the compositor describes it (app_id, name, shell: "xdg_shell" or
+    // "xwayland", focused, rect, ...).
     QList<QJsonObject> windows() const;
+    // The window that has the keyboard focus, or an empty object when none has.
+    QJsonObject focusedWindow() const;
 
-    // Starts a program on this desktop; it is ended with the desktop.
+    // Starts a program on the desktop; it is ended with this object.
     QProcess* start(const QString& program, const QStringList& arguments = {});
+    // Runs a program on the desktop to its end and returns what it wrote.
+    QByteArray run(const QString& program, const QStringList& arguments = {}) const;
 
 private:
-    QTemporaryDir m_dir;
-    QProcess m_compositor;
-    QString m_socket;    // the Wayland socket, an absolute path
-    QString m_ipcSocket; // the compositor's control socket
-    bool m_running = false;
     QString m_whyNot;
     std::vector<std::unique_ptr<QProcess>> m_programs;
 };

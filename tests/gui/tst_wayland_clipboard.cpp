@@ -84,9 +84,8 @@ void TestWaylandClipboard::initTestCase()
 {
     m_session = std::make_unique<WaylandSession>();
     if (!m_session->isRunning()) {
-        QSKIP(qPrintable(QStringLiteral("No Wayland compositor to test on: ") + m_session->whyNot()));
+        QSKIP(qPrintable(QStringLiteral("No Wayland desktop to test on: ") + m_session->whyNot()));
     }
-    m_session->useFromHere();
 }
 
 void TestWaylandClipboard::init()
@@ -236,16 +235,9 @@ void TestWaylandClipboard::primarySelectionIsLeftAlone()
 {
     wlCopy("selected", {QStringLiteral("--primary")});
     // The primary selection has been set once wl-paste reads it back.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        [&] {
-            QProcess paste;
-            paste.setProcessEnvironment(m_session->environment());
-            paste.start(QStringLiteral("wl-paste"),
-                        {QStringLiteral("--primary"), QStringLiteral("--no-newline")});
-            paste.waitForFinished(10000);
-            return paste.readAllStandardOutput();
-        }(),
-        QByteArray("selected"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->run(QStringLiteral("wl-paste"),
+                                             {QStringLiteral("--primary"), QStringLiteral("--no-newline")}),
+                              QByteArray("selected"), 10000);
     wlCopy("copied");
     QTRY_COMPARE_WITH_TIMEOUT(m_reads->size(), 1, 10000);
     QCOMPARE(m_texts->size(), 1);
@@ -293,7 +285,6 @@ void TestWaylandClipboard::emptying()
     QTRY_COMPARE_WITH_TIMEOUT(m_reads->size(), reads + 1, 10000);
     QCOMPARE(m_reads->last().value(0).toBool(), false);
     QProcess paste;
-    paste.setProcessEnvironment(m_session->environment());
     paste.start(QStringLiteral("wl-paste"));
     QVERIFY(paste.waitForFinished(10000));
     QVERIFY(paste.readAllStandardOutput().isEmpty());
@@ -302,15 +293,8 @@ void TestWaylandClipboard::emptying()
     // Not watching: a copy reaches no slot.
     m_clipboard->stop();
     wlCopy("unseen");
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QProcess check;
-            check.setProcessEnvironment(m_session->environment());
-            check.start(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")});
-            check.waitForFinished(10000);
-            return check.readAllStandardOutput() == "unseen";
-        }(),
-        10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->run(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")}),
+                              QByteArray("unseen"), 10000);
     QCOMPARE(m_reads->size(), reads + 1);
 }
 
