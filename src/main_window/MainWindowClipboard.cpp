@@ -22,10 +22,8 @@ void MainWindow::watchClipboard()
 {
     if (!m_clipboardWatcher->canWatch()) {
         // Said once, beside the option, rather than an option that silently does nothing.
-        auto* notice = new QLabel(
-            QStringLiteral("Copied words cannot be translated here: this desktop session does not let "
-                           "programs watch the clipboard."),
-            centralWidget());
+        auto* notice = new QLabel(m_clipboardWatcher->whyNot(), centralWidget());
+        notice->setToolTip(notice->text());
         notice->setObjectName(QStringLiteral("clipboardNotice"));
         notice->setWordWrap(true);
         notice->setGeometry(545, 463, 275, 30);

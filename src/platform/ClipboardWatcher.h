@@ -10,6 +10,9 @@
 namespace dorvanik::platform {
 
 class ClipboardReader;
+namespace wayland {
+class DataControlClipboard;
+}
 
 // Watches the clipboard (never the primary selection that selecting text sets) and reads the text
 // of every change without waiting on the program that owns it: the text arrives later, through
@@ -25,9 +28,11 @@ public:
     explicit ClipboardWatcher(QObject* parent = nullptr);
     ~ClipboardWatcher() override;
 
-    // Whether this session lets a program watch the clipboard (an X server does; a Wayland session
-    // without a data-control protocol does not).
+    // Whether this session lets a program watch the clipboard (an X server does, and so does a
+    // Wayland compositor with a data-control protocol); when it does not, whyNot() tells the user
+    // why, in a sentence.
     bool canWatch() const;
+    QString whyNot() const { return m_whyNot; }
     // Empties the clipboard: whatever was copied before is gone.
     void empty();
     // From now on every change of the clipboard is read; stop() ends that.
@@ -47,8 +52,10 @@ private:
     void onChanged();
     void onRead(const std::optional<QString>& text, bool whole);
 
+    std::unique_ptr<wayland::DataControlClipboard> m_wayland;
     std::unique_ptr<ClipboardReader> m_reader;
     bool m_watching = false;
+    QString m_whyNot;
 };
 
 } // namespace dorvanik::platform

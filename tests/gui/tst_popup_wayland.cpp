@@ -1,17 +1,23 @@
 // The popup on a Wayland desktop (a headless sway of the test's own), where the program runs on
-// the compositor's X server (Xwayland) while a Wayland program has the keyboard: the popup shows
-// in the bottom right corner of the screen, above the other windows (our own main window
-// included), with the desktop showing around its bubble, and the keyboard stays where it was.
+// the compositor's X server (Xwayland) while a Wayland program has the keyboard: a word copied
+// there reaches the popup through the compositor's data-control protocol; the popup shows in the
+// bottom right corner of the screen, above the other windows (our own included), with the desktop
+// showing around its bubble, and the keyboard stays where it was. The start-up emptying of the
+// clipboard works there too.
 #include "FixtureServer.h"
 #include "GuiTest.h"
 #include "WaylandSession.h"
 
+#include "main_window/MainWindow.h"
 #include "platform/BrowserView.h"
+#include "platform/ClipboardWatcher.h"
 #include "popup_window/CopiedWord.h"
 #include "popup_window/PopupWindow.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -51,6 +57,7 @@ private Q_SLOTS:
     void cleanup();
 
     void popupInCornerAboveOthersWithoutTheKeyboard();
+    void copiedWordShowsPopup();
 
 private:
     std::unique_ptr<WaylandSession> m_session;
@@ -99,32 +106,34 @@ void TestPopupWayland::popupInCornerAboveOthersWithoutTheKeyboard()
     const QPoint corner = screen.topLeft() + dorvanik::popupPosition(screen.size(), m_popup->size());
     QCOMPARE(corner, QPoint(1598, 651));
 
-    // What the screen shows where the popup will be: the terminal's background.
-    const QImage before = screenshot();
-    QVERIFY(!before.isNull());
-    const QRgb desktop = before.pixel(corner + QPoint(2, 2));
-
     m_popup->showWord(QStringLiteral("hello"), m_service->base() + QStringLiteral("/search?word=hello"),
                       corner);
     QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(m_popup->resultsView()).contains(QStringLiteral("Translated")),
                              20000);
 
     // The page shows inside the popup, in the corner; around the bubble (its rounded top left
-    // corner, the strips the skin leaves uncovered) the terminal shows through.
+    // corner, the strips the skin leaves uncovered) the terminal shows through, as it does beside
+    // the popup. Nothing is drawn in the middle of the screen (where sway puts a managed window).
     const QPoint page = corner + QPoint(14 + 150, 59 + 200);
-    QImage shot;
-    QVERIFY(
-        guitest::waitUntil([&] { return (shot = screenshot()).pixel(page) == qRgb(255, 255, 255); }, 10000));
-    QCOMPARE(colourName(shot.pixel(corner + QPoint(2, 2))), colourName(desktop));
-    QCOMPARE(colourName(shot.pixel(corner + QPoint(320, 200))),
-             colourName(before.pixel(corner + QPoint(320, 200))));
-    QCOMPARE(colourName(shot.pixel(corner + QPoint(150, 407))),
-             colourName(before.pixel(corner + QPoint(150, 407))));
-    // Outside the popup nothing changed: it is not drawn elsewhere (sway would centre a managed
-    // window).
+    const QPoint beside = corner - QPoint(50, 0);
     const QPoint middle = screen.center();
     const QPoint right(1400, 300); // where a second window goes, beside the terminal
-    QCOMPARE(colourName(shot.pixel(middle)), colourName(before.pixel(middle)));
+    QImage shot;
+    const auto terminalAround = [&] {
+        const QRgb terminal = shot.pixel(beside);
+        return shot.pixel(page) == qRgb(255, 255, 255) && shot.pixel(corner + QPoint(2, 2)) == terminal &&
+               shot.pixel(corner + QPoint(320, 200)) == terminal &&
+               shot.pixel(corner + QPoint(150, 407)) == terminal && shot.pixel(middle) == terminal;
+    };
+    const bool shown =
+        guitest::waitUntil([&] { return !(shot = screenshot()).isNull() && terminalAround(); }, 10000);
+    QVERIFY2(shown,
+             qPrintable(QStringLiteral("page %1, corner %2, right strip %3, bottom strip %4, middle %5, "
+                                       "terminal %6")
+                            .arg(colourName(shot.pixel(page)), colourName(shot.pixel(corner + QPoint(2, 2))),
+                                 colourName(shot.pixel(corner + QPoint(320, 200))),
+                                 colourName(shot.pixel(corner + QPoint(150, 407))),
+                                 colourName(shot.pixel(middle)), colourName(shot.pixel(beside)))));
 
     // The terminal keeps the keyboard, and the popup is no window that the compositor manages.
     QCOMPARE(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(), QStringLiteral("foot"));
@@ -158,13 +167,44 @@ void TestPopupWayland::popupInCornerAboveOthersWithoutTheKeyboard()
                               QStringLiteral("foot"), 10000);
     m_popup->hide();
     QVERIFY(
-        guitest::waitUntil([&] { return (shot = screenshot()).pixel(page) == before.pixel(page); }, 10000));
+        guitest::waitUntil([&] { return (shot = screenshot()).pixel(page) == shot.pixel(beside); }, 10000));
     m_popup->showWord(QStringLiteral("again"), m_service->base() + QStringLiteral("/search?word=again"),
                       corner);
-    QVERIFY(
-        guitest::waitUntil([&] { return (shot = screenshot()).pixel(page) == qRgb(255, 255, 255); }, 20000));
-    QCOMPARE(colourName(shot.pixel(corner + QPoint(2, 2))), colourName(desktop));
+    QVERIFY(guitest::waitUntil([&] { return !(shot = screenshot()).isNull() && terminalAround(); }, 20000));
     QCOMPARE(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(), QStringLiteral("foot"));
+}
+
+void TestPopupWayland::copiedWordShowsPopup()
+{
+    // Copied before the start: gone once the main window is made.
+    m_session->start(QStringLiteral("wl-copy"), {QStringLiteral("--foreground"), QStringLiteral("before")});
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->run(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")}),
+                              QByteArray("before"), 10000);
+    MainWindow main(guitest::settingsFor(m_service->base(), guitest::unreachableBase()));
+    main.setPopupWindow(m_popup.get());
+    QVERIFY(main.clipboardWatcher()->canWatch());
+    QVERIFY(!main.findChild<QLabel*>(QStringLiteral("clipboardNotice")));
+    QCOMPARE(m_session->run(QStringLiteral("wl-paste")), QByteArray());
+    main.controls().translateCopiedWordCheck->setChecked(true);
+
+    // The terminal has the keyboard; the main window rests hidden.
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(),
+                              QStringLiteral("foot"), 10000);
+    m_session->start(QStringLiteral("wl-copy"),
+                     {QStringLiteral("--foreground"), QStringLiteral("  hello\n")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_popup->isVisible(), 10000);
+    QCOMPARE(m_popup->wordLabel()->text(), QStringLiteral("hello"));
+    QCOMPARE(main.lastCopiedText(), QStringLiteral("hello"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m_service->targetsStartingWith("/dorvanik/searchDesktop.php?word=hello&").isEmpty(), 15000);
+    QCOMPARE(m_popup->pos(), QPoint(1598, 651));
+    QCOMPARE(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(), QStringLiteral("foot"));
+
+    // Two words are no word: the popup keeps the first.
+    m_session->start(QStringLiteral("wl-copy"),
+                     {QStringLiteral("--foreground"), QStringLiteral("hello world")});
+    QTRY_COMPARE_WITH_TIMEOUT(main.lastCopiedText(), QStringLiteral("hello world"), 10000);
+    QCOMPARE(m_popup->wordLabel()->text(), QStringLiteral("hello"));
 }
 
 DORVANIK_GUI_TEST_MAIN(TestPopupWayland)

@@ -19,7 +19,8 @@ class DataControlClipboard : public QObject
 public:
     // Connects to the session's compositor (WAYLAND_DISPLAY) and binds its data-control protocol,
     // the standard one where offered, else the wlroots one. Null where there is no compositor or it
-    // offers neither; whyNot then says why, in the user's words. A text longer than readLimit
+    // offers neither; whyNot then says why, in the user's words, as the end of a sentence ("this
+    // desktop's compositor lets no program watch the clipboard."). A text longer than readLimit
     // bytes arrives cut.
     static std::unique_ptr<DataControlClipboard> connect(qsizetype readLimit, QString* whyNot = nullptr);
     ~DataControlClipboard() override;
