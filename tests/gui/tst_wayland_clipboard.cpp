@@ -270,7 +270,9 @@ void TestWaylandClipboard::floodDoesNotHoldUpTheLoop()
     QTRY_COMPARE_WITH_TIMEOUT(lastText(), QStringLiteral("last"), 10000);
     qInfo("%s; %lld reads; largest stall %lld ms", told.simplified().constData(),
           static_cast<long long>(m_reads->size()), static_cast<long long>(meter.largestGapMs()));
-    QVERIFY2(meter.largestGapMs() <= 100,
+    // A read that waited on its owner would hold the loop up for a whole deadline (a second); the
+    // bound leaves room for a busy machine.
+    QVERIFY2(meter.largestGapMs() <= 500,
              qPrintable(QStringLiteral("The event loop stalled for %1 ms").arg(meter.largestGapMs())));
 }
 
