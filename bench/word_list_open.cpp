@@ -1,12 +1,12 @@
 // Times the opening of the word list as a user meets it: from the click on "My words list" to the
 // grid painted on screen, for 1,000 and 100,000 entries, with the time the file's read takes
 // alone beside it. The paint is caught by an event filter on the grid; nothing polls.
-#include "lookup/Settings.h"
+#include "core/Settings.h"
+#include "core/WordListFile.h"
 #include "main_window/MainWindow.h"
 #include "platform/Application.h"
-#include "platform/BrowserEngine.h"
+#include "platform/web/BrowserEngine.h"
 #include "startup/WindowLinks.h"
-#include "word_list/WordListFile.h"
 #include "word_list/WordListTable.h"
 #include "word_list/WordListWindow.h"
 

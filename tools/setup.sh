@@ -3,9 +3,11 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# Installs the packages of a list (default: tools/debian-packages.txt) that are missing.
 dorvanik_install_packages() {
+    local list="${1:-$ROOT/tools/debian-packages.txt}"
     local wanted missing=()
-    wanted=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$ROOT/tools/debian-packages.txt")
+    wanted=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$list")
     for p in $wanted; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done

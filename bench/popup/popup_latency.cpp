@@ -2,12 +2,14 @@
 // does, and watches the popup's window for MapNotify on a connection of its own. It prints the
 // medians of 20 copies from the copy to the popup mapped and to its page complete, and the memory
 // of the program and its engine processes before and after the first popup.
-#include "lookup/Settings.h"
+#include "clipboard_translation/ClipboardTranslation.h"
+#include "core/Settings.h"
 #include "main_window/MainWindow.h"
 #include "platform/Application.h"
-#include "platform/BrowserEngine.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserEngine.h"
+#include "platform/web/BrowserView.h"
 #include "popup_window/PopupWindow.h"
+#include "startup/WindowLinks.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -161,7 +163,8 @@ int main(int argc, char** argv)
     const auto settings = dorvanik::serviceSettings(QProcessEnvironment::systemEnvironment(), nullptr);
     MainWindow mainWindow(settings);
     PopupWindow popup(settings);
-    mainWindow.setPopupWindow(&popup);
+    dorvanik::ClipboardTranslation translation(settings, popup);
+    dorvanik::linkClipboardTranslation(mainWindow, translation);
     mainWindow.controls().translateCopiedWordCheck->setChecked(true);
     // As the program starts: the main window up with its pages, the popup not yet made.
     mainWindow.show();

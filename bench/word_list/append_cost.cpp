@@ -1,7 +1,7 @@
 // What a durable word-list append costs: appends through the program's own function (written,
 // flushed to the disk, folder synced for a new file) beside the same records written with a plain
 // open, write and close that the disk may not have yet. Prints one line per figure.
-#include "word_list/WordListFile.h"
+#include "core/WordListFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>

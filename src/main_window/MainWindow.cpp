@@ -1,15 +1,16 @@
 #include "main_window/MainWindow.h"
 
-#include "lookup/NoticesBanner.h"
-#include "lookup/SearchAddress.h"
-#include "lookup/WelcomePage.h"
-#include "platform/AccessKeyLabel.h"
+#include "core/NoticesBanner.h"
+#include "core/SearchAddress.h"
+#include "core/WelcomePage.h"
 #include "platform/Application.h"
-#include "platform/BrowserView.h"
 #include "platform/Desktop.h"
-#include "platform/KeyUpWatcher.h"
-#include "platform/StatusBar.h"
 #include "platform/TrayIcon.h"
+#include "platform/web/BrowserView.h"
+#include "platform/widgets/AccessKeyLabel.h"
+#include "platform/widgets/KeyUpWatcher.h"
+#include "platform/widgets/Layout.h"
+#include "platform/widgets/StatusBar.h"
 #include "resources/Pictures.h"
 #include "results/ResultsViewGuard.h"
 
@@ -25,21 +26,10 @@
 using dorvanik::platform::BrowserView;
 using dorvanik::platform::BrowserViewSettings;
 
+using dorvanik::platform::place;
+using dorvanik::platform::tahoma;
+
 namespace {
-
-QFont tahoma(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-template <typename W> W* place(W* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
 
 QLabel* panelLabel(const QString& text, QWidget* parent, int left, int top, int width, int height)
 {
@@ -89,7 +79,6 @@ MainWindow::MainWindow(const dorvanik::ServiceSettings& settings, QWidget* paren
     : Window(parent), m_settings(settings), m_clientCode(settings.clientCode)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    emptyClipboard();
     setWindowTitle(QStringLiteral("Dorvanik Dictionaries 2016 "));
     setWindowIcon(dorvanik::resources::programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -109,7 +98,6 @@ MainWindow::MainWindow(const dorvanik::ServiceSettings& settings, QWidget* paren
     m_controls.searchProgress->setParent(m_controls.statusBar);
     m_controls.searchProgress->setStyleSheet(QStringLiteral("QProgressBar { border: none; }"));
     placeSearchProgress(1, m_controls.statusBar->panelRect(1));
-    watchClipboard();
 }
 
 MainWindow::~MainWindow() = default;
@@ -234,37 +222,29 @@ void MainWindow::bindEvents()
     connect(c.toPashtoSearchButton, &QPushButton::clicked, this, &MainWindow::searchToPashto);
     connect(c.fromPashtoSearchButton, &QPushButton::clicked, this, &MainWindow::searchFromPashto);
     // Enter released in a word field starts that panel's search.
-    new KeyUpWatcher(c.toPashtoWordEdit, [this](int key) {
+    connect(new KeyUpWatcher(c.toPashtoWordEdit), &KeyUpWatcher::keyReleased, this, [this](int key) {
         if (key == KeyUpWatcher::kEnter) {
             searchToPashto();
         }
     });
-    new KeyUpWatcher(c.pashtoWordEdit, [this](int key) {
+    connect(new KeyUpWatcher(c.pashtoWordEdit), &KeyUpWatcher::keyReleased, this, [this](int key) {
         if (key == KeyUpWatcher::kEnter) {
             searchFromPashto();
         }
     });
 
     // Both the results view and the banner move the bar; only a finished result page hides it.
-    c.resultsView->loadProgress = [this](int progress, int maximum) {
-        showSearchProgress(progress, maximum);
-    };
-    c.noticesBanner->loadProgress = [this](int progress, int maximum) {
-        showSearchProgress(progress, maximum);
-    };
-    c.resultsView->loadFinished = [this] {
-        m_controls.searchProgress->hide();
-    };
+    connect(c.resultsView, &BrowserView::loadProgress, this, &MainWindow::showSearchProgress);
+    connect(c.noticesBanner, &BrowserView::loadProgress, this, &MainWindow::showSearchProgress);
+    connect(c.resultsView, &BrowserView::loadFinished, c.searchProgress, &QWidget::hide);
     dorvanik::guardResultsView(*c.resultsView, dorvanik::ResultsView::Main, m_settings.serviceBase);
-    c.resultsView->selectionChanged = [this](int command, bool) {
+    connect(c.resultsView, &BrowserView::selectionChanged, this, [this](int command, bool) {
         // The engine's general notice that its command states may have changed.
         if (command == -1) {
             m_controls.resultsView->emptyTextSelection();
         }
-    };
-    c.statusBar->panelDrawn = [this](int index, const QRect& rect) {
-        placeSearchProgress(index, rect);
-    };
+    });
+    connect(c.statusBar, &dorvanik::platform::StatusBar::panelDrawn, this, &MainWindow::placeSearchProgress);
 
     connect(c.fromPashtoAction, &QAction::triggered, this,
             [this] { m_controls.pashtoWordEdit->setFocus(Qt::OtherFocusReason); });
@@ -322,7 +302,16 @@ void MainWindow::placeSearchProgress(int panel, const QRect& rect)
 
 void MainWindow::openHelp()
 {
-    QString address = m_settings.siteBase + QStringLiteral("/j/help.php?product=PCSoftware&version=2016");
-    address.replace(QLatin1Char('"'), QStringLiteral("%22"));
-    dorvanik::platform::openInBrowser(address);
+    dorvanik::platform::openInBrowser(dorvanik::helpPageAddress(m_settings.siteBase));
+}
+
+void MainWindow::showClipboardNotice(const QString& text)
+{
+    // Said once, beside the option, rather than an option that silently does nothing.
+    auto* notice = new QLabel(text, centralWidget());
+    notice->setObjectName(QStringLiteral("clipboardNotice"));
+    notice->setWordWrap(true);
+    notice->setToolTip(text);
+    notice->setGeometry(545, 463, 275, 30);
+    notice->show();
 }

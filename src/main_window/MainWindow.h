@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lookup/Settings.h"
+#include "core/Result.h"
+#include "core/Settings.h"
 #include "platform/Window.h"
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -15,12 +15,9 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 
-class PopupWindow;
-
 namespace dorvanik::platform {
 class BrowserView;
 struct DocumentContent;
-class ClipboardWatcher;
 class StatusBar;
 class TrayIcon;
 } // namespace dorvanik::platform
@@ -81,21 +78,23 @@ public:
     void searchFromPashto();
     void openHelp();
 
-    // The word list: "My words list" asks for it; an entry chosen there is looked up in the results
-    // view, with its dictionary as the lang value and no progress bar.
-    std::function<void()> wordListRequested;
+    // An entry chosen in the word list is looked up in the results view, with its dictionary as the
+    // lang value and no progress bar.
     void lookUpWordListEntry(const QString& word, const QString& dictionary);
 
-    // Clipboard quick translation: the popup that shows a copied word, made after this window.
-    void setPopupWindow(PopupWindow* popup) { m_popupWindow = popup; }
-    const QString& lastCopiedText() const { return m_lastCopiedText; }
-    dorvanik::platform::ClipboardWatcher* clipboardWatcher() const { return m_clipboardWatcher; }
+    // Clipboard quick translation lives elsewhere; this window only lends its option (the check
+    // box) and shows, beside it, why copied words cannot be translated where that is so.
+    void showClipboardNotice(const QString& text);
 
     // Residence in the notification area.
     void restInTray();
     void returnFromTray();
     void endProgram();
     dorvanik::platform::TrayIcon* trayIcon() const { return m_tray.get(); }
+
+Q_SIGNALS:
+    // "My words list" asks for the word list.
+    void wordListRequested();
 
 protected:
     void onActivated() override;
@@ -118,24 +117,14 @@ private:
     void bindLanguagePicker(QPushButton* button, QMenu* menu, QLabel* label);
     void fetchLanguageList();
     void openLanguageMenu(QMenu* menu);
-    void fillLanguageMenus(const dorvanik::platform::DocumentContent& page);
+    dorvanik::Result<void> fillLanguageMenus(const dorvanik::platform::DocumentContent& page);
 
     // Word list (MainWindowWordList.cpp).
     void bindWordList();
 
-    // Clipboard quick translation (MainWindowClipboard.cpp).
-    void emptyClipboard();
-    void watchClipboard();
-    void onClipboardChanged(const QString& text, bool whole);
-
     Controls m_controls;
     dorvanik::ServiceSettings m_settings;
     QString m_clientCode;
-
-    // Clipboard quick translation.
-    dorvanik::platform::ClipboardWatcher* m_clipboardWatcher = nullptr;
-    PopupWindow* m_popupWindow = nullptr;
-    QString m_lastCopiedText;
 
     std::unique_ptr<dorvanik::platform::TrayIcon> m_tray;
 };

@@ -2,9 +2,9 @@
 // cannot be shown, so that no browser error page ever shows in the strip.
 #include "main_window/MainWindow.h"
 
-#include "lookup/BuiltInPages.h"
-#include "lookup/NoticesBanner.h"
-#include "platform/BrowserView.h"
+#include "core/BuiltInPages.h"
+#include "core/NoticesBanner.h"
+#include "platform/web/BrowserView.h"
 
 #include <QTimer>
 
@@ -13,14 +13,14 @@ using dorvanik::platform::BrowserView;
 void MainWindow::bindNoticesBanner()
 {
     BrowserView* banner = m_controls.noticesBanner;
-    banner->navigationRequested = [banner](const QString& address, bool& cancel) {
-        if (dorvanik::noticesBannerRefuses(address)) {
-            cancel = true;
-            // Loaded once the engine has its answer, never from inside its navigation callback.
-            QTimer::singleShot(0, banner, [banner] { banner->showHtml(dorvanik::placeholderBanner()); });
-        }
-    };
-    banner->loadFailed = [banner] {
-        banner->navigate(dorvanik::placeholderBannerAddress());
-    };
+    connect(
+        banner, &BrowserView::navigationRequested, banner, [banner](const QString& address, bool& cancel) {
+            if (dorvanik::noticesBannerRefuses(address)) {
+                cancel = true;
+                // Loaded once the engine has its answer, never from inside its navigation callback.
+                QTimer::singleShot(0, banner, [banner] { banner->showHtml(dorvanik::placeholderBanner()); });
+            }
+        });
+    connect(banner, &BrowserView::loadFailed, banner,
+            [banner] { banner->showHtml(dorvanik::placeholderBanner()); });
 }

@@ -2,7 +2,7 @@
 // browser view hands the keyboard back into that order when Tab leaves its last link.
 #include "main_window/MainWindow.h"
 
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 
 #include <QApplication>
 #include <QCheckBox>

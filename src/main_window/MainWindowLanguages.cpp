@@ -2,11 +2,11 @@
 // buttons pop them up; a chosen name becomes its panel's language.
 #include "main_window/MainWindow.h"
 
-#include "lookup/LanguageList.h"
-#include "lookup/TextLines.h"
-#include "platform/BrowserView.h"
+#include "core/LanguageList.h"
+#include "core/SearchAddress.h"
+#include "core/TextLines.h"
 #include "platform/Dialogs.h"
-#include "platform/UserError.h"
+#include "platform/web/BrowserView.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -34,11 +34,11 @@ void giveAccessKeys(QMenu* menu)
 }
 
 // Fills an emptied menu with the lines of one list of the page, or fails when the page lacks it.
-void fillLanguageMenu(QMenu* menu, const DocumentContent& page, QStringView listId)
+dorvanik::Result<void> fillLanguageMenu(QMenu* menu, const DocumentContent& page, QStringView listId)
 {
     const std::optional<QString> names = page.elements.value(listId.toString());
     if (!names) {
-        throw dorvanik::platform::UserError(dorvanik::missingLanguageListMessage(listId));
+        return dorvanik::Error{dorvanik::missingLanguageListMessage(listId)};
     }
     for (const QString& line : dorvanik::splitLines(*names)) {
         if (line == dorvanik::kSeparatorCaption) {
@@ -47,6 +47,7 @@ void fillLanguageMenu(QMenu* menu, const DocumentContent& page, QStringView list
             menu->addAction(line);
         }
     }
+    return {};
 }
 
 } // namespace
@@ -54,11 +55,16 @@ void fillLanguageMenu(QMenu* menu, const DocumentContent& page, QStringView list
 void MainWindow::bindLanguagePickers()
 {
     const Controls& c = m_controls;
-    c.languageListPage->loadFinished = [this] {
+    connect(c.languageListPage, &dorvanik::platform::BrowserView::loadFinished, this, [this] {
         m_controls.languageListPage->readDocument(
             {dorvanik::kToPashtoListId.toString(), dorvanik::kFromPashtoListId.toString()},
-            [this](const DocumentContent& page) { fillLanguageMenus(page); });
-    };
+            [this](const DocumentContent& page) {
+                // The engine's answer arrives in its own callback: the report waits for the next turn.
+                if (const auto filled = fillLanguageMenus(page); !filled) {
+                    dorvanik::platform::showErrorReportLater(filled.error().message);
+                }
+            });
+    });
     bindLanguagePicker(c.toPashtoLanguageButton, c.toPashtoLanguageMenu, c.toPashtoLanguageLabel);
     bindLanguagePicker(c.fromPashtoLanguageButton, c.fromPashtoLanguageMenu, c.fromPashtoLanguageLabel);
 }
@@ -76,8 +82,7 @@ void MainWindow::bindLanguagePicker(QPushButton* button, QMenu* menu, QLabel* la
 
 void MainWindow::fetchLanguageList()
 {
-    m_controls.languageListPage->navigate(m_settings.serviceBase +
-                                          QStringLiteral("/dorvanik/getLanguages.php"));
+    m_controls.languageListPage->navigate(dorvanik::languageListAddress(m_settings.serviceBase));
 }
 
 void MainWindow::openLanguageMenu(QMenu* menu)
@@ -93,14 +98,17 @@ void MainWindow::openLanguageMenu(QMenu* menu)
     }
 }
 
-void MainWindow::fillLanguageMenus(const DocumentContent& page)
+dorvanik::Result<void> MainWindow::fillLanguageMenus(const DocumentContent& page)
 {
     if (!dorvanik::isLanguageListPage(page.text)) {
-        return;
+        return {};
     }
     const Controls& c = m_controls;
     c.toPashtoLanguageMenu->clear();
     c.fromPashtoLanguageMenu->clear();
-    fillLanguageMenu(c.toPashtoLanguageMenu, page, dorvanik::kToPashtoListId);
-    fillLanguageMenu(c.fromPashtoLanguageMenu, page, dorvanik::kFromPashtoListId);
+    // A missing first list leaves the second menu as emptied: the steps after a failure do not run.
+    if (auto filled = fillLanguageMenu(c.toPashtoLanguageMenu, page, dorvanik::kToPashtoListId); !filled) {
+        return filled;
+    }
+    return fillLanguageMenu(c.fromPashtoLanguageMenu, page, dorvanik::kFromPashtoListId);
 }

@@ -4,7 +4,6 @@
 #include "main_window/MainWindow.h"
 
 #include "platform/Application.h"
-#include "platform/ClipboardWatcher.h"
 #include "platform/TrayIcon.h"
 #include "resources/Pictures.h"
 
@@ -19,21 +18,19 @@ void MainWindow::bindTray()
     Controls& c = m_controls;
     c.trayExitAction = c.trayMenu->addAction(QStringLiteral("Exit"));
     m_tray = std::make_unique<TrayIcon>(dorvanik::resources::programIcon(), c.trayMenu, this);
-    m_tray->clicked = [this] {
-        returnFromTray();
-    };
-    m_tray->minimizingToTray = [this] {
+    connect(m_tray.get(), &TrayIcon::clicked, this, &MainWindow::returnFromTray);
+    connect(m_tray.get(), &TrayIcon::minimizingToTray, this, [this] {
         m_tray->showBalloon(QStringLiteral("Dorvanik Dictionaries"),
                             QStringLiteral("This app is still running.\r"
                                            "If you need it again, just click on this button."),
                             10);
-    };
+    });
     // Without a notification area nothing could bring a hidden window back.
-    m_tray->hostLost = [this] {
+    connect(m_tray.get(), &TrayIcon::hostLost, this, [this] {
         if (!isVisible()) {
             returnFromTray();
         }
-    };
+    });
     connect(c.exitAction, &QAction::triggered, this, &MainWindow::restInTray);
     connect(c.trayExitAction, &QAction::triggered, this, &MainWindow::endProgram);
 }
@@ -68,10 +65,7 @@ void MainWindow::returnFromTray()
 void MainWindow::endProgram()
 {
     m_tray->remove();
-    // No copied word is looked up any more; the windows go once the event loop has returned.
-    if (m_clipboardWatcher) {
-        m_clipboardWatcher->stop();
-    }
+    // The windows go once the event loop has returned.
     if (Application* application = Application::instance()) {
         application->terminate();
     }

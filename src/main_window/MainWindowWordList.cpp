@@ -1,9 +1,9 @@
 // The way into the word list, and the lookups of its entries in the results view.
 #include "main_window/MainWindow.h"
 
-#include "lookup/SearchAddress.h"
-#include "platform/BrowserView.h"
-#include "platform/ClickWatcher.h"
+#include "core/SearchAddress.h"
+#include "platform/web/BrowserView.h"
+#include "platform/widgets/ClickWatcher.h"
 
 #include <QAction>
 #include <QLabel>
@@ -11,18 +11,14 @@
 void MainWindow::bindWordList()
 {
     const Controls& c = m_controls;
-    const auto requestWordList = [this] {
-        if (wordListRequested) {
-            wordListRequested();
-        }
-    };
-    new dorvanik::platform::ClickWatcher(c.wordListIcon, requestWordList);
-    new dorvanik::platform::ClickWatcher(c.wordListLink, requestWordList);
+    using dorvanik::platform::ClickWatcher;
+    connect(new ClickWatcher(c.wordListIcon), &ClickWatcher::clicked, this, &MainWindow::wordListRequested);
+    connect(new ClickWatcher(c.wordListLink), &ClickWatcher::clicked, this, &MainWindow::wordListRequested);
     // The link is reached with Tab, after the results view, and shows the focus as an underline.
     c.wordListLink->setFocusPolicy(Qt::TabFocus);
     c.wordListLink->setStyleSheet(QStringLiteral("QLabel:focus { text-decoration: underline; }"));
     c.wordListIcon->setAccessibleName(c.wordListLink->text());
-    connect(c.wordListAction, &QAction::triggered, this, requestWordList);
+    connect(c.wordListAction, &QAction::triggered, this, &MainWindow::wordListRequested);
 }
 
 void MainWindow::lookUpWordListEntry(const QString& word, const QString& dictionary)

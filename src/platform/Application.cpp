@@ -1,10 +1,6 @@
 #include "platform/Application.h"
 
 #include "platform/Desktop.h"
-#include "platform/Dialogs.h"
-#include "platform/UserError.h"
-
-#include <QTimer>
 #include <QWidget>
 
 namespace dorvanik::platform {
@@ -81,38 +77,8 @@ void Application::noteActivation(QObject* receiver, QEvent* event)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        noteActivation(receiver, event);
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        reportEscapedError(std::current_exception());
-        return true;
-    }
-}
-
-void reportEscapedError(std::exception_ptr error)
-{
-    QString text;
-    try {
-        std::rethrow_exception(error);
-    } catch (const UserError& e) {
-        text = e.message();
-    } catch (const std::exception& e) {
-        text = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        text = QStringLiteral("An unexpected error occurred");
-    }
-    showErrorReport(text);
-}
-
-void runEngineHandler(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        QTimer::singleShot(0, QCoreApplication::instance(),
-                           [error = std::current_exception()] { reportEscapedError(error); });
-    }
+    noteActivation(receiver, event);
+    return QApplication::notify(receiver, event);
 }
 
 } // namespace dorvanik::platform

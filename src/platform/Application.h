@@ -3,13 +3,10 @@
 #include <QApplication>
 #include <QPointer>
 
-#include <exception>
-#include <functional>
-
 namespace dorvanik::platform {
 
-// The application object. Every event handler runs through its one dispatcher, which turns an
-// escaped error into the general error report and lets the program go on.
+// The application object. A handler that can fail returns its error, which reaches the user
+// through the general error report (Dialogs.h); no error unwinds through the event loop.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -53,12 +50,5 @@ private:
     QPointer<QWidget> m_activatedFrom;
     QPointer<QWidget> m_mainWindow;
 };
-
-// Runs a handler that is called from inside the browser engine or from a signal of Qt's, where no
-// error may unwind: an escaped error is reported on the next turn of the event loop.
-void runEngineHandler(const std::function<void()>& handler);
-
-// Reports an escaped error through the general error report.
-void reportEscapedError(std::exception_ptr error);
 
 } // namespace dorvanik::platform

@@ -1,27 +1,21 @@
 #include "platform/Desktop.h"
 
-#include "lookup/AddressBytes.h"
-#include "platform/X11.h"
+#include "platform/x11/WindowState.h"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 #include <QWidget>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace dorvanik::platform {
 
 void openInBrowser(const QString& address)
 {
-    QDesktopServices::openUrl(
-        QUrl::fromEncoded(dorvanik::addressToRequestBytes(address), QUrl::TolerantMode));
+    QDesktopServices::openUrl(QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode));
 }
 
 void registerProgramFonts()
@@ -36,33 +30,15 @@ void registerProgramFonts()
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
 }
 
+QRect primaryScreenArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
 void keepOffTaskbar(QWidget& window)
 {
-    xcb_connection_t* connection = x11::toolkitConnection();
-    if (!connection) {
-        return;
-    }
-    const auto native = xcb_window_t(window.winId());
-    const xcb_atom_t state = x11::internAtom(connection, "_NET_WM_STATE");
-    // The window manager reads the state when the window maps, and may drop it when it unmaps:
-    // the toolkit merges its own states into what stands there.
-    std::vector<xcb_atom_t> states;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, native, state, XCB_ATOM_ATOM, 0, 64), nullptr);
-    if (reply && reply->format == 32) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        states.assign(atoms, atoms + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        const xcb_atom_t atom = x11::internAtom(connection, name);
-        if (std::find(states.begin(), states.end(), atom) == states.end()) {
-            states.push_back(atom);
-        }
-    }
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, state, XCB_ATOM_ATOM, 32,
-                        uint32_t(states.size()), states.data());
-    xcb_flush(connection);
+    x11::keepOffTaskbar(window);
 }
 
 } // namespace dorvanik::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -13,6 +14,9 @@ void openInBrowser(const QString& address);
 // Makes the program's fonts known: Tahoma from the system's free font collection, and
 // stand-ins for the Windows fonts that pages may name.
 void registerProgramFonts();
+
+// The primary screen's whole area on the desktop, taskbar included; empty when there is no screen.
+QRect primaryScreenArea();
 
 // Keeps a window that is about to show off the taskbar and the pager: it has no entry of its own.
 void keepOffTaskbar(QWidget& window);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace dorvanik::platform {
 
@@ -74,6 +75,11 @@ QString errorReportText(const QString& text)
 void showErrorReport(const QString& text)
 {
     show(MessageKind::Error, errorReportText(text));
+}
+
+void showErrorReportLater(const QString& text)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [text] { showErrorReport(text); });
 }
 
 bool askYesCancel(const QString& text)

@@ -23,9 +23,25 @@ struct ShownMessage
 // A simple modal message box with the application title as caption, over the active window.
 void showMessage(const QString& text);
 
-// The general error report: the text, with "." added when its last character sorts above ".".
+// The general error report, the one place that shows an error to the user: the text, with "."
+// added when its last character sorts above ".", an error icon and the application title.
 void showErrorReport(const QString& text);
 QString errorReportText(const QString& text);
+
+// The same report on the next turn of the event loop, for a handler that runs inside the browser
+// engine's own callback, where no modal box may open.
+void showErrorReportLater(const QString& text);
+
+// Shows the error of a failed result (anything with ok() and error().message) in the general error
+// report; returns whether it failed.
+template <typename R> bool reportIfFailed(const R& result)
+{
+    if (result.ok()) {
+        return false;
+    }
+    showErrorReport(result.error().message);
+    return true;
+}
 
 // The Yes/Cancel question; true for Yes.
 bool askYesCancel(const QString& text);

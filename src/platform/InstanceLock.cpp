@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,43 +11,115 @@
 
 namespace dorvanik::platform {
 
-QString InstanceLock::runtimeFolder()
+namespace {
+
+QString unsafeFolder(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("Dorvanik cannot start: the folder \"%1\", where it keeps the mark of its running "
+                          "instance, %2.")
+        .arg(folder, reason);
+}
+
+// Creates `folder` and any missing parent with mode 0700. Returns 0 or the errno of the failure.
+int makeFolder(const QByteArray& folder)
+{
+    if (folder.isEmpty() || ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST) {
+        return 0;
+    }
+    if (errno != ENOENT) {
+        return errno;
+    }
+    const qsizetype slash = folder.lastIndexOf('/');
+    if (slash <= 0) {
+        return ENOENT;
+    }
+    if (const int error = makeFolder(folder.left(slash)); error != 0) {
+        return error;
+    }
+    return ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+} // namespace
+
+QString InstanceLock::runtimeFolder(QString* error)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
         return runtime;
     }
-    const QString folder = QDir::tempPath() + QStringLiteral("/dorvanik-") + QString::number(getuid());
+    const QString cacheHome = qEnvironmentVariable("XDG_CACHE_HOME");
+    const QString base =
+        QDir::isAbsolutePath(cacheHome) ? cacheHome : QString(QDir::homePath() + QStringLiteral("/.cache"));
+    const QString folder = QDir::cleanPath(base + QStringLiteral("/dorvanik"));
     const QByteArray path = QFile::encodeName(folder);
-    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        return {};
+    const auto refuse = [&](const QString& reason) {
+        if (error) {
+            *error = unsafeFolder(folder, reason);
+        }
+        return QString();
+    };
+    if (const int made = makeFolder(path); made != 0) {
+        return refuse(QStringLiteral("cannot be created (%1)").arg(qt_error_string(made)));
     }
+    // Only a folder of our own that nobody else can change is safe: anyone able to make or replace
+    // the lock file there could make every start of the program refuse itself.
     struct stat info
     {
     };
-    if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 0077) != 0) {
-        return {};
+    if (::lstat(path.constData(), &info) != 0) {
+        return refuse(QStringLiteral("cannot be read (%1)").arg(qt_error_string(errno)));
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return refuse(QStringLiteral("is a link to another place"));
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return refuse(QStringLiteral("is not a folder"));
+    }
+    if (info.st_uid != ::getuid()) {
+        return refuse(QStringLiteral("belongs to another user"));
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return refuse(QStringLiteral("can be changed by other users"));
     }
     return folder;
 }
 
-std::unique_ptr<InstanceLock> InstanceLock::tryAcquire(const QString& name)
+InstanceLock::Attempt InstanceLock::tryAcquire(const QString& name)
 {
-    const QString folder = runtimeFolder();
+    Attempt attempt;
+    const QString folder = runtimeFolder(&attempt.error);
     if (folder.isEmpty()) {
-        return nullptr;
+        return attempt;
     }
-    const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
-    const int fd = open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const QString file = folder + QLatin1Char('/') + name;
+    const QByteArray path = QFile::encodeName(file);
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        return nullptr;
+        attempt.error =
+            QStringLiteral("Dorvanik cannot start: the file \"%1\", which marks its running instance, "
+                           "cannot be opened (%2).")
+                .arg(file, qt_error_string(errno));
+        return attempt;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return nullptr;
+    int locked = -1;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int lockError = errno;
+        ::close(fd);
+        if (lockError != EWOULDBLOCK) {
+            attempt.error = QStringLiteral("Dorvanik cannot start: the file \"%1\", which marks its running "
+                                           "instance, cannot be locked (%2).")
+                                .arg(file, qt_error_string(lockError));
+        }
+        return attempt;
     }
-    return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
+    attempt.lock.reset(new InstanceLock(fd));
+    return attempt;
 }
 
 InstanceLock::~InstanceLock()

@@ -15,12 +15,21 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // The lock, or nothing when another instance holds it or it cannot be taken at all.
-    static std::unique_ptr<InstanceLock> tryAcquire(const QString& name);
+    // What a try to take the lock came to: the lock; or no lock and no error when another
+    // instance holds it; or an error in the user's words when there is no safe place to hold it.
+    struct Attempt
+    {
+        std::unique_ptr<InstanceLock> lock;
+        QString error;
+    };
+    static Attempt tryAcquire(const QString& name);
 
-    // The folder that holds session locks: $XDG_RUNTIME_DIR, or a private folder of this user in
-    // the system temporary folder (created 0700, refused when another user owns it).
-    static QString runtimeFolder();
+    // The folder that holds session locks: $XDG_RUNTIME_DIR, or, when that is unset, the folder
+    // "dorvanik" in $XDG_CACHE_HOME (~/.cache when unset or not absolute), created 0700 and used
+    // only while it is a real folder of this user that no one else may write to. Never the
+    // shared temporary folder, where another user could make the name first. An empty result
+    // comes with the reason in `error`.
+    static QString runtimeFolder(QString* error = nullptr);
 
 private:
     explicit InstanceLock(int fd) : m_fd(fd) {}

@@ -1,9 +1,7 @@
 #include "platform/TrayIcon.h"
 
-#include "platform/Application.h"
+#include "platform/x11/TrayHostWatch.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QMenu>
@@ -11,60 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 namespace dorvanik::platform {
-
-namespace {
-
-// A notification area announces itself to every client of the display with a client message on
-// the root window, and its going away is the destruction of its window. Both reach the program
-// as X events before Qt acts on them, so the question whether a host is present is asked once
-// Qt has, on the next turn of the event loop.
-class HostWatch : public QAbstractNativeEventFilter
-{
-public:
-    HostWatch(QObject* owner, std::function<void()> changed) : m_owner(owner), m_changed(std::move(changed))
-    {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~HostWatch() override
-    {
-        if (QCoreApplication* application = QCoreApplication::instance()) {
-            application->removeNativeEventFilter(this);
-        }
-    }
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        if (eventType != "xcb_generic_event_t" || !message) {
-            return false;
-        }
-        const auto type = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
-        if ((type == XCB_CLIENT_MESSAGE || type == XCB_DESTROY_NOTIFY) && !m_pending) {
-            m_pending = true;
-            QTimer::singleShot(0, m_owner, [this] {
-                m_pending = false;
-                m_changed();
-            });
-        }
-        return false;
-    }
-
-private:
-    QObject* m_owner;
-    std::function<void()> m_changed;
-    bool m_pending = false;
-};
-
-void run(const std::function<void()>& handler)
-{
-    if (handler) {
-        runEngineHandler(handler);
-    }
-}
-
-} // namespace
 
 TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, QWidget* watchedWindow)
     : m_icon(icon), m_window(watchedWindow)
@@ -75,14 +20,14 @@ TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, QWidget* watchedWindow)
         // A click that follows the last one closely counts as a double click; it still asks for
         // the window, and showing a shown window again changes nothing.
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
-            run(clicked);
+            Q_EMIT clicked();
         }
     });
     if (m_window) {
         m_window->installEventFilter(this);
     }
     m_hostWasPresent = hostPresent();
-    m_hostWatch = std::make_unique<HostWatch>(this, [this] { noticeHostChange(); });
+    m_hostWatch = std::make_unique<x11::TrayHostWatch>(this, [this] { noticeHostChange(); });
     m_icon.show();
 }
 
@@ -123,7 +68,7 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
 
 void TrayIcon::sendToTray()
 {
-    run(minimizingToTray);
+    Q_EMIT minimizingToTray();
     m_window->hide();
     m_icon.show();
 }
@@ -142,7 +87,7 @@ void TrayIcon::noticeHostChange()
             m_icon.show();
         }
     } else {
-        run(hostLost);
+        Q_EMIT hostLost();
     }
 }
 

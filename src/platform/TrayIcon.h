@@ -43,10 +43,10 @@ public:
     bool isShown() const { return m_icon.isVisible(); }
     QSystemTrayIcon& systemTrayIcon() { return m_icon; }
 
-    // Events, each run through the error dispatcher.
-    std::function<void()> clicked;          // the left button on the icon
-    std::function<void()> minimizingToTray; // the watched window is about to be hidden there
-    std::function<void()> hostLost;         // the notification area went away
+Q_SIGNALS:
+    void clicked();          // the left button on the icon
+    void minimizingToTray(); // the watched window is about to be hidden there
+    void hostLost();         // the notification area went away
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

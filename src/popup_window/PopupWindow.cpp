@@ -1,8 +1,9 @@
 #include "popup_window/PopupWindow.h"
 
-#include "platform/BrowserView.h"
 #include "platform/Desktop.h"
-#include "platform/FloatingWindow.h"
+#include "platform/web/BrowserView.h"
+#include "platform/widgets/Layout.h"
+#include "platform/x11/FloatingWindow.h"
 #include "resources/Pictures.h"
 #include "results/ResultsViewGuard.h"
 
@@ -41,10 +42,7 @@ PopupWindow::PopupWindow(const dorvanik::ServiceSettings& settings, QWidget* par
 
     m_wordLabel = new QLabel(m_client);
     m_wordLabel->setObjectName(QStringLiteral("wordLabel"));
-    QFont wordFont(QStringLiteral("Tahoma"));
-    wordFont.setPixelSize(19);
-    wordFont.setBold(true);
-    m_wordLabel->setFont(wordFont);
+    m_wordLabel->setFont(dorvanik::platform::tahoma(19, true));
     m_wordLabel->setStyleSheet(QStringLiteral("QLabel { color: rgb(0, 128, 0); background: transparent; }"));
     m_wordLabel->setWordWrap(false);
     m_wordLabel->setTextFormat(Qt::PlainText);

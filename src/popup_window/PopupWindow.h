@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/Settings.h"
+#include "core/Settings.h"
 #include "platform/Window.h"
 
 class QLabel;

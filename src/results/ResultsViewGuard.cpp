@@ -1,10 +1,9 @@
 #include "results/ResultsViewGuard.h"
 
-#include "lookup/BuiltInPages.h"
-#include "platform/BrowserView.h"
+#include "core/BuiltInPages.h"
+#include "core/WordListFile.h"
 #include "platform/Dialogs.h"
-#include "platform/UserError.h"
-#include "word_list/WordListFile.h"
+#include "platform/web/BrowserView.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -28,13 +27,15 @@ void judge(platform::BrowserView& view, ResultsView which, const QString& servic
             }
         });
     }
+    // Boxes open once the engine has its answer, never from inside its navigation callback.
     if (decision.error) {
-        throw platform::UserError(decision.error->message);
+        platform::showErrorReportLater(decision.error->message);
     }
     if (decision.entryText) {
         QTimer::singleShot(0, &view, [entryText = *decision.entryText] {
-            platform::raiseIfError(appendWordListEntry(entryText, wordListPath()));
-            platform::showMessage(wordAddedMessage());
+            if (!platform::reportIfFailed(appendWordListEntry(entryText, wordListPath()))) {
+                platform::showMessage(wordAddedMessage());
+            }
         });
     }
 }
@@ -43,12 +44,12 @@ void judge(platform::BrowserView& view, ResultsView which, const QString& servic
 
 void guardResultsView(platform::BrowserView& view, ResultsView which, const QString& serviceBase)
 {
-    view.navigationRequested = [&view, which, serviceBase](const QString& address, bool& cancel) {
-        judge(view, which, serviceBase, address, cancel);
-    };
-    view.loadFailed = [&view] {
-        view.navigate(offlinePageAddress());
-    };
+    QObject::connect(&view, &platform::BrowserView::navigationRequested, &view,
+                     [&view, which, serviceBase](const QString& address, bool& cancel) {
+                         judge(view, which, serviceBase, address, cancel);
+                     });
+    QObject::connect(&view, &platform::BrowserView::loadFailed, &view,
+                     [&view] { view.showHtml(offlinePage()); });
 }
 
 } // namespace dorvanik

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/NavigationGuard.h"
+#include "core/NavigationGuard.h"
 
 class QString;
 

@@ -1,18 +1,31 @@
 #include "startup/WindowLinks.h"
 
+#include "clipboard_translation/ClipboardTranslation.h"
 #include "main_window/MainWindow.h"
+#include "platform/Dialogs.h"
 #include "word_list/WordListWindow.h"
+
+#include <QCheckBox>
 
 namespace dorvanik {
 
 void linkWordList(MainWindow& mainWindow, WordListWindow& wordListWindow)
 {
-    mainWindow.wordListRequested = [&mainWindow, &wordListWindow] {
-        wordListWindow.open(&mainWindow);
-    };
-    wordListWindow.entryChosen = [&mainWindow](const QString& word, const QString& dictionary) {
-        mainWindow.lookUpWordListEntry(word, dictionary);
-    };
+    QObject::connect(
+        &mainWindow, &MainWindow::wordListRequested, &wordListWindow,
+        [&mainWindow, &wordListWindow] { platform::reportIfFailed(wordListWindow.open(&mainWindow)); });
+    QObject::connect(&wordListWindow, &WordListWindow::entryChosen, &mainWindow,
+                     &MainWindow::lookUpWordListEntry);
+}
+
+void linkClipboardTranslation(MainWindow& mainWindow, ClipboardTranslation& translation)
+{
+    QCheckBox* option = mainWindow.controls().translateCopiedWordCheck;
+    translation.setEnabled(option->isChecked());
+    QObject::connect(option, &QCheckBox::toggled, &translation, &ClipboardTranslation::setEnabled);
+    if (!translation.canWatch()) {
+        mainWindow.showClipboardNotice(translation.unavailableNotice());
+    }
 }
 
 } // namespace dorvanik

@@ -5,8 +5,14 @@ class WordListWindow;
 
 namespace dorvanik {
 
+class ClipboardTranslation;
+
 // "My words list" of the main window opens the word list window, centred over the main window at
 // its first showing; an entry chosen there is looked up in the main window's results view.
 void linkWordList(MainWindow& mainWindow, WordListWindow& wordListWindow);
+
+// The main window's option switches clipboard quick translation on and off; where the session does
+// not let the program watch the clipboard, the main window says so beside the option.
+void linkClipboardTranslation(MainWindow& mainWindow, ClipboardTranslation& translation);
 
 } // namespace dorvanik

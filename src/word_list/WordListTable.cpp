@@ -110,9 +110,7 @@ void WordListTable::choose(int row)
     }
     selectionModel()->setCurrentIndex(m_model->index(row, kDictionaryColumn),
                                       QItemSelectionModel::ClearAndSelect);
-    if (rowChosen) {
-        rowChosen(row);
-    }
+    Q_EMIT rowChosen(row);
 }
 
 void WordListTable::mousePressEvent(QMouseEvent* event)

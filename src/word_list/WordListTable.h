@@ -1,10 +1,8 @@
 #pragma once
 
-#include "word_list/WordListFile.h"
+#include "core/WordListFile.h"
 
 #include <QTableView>
-
-#include <functional>
 
 class QAbstractTableModel;
 
@@ -18,6 +16,8 @@ class WordListModel;
 // row up or down) chooses the row it lands on; filling the grid chooses nothing.
 class WordListTable : public QTableView
 {
+    Q_OBJECT
+
 public:
     explicit WordListTable(QWidget* parent);
 
@@ -25,7 +25,8 @@ public:
     void setRows(WordListRows rows);
     const WordListRows& rows() const;
 
-    std::function<void(int row)> rowChosen;
+Q_SIGNALS:
+    void rowChosen(int row);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

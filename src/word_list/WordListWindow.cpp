@@ -1,8 +1,8 @@
 #include "word_list/WordListWindow.h"
 
+#include "core/WordListFile.h"
 #include "platform/Dialogs.h"
-#include "platform/UserError.h"
-#include "word_list/WordListFile.h"
+#include "platform/widgets/Layout.h"
 #include "word_list/WordListTable.h"
 
 #include <QGuiApplication>
@@ -12,22 +12,8 @@
 
 using dorvanik::WordListTable;
 
-namespace {
-
-QFont pixelFont(const QString& family, int pixels)
-{
-    QFont f(family);
-    f.setPixelSize(pixels);
-    return f;
-}
-
-template <typename W> W* place(W* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-} // namespace
+using dorvanik::platform::pixelFont;
+using dorvanik::platform::place;
 
 WordListWindow::WordListWindow(QWidget* parent) : Window(parent)
 {
@@ -61,9 +47,7 @@ void WordListWindow::buildControls()
     tableFont.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Noto Naskh Arabic")});
     c.wordTable->setFont(tableFont);
     c.wordTable->setAccessibleName(hint->text());
-    c.wordTable->rowChosen = [this](int row) {
-        chooseEntry(row);
-    };
+    connect(c.wordTable, &WordListTable::rowChosen, this, &WordListWindow::chooseEntry);
 
     c.closeButton = place(new QPushButton(QStringLiteral("Close"), clientArea), 208, 394, 109, 34);
     c.closeButton->setFont(pixelFont(QStringLiteral("Tahoma"), 19));
@@ -74,20 +58,22 @@ void WordListWindow::buildControls()
     setTabOrder(c.closeButton, c.deleteAllButton);
 
     connect(c.closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(c.deleteAllButton, &QPushButton::clicked, this, &WordListWindow::deleteAllWords);
+    connect(c.deleteAllButton, &QPushButton::clicked, this,
+            [this] { dorvanik::platform::reportIfFailed(deleteAllWords()); });
 }
 
-void WordListWindow::open(const QWidget* owner)
+dorvanik::Result<void> WordListWindow::open(const QWidget* owner)
 {
-    using dorvanik::platform::raiseIfError;
     WordListTable* table = m_controls.wordTable;
     table->setRows({});
     auto read = dorvanik::readWordList(dorvanik::wordListPath());
-    raiseIfError(read);
+    if (!read) {
+        return read.error();
+    }
     if (!read.value()) {
         dorvanik::platform::showMessage(QStringLiteral("No words have been saved to your list yet.\n\r"
                                                        "Add words to your list and try again."));
-        return;
+        return {};
     }
     table->setRows(std::move(*read.value()));
     if (!m_placed) {
@@ -98,24 +84,26 @@ void WordListWindow::open(const QWidget* owner)
     raise();
     activateWindow();
     table->setFocus(Qt::ActiveWindowFocusReason);
+    return {};
 }
 
-void WordListWindow::deleteAllWords()
+dorvanik::Result<void> WordListWindow::deleteAllWords()
 {
     if (!dorvanik::platform::askYesCancel(QStringLiteral("Delete all words in the list?"))) {
-        return;
+        return {};
     }
     // A list that could not be deleted keeps its rows: they are still in the file.
-    dorvanik::platform::raiseIfError(dorvanik::deleteWordList(dorvanik::wordListPath()));
+    if (auto deleted = dorvanik::deleteWordList(dorvanik::wordListPath()); !deleted) {
+        return deleted;
+    }
     m_controls.wordTable->setRows({});
+    return {};
 }
 
 void WordListWindow::chooseEntry(int row)
 {
     const dorvanik::WordListRow entry = m_controls.wordTable->rows().at(static_cast<size_t>(row));
-    if (entryChosen) {
-        entryChosen(entry.word, entry.dictionary);
-    }
+    Q_EMIT entryChosen(entry.word, entry.dictionary);
     close();
 }
 

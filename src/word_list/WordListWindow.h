@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
 #include "platform/Window.h"
-
-#include <functional>
 
 class QPushButton;
 
@@ -30,13 +29,15 @@ public:
 
     // Reads the word list file into the grid and brings the window up; its first showing is
     // centred over `owner`. With no file there is only a message; a file that cannot be read is
-    // reported and the window is not brought up.
-    void open(const QWidget* owner);
-    // Asks, then deletes the word list file and empties the grid.
-    void deleteAllWords();
+    // its error, and the window is not brought up.
+    dorvanik::Result<void> open(const QWidget* owner);
+    // Asks, then deletes the word list file and empties the grid; a list that could not be deleted
+    // is the error, and keeps its rows.
+    dorvanik::Result<void> deleteAllWords();
 
+Q_SIGNALS:
     // An entry was chosen: its word and dictionary. The window hides afterwards.
-    std::function<void(const QString& word, const QString& dictionary)> entryChosen;
+    void entryChosen(const QString& word, const QString& dictionary);
 
 private:
     void buildControls();

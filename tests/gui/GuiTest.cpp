@@ -1,7 +1,6 @@
 #include "GuiTest.h"
 
-#include "lookup/AddressBytes.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -75,7 +74,7 @@ QVariant evaluate(dorvanik::platform::BrowserView* view, const QString& script)
 
 bool loadAndWait(dorvanik::platform::BrowserView* view, const QString& address)
 {
-    const QUrl expected = QUrl::fromEncoded(dorvanik::addressToRequestBytes(address), QUrl::TolerantMode);
+    const QUrl expected = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
     bool loaded = false;
     const auto connection = QObject::connect(
         view->enginePage(), &QWebEnginePage::loadingChanged, [&](const QWebEngineLoadingInfo& info) {

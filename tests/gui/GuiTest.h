@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lookup/Settings.h"
+#include "core/Settings.h"
 #include "platform/Application.h"
-#include "platform/BrowserEngine.h"
 #include "platform/Dialogs.h"
+#include "platform/web/BrowserEngine.h"
 
 #include <QList>
 #include <QTemporaryDir>

@@ -5,10 +5,12 @@
 #include "FixtureServer.h"
 #include "GuiTest.h"
 
+#include "clipboard_translation/ClipboardTranslation.h"
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
 #include "platform/ClipboardWatcher.h"
+#include "platform/web/BrowserView.h"
 #include "popup_window/PopupWindow.h"
+#include "startup/WindowLinks.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<FixtureServer> m_service;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<PopupWindow> m_popup;
+    std::unique_ptr<dorvanik::ClipboardTranslation> m_translation;
     std::unique_ptr<Copier> m_copier;
 };
 
@@ -94,6 +97,7 @@ void TestClipboardPopup::init()
 void TestClipboardPopup::cleanup()
 {
     m_copier.reset();
+    m_translation.reset();
     m_popup.reset();
     m_main.reset();
     m_service.reset();
@@ -107,15 +111,16 @@ void TestClipboardPopup::start()
     const auto settings = guitest::settingsFor(m_service->base(), guitest::unreachableBase());
     m_main = std::make_unique<MainWindow>(settings);
     m_popup = std::make_unique<PopupWindow>(settings);
-    m_main->setPopupWindow(m_popup.get());
-    QVERIFY(m_main->clipboardWatcher()->canWatch());
+    m_translation = std::make_unique<dorvanik::ClipboardTranslation>(settings, *m_popup);
+    dorvanik::linkClipboardTranslation(*m_main, *m_translation);
+    QVERIFY(m_translation->clipboardWatcher()->canWatch());
 }
 
 // Copies the bytes in another program and waits until the main window has read them.
 void TestClipboardPopup::copyAndWait(const QByteArray& bytes, const QString& lastCopied)
 {
     m_copier->copy(bytes);
-    QTRY_COMPARE_WITH_TIMEOUT(m_main->lastCopiedText(), lastCopied, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_translation->lastCopiedText(), lastCopied, 10000);
 }
 
 bool TestClipboardPopup::popupViewable() const
@@ -205,14 +210,14 @@ void TestClipboardPopup::copiesThatShowNothing()
     // Not a word: a second read of it, as a late change notice may bring, shows nothing either.
     copyAndWait("earlier text", QStringLiteral("earlier text"));
     m_main->controls().translateCopiedWordCheck->setChecked(ticked);
-    QSignalSpy read(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
+    QSignalSpy read(m_translation->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
     m_copier->copy(bytes, type);
     // A late notice of the earlier copy may be read first: wait for the read of this one.
     if (type == QLatin1String("UTF8_STRING")) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_main->lastCopiedText(), lastCopied, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_translation->lastCopiedText(), lastCopied, 10000);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(offeredNoText(read), 10000);
-        QCOMPARE(m_main->lastCopiedText(), lastCopied);
+        QCOMPARE(m_translation->lastCopiedText(), lastCopied);
     }
     QVERIFY(!m_popup->isVisible());
     // Nothing was shown, so the popup's view was never made.
@@ -323,8 +328,8 @@ void TestClipboardPopup::silentOwnerHoldsNothingUp()
     copyAndWait("earlier", QStringLiteral("earlier"));
 
     QStringList events;
-    QSignalSpy read(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
-    connect(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead, this,
+    QSignalSpy read(m_translation->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
+    connect(m_translation->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead, this,
             [&](bool offeredText) {
                 if (!offeredText) {
                     events.append(QStringLiteral("read"));
@@ -342,7 +347,7 @@ void TestClipboardPopup::silentOwnerHoldsNothingUp()
     disconnect(changed);
     QVERIFY(events.size() >= 2);
     QCOMPARE(events.first(), QStringLiteral("loop turned"));
-    QCOMPARE(m_main->lastCopiedText(), QStringLiteral("earlier"));
+    QCOMPARE(m_translation->lastCopiedText(), QStringLiteral("earlier"));
 
     copyAndWait("hello", QStringLiteral("hello"));
     QTRY_VERIFY(popupViewable());
@@ -354,10 +359,10 @@ void TestClipboardPopup::largeTextIsReadOnlyInPart()
 {
     start();
     m_main->controls().translateCopiedWordCheck->setChecked(true);
-    QSignalSpy read(m_main->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
+    QSignalSpy read(m_translation->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::changeRead);
     m_copier->copy(QByteArray(10 * 1024 * 1024, 'a'));
-    QTRY_VERIFY_WITH_TIMEOUT(m_main->lastCopiedText().startsWith(QStringLiteral("aaaa")), 20000);
-    QCOMPARE(m_main->lastCopiedText().size(), dorvanik::platform::ClipboardWatcher::kReadLimit);
+    QTRY_VERIFY_WITH_TIMEOUT(m_translation->lastCopiedText().startsWith(QStringLiteral("aaaa")), 20000);
+    QCOMPARE(m_translation->lastCopiedText().size(), dorvanik::platform::ClipboardWatcher::kReadLimit);
     QVERIFY(!m_popup->isVisible());
 
     copyAndWait("hello", QStringLiteral("hello"));

@@ -2,8 +2,11 @@
 // main window says so beside the option instead of offering an option that silently does nothing.
 #include "GuiTest.h"
 
+#include "clipboard_translation/ClipboardTranslation.h"
 #include "main_window/MainWindow.h"
 #include "platform/ClipboardWatcher.h"
+#include "popup_window/PopupWindow.h"
+#include "startup/WindowLinks.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -21,9 +24,13 @@ void TestClipboardUnavailable::noticeBesideTheOption()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     guitest::PrivateHome home;
-    MainWindow window(guitest::settingsFor(guitest::unreachableBase(), guitest::unreachableBase()));
+    const auto settings = guitest::settingsFor(guitest::unreachableBase(), guitest::unreachableBase());
+    MainWindow window(settings);
+    PopupWindow popup(settings);
+    dorvanik::ClipboardTranslation translation(settings, popup);
+    dorvanik::linkClipboardTranslation(window, translation);
     window.show();
-    QVERIFY(!window.clipboardWatcher()->canWatch());
+    QVERIFY(!translation.clipboardWatcher()->canWatch());
     const auto* notice = window.findChild<QLabel*>(QStringLiteral("clipboardNotice"));
     QVERIFY(notice);
     QVERIFY(notice->isVisible());

@@ -8,8 +8,8 @@
 #include "TestWorld.h"
 
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
-#include "platform/StatusBar.h"
+#include "platform/web/BrowserView.h"
+#include "platform/widgets/StatusBar.h"
 #include "popup_window/PopupWindow.h"
 #include "word_list/WordListTable.h"
 #include "word_list/WordListWindow.h"

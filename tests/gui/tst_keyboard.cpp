@@ -5,7 +5,7 @@
 #include "TestWorld.h"
 
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 #include "popup_window/PopupWindow.h"
 #include "word_list/WordListTable.h"
 #include "word_list/WordListWindow.h"
@@ -132,9 +132,7 @@ void TestKeyboard::wordListLinkOpensWithKeyboard()
     QFETCH(int, key);
     showMainWindow();
     int requests = 0;
-    m_form->wordListRequested = [&requests] {
-        ++requests;
-    };
+    connect(m_form.get(), &MainWindow::wordListRequested, this, [&requests] { ++requests; });
     ui().wordListLink->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), ui().wordListLink);
     QTest::keyClick(ui().wordListLink, Qt::Key(key));

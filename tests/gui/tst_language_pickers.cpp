@@ -4,7 +4,7 @@
 #include "TestWorld.h"
 
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 
 #include <QAction>
 #include <QLabel>

@@ -5,12 +5,12 @@
 #include "GuiTest.h"
 #include "TestWorld.h"
 
-#include "lookup/WelcomePage.h"
+#include "core/WelcomePage.h"
+#include "core/WordListFile.h"
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
-#include "platform/StatusBar.h"
 #include "platform/Window.h"
-#include "word_list/WordListFile.h"
+#include "platform/web/BrowserView.h"
+#include "platform/widgets/StatusBar.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

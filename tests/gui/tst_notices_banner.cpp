@@ -5,7 +5,7 @@
 #include "GuiTest.h"
 
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 
 #include <QProgressBar>
 

@@ -1,15 +1,22 @@
-// The platform layer's own promises: the general error report, the one dispatcher that turns an
-// escaped error into it, the session's instance lock, and the browser engine's start.
+// The platform layer's own promises: the general error report and the failed results it shows, the
+// session's instance lock, and the browser engine's start.
 #include "FixtureServer.h"
 #include "GuiTest.h"
 
-#include "platform/BrowserView.h"
+#include "core/Result.h"
+#include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
-#include "platform/UserError.h"
+#include "platform/web/BrowserView.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dorvanik::platform;
 
@@ -27,9 +34,11 @@ private Q_SLOTS:
 
     void errorReportText_data();
     void errorReportText();
-    void escapedErrorIsReportedAndProgramGoesOn();
+    void failedResultIsReported();
     void errorInViewEventIsReported();
     void instanceLockIsExclusive();
+    void instanceLockWithoutRuntimeFolder_data();
+    void instanceLockWithoutRuntimeFolder();
     void engineSettingsStayOutOfChildren();
 
 private:
@@ -58,27 +67,29 @@ void TestPlatform::errorReportText()
     QCOMPARE(dorvanik::platform::errorReportText(text), shown);
 }
 
-void TestPlatform::escapedErrorIsReportedAndProgramGoesOn()
+void TestPlatform::failedResultIsReported()
 {
-    bool laterHandlerRan = false;
-    QTimer::singleShot(0,
-                       [] { throw UserError(QStringLiteral("Cannot create file \"/x\". Not a directory")); });
-    QTimer::singleShot(10, [&] { laterHandlerRan = true; });
-    QTRY_VERIFY(laterHandlerRan);
+    // A success shows nothing.
+    QVERIFY(!reportIfFailed(dorvanik::Result<void>()));
+    QVERIFY(m_messages.shown.isEmpty());
+
+    QVERIFY(reportIfFailed(dorvanik::Result<int>(
+        dorvanik::Error{QStringLiteral("Cannot create file \"/x\". Not a directory")})));
     QCOMPARE(m_messages.shown.size(), 1);
     QCOMPARE(m_messages.shown.first().kind, MessageKind::Error);
     QCOMPARE(m_messages.shown.first().caption, QStringLiteral("Dorvanik Dictionaries 2016"));
     QCOMPARE(m_messages.shown.first().text, QStringLiteral("Cannot create file \"/x\". Not a directory."));
 
     // From inside the browser engine the report waits for the next turn of the event loop.
-    runEngineHandler([] { throw UserError(QStringLiteral("List index out of bounds (0)")); });
+    showErrorReportLater(QStringLiteral("List index out of bounds (0)"));
     QCOMPARE(m_messages.shown.size(), 1);
     QTRY_COMPARE(m_messages.shown.size(), 2);
+    QCOMPARE(m_messages.shown.last().kind, MessageKind::Error);
     QCOMPARE(m_messages.shown.last().text, QStringLiteral("List index out of bounds (0)"));
 }
 
-// An error in a handler of a view's events never unwinds through the engine: it is reported, and
-// the view goes on.
+// A view's events reach their slots as signals; a slot that reports an error from inside one (a
+// modal box, answered here by the seam) leaves the view working.
 void TestPlatform::errorInViewEventIsReported()
 {
     guitest::PrivateHome home;
@@ -86,27 +97,132 @@ void TestPlatform::errorInViewEventIsReported()
     server.setRoute([](const QByteArray&) { return FixtureServer::page("<html><body>Page</body></html>"); });
     BrowserView view(BrowserViewSettings{}, nullptr);
     int progressReports = 0;
-    view.loadProgress = [&](int, int) {
+    connect(&view, &BrowserView::loadProgress, this, [&](int, int maximum) {
+        QCOMPARE(maximum, 100);
         ++progressReports;
-        throw UserError(QStringLiteral("Progress failed"));
-    };
-    view.loadFinished = [] {
-        throw UserError(QStringLiteral("Finishing failed"));
-    };
+    });
+    connect(&view, &BrowserView::loadFinished, this, [] {
+        reportIfFailed(dorvanik::Result<void>(dorvanik::Error{QStringLiteral("Finishing failed")}));
+    });
     QVERIFY(guitest::loadAndWait(&view, server.base() + QStringLiteral("/page")));
     QTRY_VERIFY(m_messages.texts().contains(QStringLiteral("Finishing failed.")));
-    QCOMPARE(m_messages.texts().count(QStringLiteral("Progress failed.")), progressReports);
+    QVERIFY(progressReports > 0);
     QVERIFY(guitest::loadAndWait(&view, server.base() + QStringLiteral("/again")));
+    QTRY_COMPARE(m_messages.texts().count(QStringLiteral("Finishing failed.")), 2);
 }
 
 void TestPlatform::instanceLockIsExclusive()
 {
     guitest::PrivateHome home;
     const QString name = QStringLiteral("tst_platform_lock");
-    auto first = InstanceLock::tryAcquire(name);
-    QVERIFY(first);
-    QVERIFY(!InstanceLock::tryAcquire(name));
+    const auto first = InstanceLock::tryAcquire(name);
+    QVERIFY(first.lock);
+    QCOMPARE(first.error, QString());
+    const auto second = InstanceLock::tryAcquire(name);
+    QVERIFY(!second.lock);
+    QCOMPARE(second.error, QString());
     QVERIFY(InstanceLock::runtimeFolder().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+}
+
+void TestPlatform::instanceLockWithoutRuntimeFolder_data()
+{
+    QTest::addColumn<QString>("cacheHome"); // "<dir>" stands for the test's temporary folder
+    QTest::addColumn<QString>("folder");    // where the lock is kept
+    QTest::addColumn<QString>("prepare");   // what stands there before the start
+    QTest::addColumn<QString>("refusal");   // empty: the lock is taken there
+
+    const QString cache = QStringLiteral("<dir>/cache");
+    const QString ours = QStringLiteral("<dir>/cache/dorvanik");
+    QTest::newRow("cache folder made private") << cache << ours << QString() << QString();
+    QTest::newRow("no cache home: ~/.cache")
+        << QString() << QStringLiteral("<dir>/home/.cache/dorvanik") << QString() << QString();
+    QTest::newRow("relative cache home: ~/.cache")
+        << QStringLiteral("cache") << QStringLiteral("<dir>/home/.cache/dorvanik") << QString() << QString();
+    QTest::newRow("own folder, readable by others")
+        << cache << ours << QStringLiteral("folder 0755") << QString();
+    QTest::newRow("folder writable by the group")
+        << cache << ours << QStringLiteral("folder 0770") << QStringLiteral("can be changed by other users");
+    QTest::newRow("folder writable by anyone")
+        << cache << ours << QStringLiteral("folder 1777") << QStringLiteral("can be changed by other users");
+    QTest::newRow("link to a folder")
+        << cache << ours << QStringLiteral("link") << QStringLiteral("is a link to another place");
+    QTest::newRow("file in its place")
+        << cache << ours << QStringLiteral("file") << QStringLiteral("is not a folder");
+    QTest::newRow("another user's folder")
+        << cache << ours << QStringLiteral("foreign") << QStringLiteral("belongs to another user");
+}
+
+// With no session runtime folder the lock is kept in a folder that only this user can change;
+// where none is safe, the start says so instead of claiming an instance is running.
+void TestPlatform::instanceLockWithoutRuntimeFolder()
+{
+    QFETCH(QString, cacheHome);
+    QFETCH(QString, folder);
+    QFETCH(QString, prepare);
+    QFETCH(QString, refusal);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    cacheHome.replace(QStringLiteral("<dir>"), dir.path());
+    folder.replace(QStringLiteral("<dir>"), dir.path());
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        qputenv("XDG_CACHE_HOME", savedCache);
+        qputenv("HOME", savedHome);
+    });
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+    qputenv("HOME", QFile::encodeName(dir.path() + QStringLiteral("/home")));
+
+    const QByteArray path = QFile::encodeName(folder);
+    if (prepare.startsWith(QStringLiteral("folder ")) || prepare == QStringLiteral("foreign")) {
+        QVERIFY(QDir().mkpath(folder));
+        const int mode = prepare == QStringLiteral("foreign") ? 0700 : prepare.mid(7).toInt(nullptr, 8);
+        QCOMPARE(::chmod(path.constData(), static_cast<mode_t>(mode)), 0);
+        if (prepare == QStringLiteral("foreign")) {
+            if (::getuid() != 0)
+                QSKIP("Giving a folder to another user needs root.");
+            QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+        }
+    } else if (prepare == QStringLiteral("link")) {
+        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/elsewhere")));
+        QVERIFY(QDir().mkpath(cacheHome));
+        QVERIFY(QFile::link(dir.path() + QStringLiteral("/elsewhere"), folder));
+    } else if (prepare == QStringLiteral("file")) {
+        QVERIFY(QDir().mkpath(cacheHome));
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    const QString name = QStringLiteral("tst_platform_lock");
+    const auto first = InstanceLock::tryAcquire(name);
+    QString error;
+    const QString used = InstanceLock::runtimeFolder(&error);
+    if (!refusal.isEmpty()) {
+        QVERIFY(!first.lock);
+        QVERIFY2(first.error.contains(QLatin1Char('"') + folder + QLatin1Char('"')), qPrintable(first.error));
+        QVERIFY2(first.error.contains(refusal), qPrintable(first.error));
+        QCOMPARE(used, QString());
+        QCOMPARE(error, first.error);
+        QVERIFY(!QFileInfo::exists(folder + QLatin1Char('/') + name));
+        return;
+    }
+    QVERIFY2(first.lock, qPrintable(first.error));
+    QCOMPARE(used, folder);
+    QVERIFY(QFileInfo::exists(folder + QLatin1Char('/') + name));
+    struct stat info
+    {
+    };
+    QCOMPARE(::lstat(path.constData(), &info), 0);
+    if (prepare.isEmpty())
+        QCOMPARE(info.st_mode & 07777, 0700u);
+    // A second start finds the instance running, in the same place.
+    const auto second = InstanceLock::tryAcquire(name);
+    QVERIFY(!second.lock);
+    QCOMPARE(second.error, QString());
 }
 
 // The engine's settings reach the engine (all views share one renderer) but not the programs

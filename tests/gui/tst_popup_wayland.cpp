@@ -8,11 +8,13 @@
 #include "GuiTest.h"
 #include "WaylandSession.h"
 
+#include "clipboard_translation/ClipboardTranslation.h"
+#include "core/CopiedWord.h"
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
 #include "platform/ClipboardWatcher.h"
-#include "popup_window/CopiedWord.h"
+#include "platform/web/BrowserView.h"
 #include "popup_window/PopupWindow.h"
+#include "startup/WindowLinks.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -180,9 +182,11 @@ void TestPopupWayland::copiedWordShowsPopup()
     m_session->start(QStringLiteral("wl-copy"), {QStringLiteral("--foreground"), QStringLiteral("before")});
     QTRY_COMPARE_WITH_TIMEOUT(m_session->run(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")}),
                               QByteArray("before"), 10000);
-    MainWindow main(guitest::settingsFor(m_service->base(), guitest::unreachableBase()));
-    main.setPopupWindow(m_popup.get());
-    QVERIFY(main.clipboardWatcher()->canWatch());
+    const auto settings = guitest::settingsFor(m_service->base(), guitest::unreachableBase());
+    MainWindow main(settings);
+    dorvanik::ClipboardTranslation translation(settings, *m_popup);
+    dorvanik::linkClipboardTranslation(main, translation);
+    QVERIFY(translation.canWatch());
     QVERIFY(!main.findChild<QLabel*>(QStringLiteral("clipboardNotice")));
     QCOMPARE(m_session->run(QStringLiteral("wl-paste")), QByteArray());
     main.controls().translateCopiedWordCheck->setChecked(true);
@@ -194,7 +198,7 @@ void TestPopupWayland::copiedWordShowsPopup()
                      {QStringLiteral("--foreground"), QStringLiteral("  hello\n")});
     QTRY_VERIFY_WITH_TIMEOUT(m_popup->isVisible(), 10000);
     QCOMPARE(m_popup->wordLabel()->text(), QStringLiteral("hello"));
-    QCOMPARE(main.lastCopiedText(), QStringLiteral("hello"));
+    QCOMPARE(translation.lastCopiedText(), QStringLiteral("hello"));
     QTRY_VERIFY_WITH_TIMEOUT(
         !m_service->targetsStartingWith("/dorvanik/searchDesktop.php?word=hello&").isEmpty(), 15000);
     QCOMPARE(m_popup->pos(), QPoint(1598, 651));
@@ -203,7 +207,7 @@ void TestPopupWayland::copiedWordShowsPopup()
     // Two words are no word: the popup keeps the first.
     m_session->start(QStringLiteral("wl-copy"),
                      {QStringLiteral("--foreground"), QStringLiteral("hello world")});
-    QTRY_COMPARE_WITH_TIMEOUT(main.lastCopiedText(), QStringLiteral("hello world"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(translation.lastCopiedText(), QStringLiteral("hello world"), 10000);
     QCOMPARE(m_popup->wordLabel()->text(), QStringLiteral("hello"));
 }
 

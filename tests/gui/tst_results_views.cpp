@@ -4,11 +4,12 @@
 #include "FixtureServer.h"
 #include "GuiTest.h"
 
-#include "lookup/BuiltInPages.h"
+#include "core/BuiltInPages.h"
+#include "core/SearchAddress.h"
+#include "core/WordListFile.h"
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 #include "popup_window/PopupWindow.h"
-#include "word_list/WordListFile.h"
 
 #include <QDialog>
 #include <QFile>
@@ -297,8 +298,9 @@ void TestResultsViews::searchLeavesShownOwnPage()
         mainView()->showHtml(QStringLiteral("<p>Own</p>"));
         QTRY_VERIFY_WITH_TIMEOUT(ownShown, 15000);
         disconnect(watch);
-        mainView()->navigate(m_server->base() + QStringLiteral("/dorvanik/searchDesktop.php?word=پښتو&"
-                                                               "lang=PashtoToEnglish&code=4286"));
+        mainView()->navigate(dorvanik::searchAddress(m_server->base(), QStringLiteral("پښتو"),
+                                                     QStringLiteral("PashtoToEnglish"),
+                                                     QStringLiteral("4286")));
         if (rendererLost) {
             killRenderer(mainView());
         }

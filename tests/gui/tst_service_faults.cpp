@@ -7,7 +7,7 @@
 #include "TestWorld.h"
 
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

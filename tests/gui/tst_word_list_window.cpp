@@ -2,10 +2,10 @@
 // an opening lists, the choices that look an entry up again, and "Delete ALL words".
 #include "TestWorld.h"
 
+#include "core/WordListFile.h"
 #include "main_window/MainWindow.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 #include "startup/WindowLinks.h"
-#include "word_list/WordListFile.h"
 #include "word_list/WordListTable.h"
 #include "word_list/WordListWindow.h"
 
@@ -107,6 +107,10 @@ void TestWordListWindow::showWindows()
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     QTRY_VERIFY(m_main->controls().resultsView->hasDocument());
+    // The first activation's language list has reached the service, so that a later count of its
+    // requests starts from it.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_world->service.targetsStartingWith("/dorvanik/getLanguages.php").isEmpty(),
+                             15000);
 }
 
 void TestWordListWindow::writeWordList(const QByteArray& bytes)

@@ -36,8 +36,10 @@ autostart="$prefix/share/dorvanik/autostart/org.dorvanik.Dictionaries.desktop"
 desktop-file-validate "$autostart" || fail "the autostart entry does not validate"
 
 unit="$prefix/lib/systemd/user/dorvanik-service.service"
-grep -qx "ExecStart=$prefix/bin/dorvanik-service --listen 127.0.0.1:8428" "$unit" \
+grep -qx "ExecStart=$prefix/bin/dorvanik-service --listen 127.0.0.1:8428 --exit-when-idle 15m" "$unit" \
     || fail "the service unit does not start the installed binary"
+socket="$prefix/lib/systemd/user/dorvanik-service.socket"
+grep -qx "ListenStream=127.0.0.1:8428" "$socket" || fail "the service's socket unit does not hold its address"
 
 # The installed service finds the installed database by itself and answers.
 port=$(/usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void findsWhatWasMeant();
     void strayPercentIsExplained();
     void cacheSharedAcrossSpellings();
+    void cacheBoundedByBytes();
 
 private:
     QString page(const QByteArray& target, const QByteArray& host = "127.0.0.1:8428", int* status = nullptr);
@@ -378,6 +379,36 @@ void PagesTest::cacheSharedAcrossSpellings()
     dorvanik::PageCache small(1);
     small.insert("k", std::make_shared<const dorvanik::SearchPart>());
     QVERIFY(small.find("k") != nullptr);
+}
+
+void PagesTest::cacheBoundedByBytes()
+{
+    // Misses of long pasted words, each under another product code: every one is a new key of
+    // kilobytes. The cache holds them within its bytes, however many pages it may keep, and
+    // drops the oldest first.
+    constexpr std::size_t bound = 256 * 1024;
+    dorvanik::PageCache cache(100000, bound);
+    const std::string long_key(3300, 'k');
+    const auto part = [] {
+        return std::make_shared<const dorvanik::SearchPart>(
+            dorvanik::SearchPart{false, std::string(2000, 'x')});
+    };
+    for (int code = 0; code < 2000; ++code) {
+        cache.insert(long_key + std::to_string(code), part());
+        QVERIFY2(cache.bytes() <= bound, qPrintable(QString::number(cache.bytes())));
+    }
+    QVERIFY(cache.bytes() > bound / 2);
+    QVERIFY(cache.find(long_key + "1999") != nullptr);
+    QVERIFY(cache.find(long_key + "0") == nullptr);
+    // A page larger than the cache's share for it is answered but not kept; kept pages stay.
+    cache.insert("huge", std::make_shared<const dorvanik::SearchPart>(
+                             dorvanik::SearchPart{false, std::string(bound, 'x')}));
+    QVERIFY(cache.find("huge") == nullptr);
+    QVERIFY(cache.find(long_key + "1999") != nullptr);
+    // Putting a key again replaces its part and counts it once.
+    const std::size_t before = cache.bytes();
+    cache.insert(long_key + "1999", part());
+    QCOMPARE(cache.bytes(), before);
 }
 
 QTEST_APPLESS_MAIN(PagesTest)

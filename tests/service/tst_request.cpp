@@ -1,6 +1,7 @@
 // Request targets and the bits of pages built from them, with hostile input as the normal case.
 #include "core/html.h"
 #include "core/request.h"
+#include "core/text.h"
 
 #include <QTest>
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void serviceBaseFromHost();
     void escapesText();
     void linkWordsAvoidReservedRuns();
+    void linkWordsDecodeToTheWord_data();
+    void linkWordsDecodeToTheWord();
 };
 
 void RequestTest::parsesTargets_data()
@@ -102,27 +105,47 @@ void RequestTest::decodesWord()
 
 void RequestTest::serviceBaseFromHost_data()
 {
+    QTest::addColumn<QByteArray>("listen");
     QTest::addColumn<QByteArray>("host");
     QTest::addColumn<QByteArray>("base");
-    QTest::newRow("as sent") << QByteArray("127.0.0.1:8428") << QByteArray("http://127.0.0.1:8428");
-    QTest::newRow("lower-cased") << QByteArray("LocalHost:8428") << QByteArray("http://localhost:8428");
-    QTest::newRow("ipv6 loopback") << QByteArray("[::1]:8428") << QByteArray("http://[::1]:8428");
-    QTest::newRow("public name") << QByteArray("Dict.Example") << QByteArray("http://dict.example");
-    QTest::newRow("loopback, other port") << QByteArray("[::1]:9000") << QByteArray("http://127.0.0.1:8428");
-    QTest::newRow("unknown name") << QByteArray("evil.example:8428") << QByteArray("http://127.0.0.1:8428");
-    QTest::newRow("missing") << QByteArray("") << QByteArray("http://127.0.0.1:8428");
-    QTest::newRow("markup") << QByteArray("x\"><script>") << QByteArray("http://127.0.0.1:8428");
-    QTest::newRow("path smuggled") << QByteArray("a/b") << QByteArray("http://127.0.0.1:8428");
-    QTest::newRow("too long") << QByteArray(300, 'a') << QByteArray("http://127.0.0.1:8428");
+    const QByteArray listen = "127.0.0.1:8428";
+    const QByteArray fallback = "http://127.0.0.1:8428";
+    QTest::newRow("as sent") << listen << QByteArray("127.0.0.1:8428") << QByteArray("http://127.0.0.1:8428");
+    QTest::newRow("lower-cased") << listen << QByteArray("LocalHost:8428")
+                                 << QByteArray("http://localhost:8428");
+    QTest::newRow("ipv6 loopback") << listen << QByteArray("[::1]:8428") << QByteArray("http://[::1]:8428");
+    QTest::newRow("public name") << listen << QByteArray("Dict.Example") << QByteArray("http://dict.example");
+    QTest::newRow("loopback, other port") << listen << QByteArray("[::1]:9000") << fallback;
+    QTest::newRow("unknown name") << listen << QByteArray("evil.example:8428") << fallback;
+    QTest::newRow("missing") << listen << QByteArray("") << fallback;
+    QTest::newRow("markup") << listen << QByteArray("x\"><script>") << fallback;
+    QTest::newRow("path smuggled") << listen << QByteArray("a/b") << fallback;
+    QTest::newRow("too long") << listen << QByteArray(300, 'a') << fallback;
+    // Port 80 is the default of http: a browser leaves it out of Host, a proxy may write it.
+    QTest::newRow("public name with the default port")
+        << listen << QByteArray("dict.example:80") << QByteArray("http://dict.example");
+    QTest::newRow("public name given with :80, sent without")
+        << listen << QByteArray("port80.example") << QByteArray("http://port80.example");
+    QTest::newRow("public name given with :80, sent with it")
+        << listen << QByteArray("Port80.Example:80") << QByteArray("http://port80.example");
+    QTest::newRow("public name, another port") << listen << QByteArray("dict.example:8080") << fallback;
+    QTest::newRow("listening on 80, loopback name without port")
+        << QByteArray("127.0.0.1:80") << QByteArray("localhost") << QByteArray("http://localhost");
+    QTest::newRow("listening on 80, ipv6 loopback without port")
+        << QByteArray("127.0.0.1:80") << QByteArray("[::1]") << QByteArray("http://[::1]");
+    QTest::newRow("listening on 80, another port")
+        << QByteArray("127.0.0.1:80") << QByteArray("127.0.0.1:8428") << QByteArray("http://127.0.0.1:80");
 }
 
 void RequestTest::serviceBaseFromHost()
 {
+    QFETCH(QByteArray, listen);
     QFETCH(QByteArray, host);
     QFETCH(QByteArray, base);
-    const auto allowed = dorvanik::allowed_hosts("127.0.0.1:8428", {"dict.example"});
-    QCOMPARE(QByteArray::fromStdString(dorvanik::service_base(host.toStdString(), allowed, "127.0.0.1:8428")),
-             base);
+    const auto allowed = dorvanik::allowed_hosts(listen.toStdString(), {"dict.example", "port80.example:80"});
+    QCOMPARE(
+        QByteArray::fromStdString(dorvanik::service_base(host.toStdString(), allowed, listen.toStdString())),
+        base);
 }
 
 void RequestTest::escapesText()
@@ -145,6 +168,33 @@ void RequestTest::linkWordsAvoidReservedRuns()
     QCOMPARE(dorvanik::html::link_word("MP3 player"), std::string("%4DP3%20player"));
     QCOMPARE(dorvanik::html::link_word("xmp3"), std::string("x%6Dp3"));
     QCOMPARE(dorvanik::html::link_word("addToList"), std::string("%61ddToList"));
+}
+
+void RequestTest::linkWordsDecodeToTheWord_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QByteArray>("link");
+    // Hex digits of an escape followed by letters could read as a reserved run; only whole
+    // characters may be re-encoded, or the link names another word.
+    QTest::newRow("escape ends in A, then ddtolist")
+        << QStringLiteral("ídtolist") << QByteArray("%C3%ADdtolist");
+    QTest::newRow("escape ends in AA, then ddtolist")
+        << QStringLiteral("ڪddtolist") << QByteArray("%DA%AAddtolist");
+    QTest::newRow("reserved run after an escape")
+        << QStringLiteral("éaddtolist") << QByteArray("%C3%A9%61ddtolist");
+    QTest::newRow("reserved runs around escapes")
+        << QStringLiteral("mp3·MP3") << QByteArray("%6Dp3%C2%B7%4DP3");
+}
+
+void RequestTest::linkWordsDecodeToTheWord()
+{
+    QFETCH(QString, word);
+    QFETCH(QByteArray, link);
+    const std::string encoded = dorvanik::html::link_word(word.toStdString());
+    QCOMPARE(QByteArray::fromStdString(encoded), link);
+    const auto decoded = dorvanik::percent_decode(encoded, false);
+    QVERIFY(decoded.has_value());
+    QCOMPARE(QString::fromStdString(*decoded), word);
 }
 
 QTEST_APPLESS_MAIN(RequestTest)

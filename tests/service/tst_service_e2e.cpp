@@ -36,6 +36,9 @@ private Q_SLOTS:
     void hostileRequests_data();
     void hostileRequests();
     void keepAliveAndHead();
+    void framingAndHostErrors_data();
+    void framingAndHostErrors();
+    void clientClosingMidHeaderGetsNoAnswer();
     void refusesNonLoopbackAndBadArguments();
     void stopsCleanlyOnSigterm();
     void slowAndIdleClientsDoNotStallSearches();
@@ -261,6 +264,79 @@ void ServiceE2eTest::keepAliveAndHead()
     QVERIFY(head.body.empty());
 }
 
+void ServiceE2eTest::framingAndHostErrors_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("field");
+    // What a request whose body has no trustworthy end is followed by: were it read as the next
+    // request, a second answer would come back.
+    const QByteArray smuggled =
+        "GET /dorvanik/getLanguages.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    const QByteArray post = "POST /dorvanik/getLanguages.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    QTest::newRow("coding that is not chunked")
+        << post + "Transfer-Encoding: xchunked\r\n\r\n" + smuggled << 400 << QByteArray("Connection: close");
+    QTest::newRow("gzip only") << post + "Transfer-Encoding: gzip\r\n\r\n" + smuggled << 400
+                               << QByteArray("Connection: close");
+    QTest::newRow("chunked, then identity")
+        << post + "Transfer-Encoding: chunked, identity\r\n\r\n" + smuggled << 400
+        << QByteArray("Connection: close");
+    QTest::newRow("chunked over HTTP/1.0") << "POST /dorvanik/getLanguages.php HTTP/1.0\r\nHost: "
+                                              "127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" +
+                                                  smuggled
+                                           << 400 << QByteArray();
+    QTest::newRow("HTTP/1.1 without Host")
+        << QByteArray("GET /dorvanik/getLanguages.php HTTP/1.1\r\n\r\n") + smuggled << 400
+        << QByteArray("Connection: close");
+    QTest::newRow("two Host fields")
+        << QByteArray(
+               "GET /dorvanik/getLanguages.php HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: evil.example\r\n\r\n") +
+               smuggled
+        << 400 << QByteArray("Connection: close");
+    QTest::newRow("HTTP/1.0 without Host is fine")
+        << QByteArray("GET /dorvanik/getLanguages.php HTTP/1.0\r\n\r\n") << 200 << QByteArray();
+    QTest::newRow("other method: the allowed ones named")
+        << post + "Content-Length: 3\r\nConnection: close\r\n\r\nabc" << 405
+        << QByteArray("Allow: GET, HEAD");
+}
+
+void ServiceE2eTest::framingAndHostErrors()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    QFETCH(QByteArray, field);
+    const auto r = dorvanik::test::send_raw(port_, request.toStdString(), 15000);
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.headers.find(field.toStdString()) != std::string::npos, r.headers.c_str());
+    // One answer, and the connection closed after it: nothing that followed was served.
+    QVERIFY2(r.body.find("HTTP/1.") == std::string::npos, r.body.c_str());
+}
+
+void ServiceE2eTest::clientClosingMidHeaderGetsNoAnswer()
+{
+    // A client that stops in the middle of its header and closes its side is gone: the server
+    // closes too, writing nothing.
+    const int fd = dorvanik::test::connect_loopback(port_);
+    QVERIFY(fd >= 0);
+    const std::string part = "GET /dorvanik/getLanguages.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Par";
+    QCOMPARE(::send(fd, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+    QCOMPARE(::shutdown(fd, SHUT_WR), 0);
+    std::string received;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        QVERIFY2(::poll(&p, 1, 10000) == 1, "the server kept the connection open");
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            break;
+        }
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    QVERIFY2(received.empty(), received.c_str());
+    QCOMPARE(dorvanik::test::get(port_, "/dorvanik/getLanguages.php").status, 200);
+}
+
 void ServiceE2eTest::refusesNonLoopbackAndBadArguments()
 {
     QProcess p;
@@ -278,6 +354,11 @@ void ServiceE2eTest::refusesNonLoopbackAndBadArguments()
             {QStringLiteral("--listen"), QStringLiteral("127.0.0.1")});
     QVERIFY(p.waitForFinished(5000));
     QCOMPARE(p.exitCode(), 2);
+    // Help names the bound of the page cache in bytes, not only in pages.
+    p.start(QStringLiteral(DORVANIK_SERVICE_BINARY), {QStringLiteral("--help")});
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(p.readAllStandardOutput().contains(" MiB of pages and keys"));
 }
 
 void ServiceE2eTest::stopsCleanlyOnSigterm()

@@ -1,5 +1,5 @@
 // The copied-word rule and the popup's place on the screen.
-#include "popup_window/CopiedWord.h"
+#include "core/CopiedWord.h"
 
 #include <QTest>
 

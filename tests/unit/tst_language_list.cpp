@@ -1,7 +1,7 @@
 // The language menus' rules: access keys, the lines of a language list, and which pages are lists.
-#include "lookup/LanguageList.h"
-#include "lookup/SearchAddress.h"
-#include "lookup/TextLines.h"
+#include "core/LanguageList.h"
+#include "core/SearchAddress.h"
+#include "core/TextLines.h"
 
 #include <QTest>
 

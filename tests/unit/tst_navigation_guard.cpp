@@ -1,6 +1,6 @@
 // The rules every navigation of a results view passes, and the built-in offline pages.
-#include "lookup/BuiltInPages.h"
-#include "lookup/NavigationGuard.h"
+#include "core/BuiltInPages.h"
+#include "core/NavigationGuard.h"
 
 #include <QTest>
 
@@ -77,6 +77,34 @@ void TestNavigationGuard::guard_data()
     QTest::newRow("control characters stay encoded")
         << true << QString(kAdd + QStringLiteral("a%0Ab%0d%7F%00") + e2p) << true << false
         << QString(QStringLiteral("a%0Ab%0d%7F%00") + e2p) << none;
+    // Whatever would break a record's line or reorder the text shown around it stays encoded too,
+    // in the word and in the dictionary.
+    const struct
+    {
+        const char* name;
+        const char* escapes;
+    } keptEncoded[] = {
+        {"C1 control U+0080", "%C2%80"},
+        {"next line U+0085", "%C2%85"},
+        {"C1 control U+009F", "%C2%9F"},
+        {"line separator U+2028", "%E2%80%A8"},
+        {"paragraph separator U+2029", "%E2%80%A9"},
+        {"left-to-right embedding U+202A", "%E2%80%AA"},
+        {"right-to-left override U+202E", "%E2%80%AE"},
+        {"left-to-right isolate U+2066", "%E2%81%A6"},
+        {"pop directional isolate U+2069", "%E2%81%A9"},
+        {"left-to-right mark U+200E", "%E2%80%8E"},
+        {"right-to-left mark U+200F", "%E2%80%8F"},
+        {"Arabic letter mark U+061C", "%D8%9C"},
+    };
+    for (const auto& row : keptEncoded) {
+        const QString escapes = QString::fromLatin1(row.escapes);
+        const QString text = QStringLiteral("a") + escapes + QStringLiteral("b-EnglishToPashto") + escapes;
+        QTest::newRow(row.name) << true << QString(kAdd + text) << true << false << text << none;
+    }
+    QTest::newRow("neighbours of the kept ranges are decoded")
+        << true << QString(kAdd + QStringLiteral("%C2%A0%E2%80%A7%E2%80%AF%E2%81%A5%E2%81%AA%D8%9B") + e2p)
+        << true << false << QString(QStringLiteral("\u00A0\u2027\u202F\u2065\u206A\u061B") + e2p) << none;
     QTest::newRow("ill-formed UTF-8 stays encoded")
         << true
         << QString(kAdd + QStringLiteral("%FF%C3%28%C0%AF%E0%9F%BF%F0%8F%BF%BF%ED%A0%80%F4%90%80%80%E2%82") +
@@ -142,11 +170,10 @@ void TestNavigationGuard::builtInPages()
 {
     const QString notice = QStringLiteral("<h2>You are not connected to the Internet.</h2><br>"
                                           "Please connect to the Internet and try again...<br>");
-    QCOMPARE(
-        offlinePageAddress(),
-        QString(QStringLiteral("about:<html><body bgcolor=\"tan\"><center><h1>Dorvanik</h1></center><hr>") +
-                notice));
-    QCOMPARE(offlinePageAddress().size(), 172);
+    QCOMPARE(offlinePage(),
+             QString(QStringLiteral("<html><body bgcolor=\"tan\"><center><h1>Dorvanik</h1></center><hr>") +
+                     notice));
+    QCOMPARE(offlinePage().size(), 166);
     QCOMPARE(plainOfflinePage(), QString(QStringLiteral("<html><body><h1>Dorvanik</h1><hr>") + notice));
     QCOMPARE(plainOfflinePage().size(), 135);
 }

@@ -1,6 +1,6 @@
 // The notices banner's rules: which addresses it refuses, and the placeholder banner it shows then.
-#include "lookup/BuiltInPages.h"
-#include "lookup/NoticesBanner.h"
+#include "core/BuiltInPages.h"
+#include "core/NoticesBanner.h"
 
 #include <QTest>
 
@@ -24,7 +24,7 @@ void TestNoticesBannerRules::refuses_data()
 
     QTest::newRow("notices page") << noticesPageAddress(QStringLiteral("http://127.0.0.1:8428")) << false;
     QTest::newRow("link from the notices page") << QStringLiteral("https://example.org/news?id=4") << false;
-    QTest::newRow("placeholder banner's address") << placeholderBannerAddress() << false;
+    QTest::newRow("placeholder banner's text") << dorvanik::placeholderBanner() << false;
     QTest::newRow("blank page") << QStringLiteral("about:blank") << false;
     QTest::newRow("browser error page") << QStringLiteral("res://ieframe.dll/dnserror.htm") << true;
     QTest::newRow("upper case in the query")
@@ -48,8 +48,6 @@ void TestNoticesBannerRules::placeholderBanner()
                        "<center><h1>Advertisement</h1></center></body></html>");
     QCOMPARE(dorvanik::placeholderBanner(), page);
     QCOMPARE(dorvanik::placeholderBanner().size(), 124);
-    QCOMPARE(placeholderBannerAddress(), QString(QStringLiteral("about:") + page));
-    QCOMPARE(placeholderBannerAddress().size(), 130);
 }
 
 void TestNoticesBannerRules::noticesPage()

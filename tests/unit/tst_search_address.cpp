@@ -1,10 +1,12 @@
-// The search address, the bytes a view requests for it, and the service settings.
-#include "lookup/AddressBytes.h"
-#include "lookup/SearchAddress.h"
-#include "lookup/Settings.h"
+// The search address as it goes on the wire, and the service settings.
+#include "core/PercentEncoding.h"
+#include "core/SearchAddress.h"
+#include "core/Settings.h"
 
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace dorvanik;
 
@@ -15,6 +17,8 @@ class TestSearchAddress : public QObject
 private Q_SLOTS:
     void address_data();
     void address();
+    void langCannotChangeQuery_data();
+    void langCannotChangeQuery();
     void requestBytes_data();
     void requestBytes();
     void settings_data();
@@ -33,12 +37,12 @@ void TestSearchAddress::address_data()
     const QString en = QStringLiteral("English");
     QTest::newRow("book") << en << false << QStringLiteral("book")
                           << QStringLiteral("book&lang=EnglishToPashto");
-    QTest::newRow("U+067E as Windows-1252 characters")
-        << en << true << QString(QChar(0x067E)) << QStringLiteral("\u00D9\u00BE&lang=PashtoToEnglish");
-    QTest::newRow("U+069A, byte 9A is S caron")
-        << en << true << QString(QChar(0x069A)) << QStringLiteral("\u00DA\u0161&lang=PashtoToEnglish");
+    QTest::newRow("U+067E as its UTF-8 bytes")
+        << en << true << QString(QChar(0x067E)) << QStringLiteral("%D9%BE&lang=PashtoToEnglish");
+    QTest::newRow("U+069A, byte 9A is no character of its own")
+        << en << true << QString(QChar(0x069A)) << QStringLiteral("%DA%9A&lang=PashtoToEnglish");
     QTest::newRow("e acute") << en << false << QStringLiteral("\u00E9")
-                             << QStringLiteral("\u00C3\u00A9&lang=EnglishToPashto");
+                             << QStringLiteral("%C3%A9&lang=EnglishToPashto");
     QTest::newRow("blanks around the word are sent")
         << en << false << QStringLiteral(" book ") << QStringLiteral("%20book%20&lang=EnglishToPashto");
     QTest::newRow("empty word") << en << false << QString() << QStringLiteral("&lang=EnglishToPashto");
@@ -47,6 +51,9 @@ void TestSearchAddress::address_data()
     QTest::newRow("blanked caption, second panel")
         << QStringLiteral("  Eng&lish\t ") << true << QStringLiteral("book")
         << QStringLiteral("book&lang=PashtoToEnglish");
+    QTest::newRow("language name with a blank and a non-ASCII letter")
+        << QStringLiteral("Fran\u00E7ais (France)") << false << QStringLiteral("book")
+        << QStringLiteral("book&lang=Fran%C3%A7ais%20%28France%29ToPashto");
     QTest::newRow("hash cannot cut the query")
         << en << false << QStringLiteral("C#") << QStringLiteral("C%23&lang=EnglishToPashto");
     QTest::newRow("ampersand cannot add a parameter")
@@ -73,6 +80,39 @@ void TestSearchAddress::address()
                  QStringLiteral("&code=4286"));
 }
 
+void TestSearchAddress::langCannotChangeQuery_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("expectedLang");
+
+    QTest::newRow("service's names stay")
+        << QStringLiteral("PashtoToDeutsch") << QStringLiteral("PashtoToDeutsch");
+    QTest::newRow("stored name adding a code")
+        << QStringLiteral("EnglishToPashto&code=9999#") << QStringLiteral("EnglishToPashto%26code%3D9999%23");
+    QTest::newRow("kept escape is sent as its text")
+        << QStringLiteral("EnglishToPashto%0A") << QStringLiteral("EnglishToPashto%250A");
+    QTest::newRow("blank and hyphen")
+        << QStringLiteral("English To-Pashto") << QStringLiteral("English%20To-Pashto");
+}
+
+void TestSearchAddress::langCannotChangeQuery()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, expectedLang);
+
+    // A dictionary name read back from the word list goes into the address like a typed word.
+    const QString address = searchAddress(kBase, QStringLiteral("book"), lang, QStringLiteral("4286"));
+    QCOMPARE(address, kBase + QStringLiteral("/dorvanik/searchDesktop.php?word=book&lang=") + expectedLang +
+                          QStringLiteral("&code=4286"));
+    const QUrl url(address);
+    QVERIFY(!url.hasFragment());
+    const QUrlQuery query(url);
+    QCOMPARE(query.queryItems(QUrl::FullyDecoded),
+             (QList<std::pair<QString, QString>>{{QStringLiteral("word"), QStringLiteral("book")},
+                                                 {QStringLiteral("lang"), lang},
+                                                 {QStringLiteral("code"), QStringLiteral("4286")}}));
+}
+
 void TestSearchAddress::requestBytes_data()
 {
     QTest::addColumn<QString>("word");
@@ -85,15 +125,16 @@ void TestSearchAddress::requestBytes_data()
                                                      << QByteArray("%E2%82%AC%E2%80%9A%C6%92%E2%84%A2%C5%B8");
     QTest::newRow("unassigned bytes") << QStringLiteral("\u00A0\u0081\u008D\u008F\u0090\u009D")
                                       << QByteArray("%C2%A0%C2%81%C2%8D%C2%8F%C2%90%C2%9D");
-    QTest::newRow("escaped ASCII passes through") << QStringLiteral("a&b") << QByteArray("a%26b");
+    QTest::newRow("ASCII delimiters") << QStringLiteral("a&b") << QByteArray("a%26b");
+    QTest::newRow("a text already escaped is escaped again") << QStringLiteral("%41") << QByteArray("%2541");
 }
 
 void TestSearchAddress::requestBytes()
 {
     QFETCH(QString, word);
     QFETCH(QByteArray, expected);
-    // The address form of the word, once requested, is exactly the word's UTF-8 bytes, percent-encoded.
-    QCOMPARE(addressToRequestBytes(addressFormOfWord(word)), expected);
+    // The word on the wire is exactly its UTF-8 bytes, percent-encoded.
+    QCOMPARE(percentEncoded(word).toLatin1(), expected);
 }
 
 void TestSearchAddress::settings_data()

@@ -1,6 +1,6 @@
 // The word-list file: where it lives, its records byte for byte, reading them back, and every way
 // an append can fail without harming the file.
-#include "word_list/WordListFile.h"
+#include "core/WordListFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,13 +9,17 @@
 #include <QTest>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sched.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -108,13 +112,18 @@ public:
     }
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;
-    ~LockHolder()
+    ~LockHolder() { release(); }
+    bool locked() const { return m_locked; }
+    // Lets go of the lock: the holding process has ended when this returns.
+    void release()
     {
-        ::close(m_release);
+        if (m_release >= 0)
+            ::close(m_release);
+        m_release = -1;
         if (m_pid > 0)
             ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
     }
-    bool locked() const { return m_locked; }
 
 private:
     pid_t m_pid = -1;
@@ -145,6 +154,18 @@ QByteArray inChild(const std::function<QByteArray()>& work)
     if (pid > 0)
         ::waitpid(pid, nullptr, 0);
     return message;
+}
+
+// Whether this process holds a descriptor open on the file at `path`.
+bool holdsOpen(const QString& path)
+{
+    const QFileInfoList descriptors = QDir(QStringLiteral("/proc/self/fd"))
+                                          .entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& descriptor : descriptors) {
+        if (descriptor.symLinkTarget() == path)
+            return true;
+    }
+    return false;
 }
 
 QByteArray appendResult(const QString& entryText, const QString& path)
@@ -205,6 +226,11 @@ private Q_SLOTS:
     void folderInPlaceOfFileFails();
     void symbolicLinkRefused();
     void lockedFileFails();
+    void appendWaitsForLock();
+    void appendsAtOnceAllSucceed();
+    void writerWithoutLockLosesNothing();
+    void appendInListEncoding_data();
+    void appendInListEncoding();
     void failedWriteIsUndone();
     void readOnlyFolderFails_data();
     void readOnlyFolderFails();
@@ -447,9 +473,12 @@ void TestWordListFile::lockedFileFails()
     const QString path = wordListPath();
     QVERIFY(appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
     {
+        // A lock that is never let go: the append waits its two seconds, then reports.
         LockHolder holder(path);
         QVERIFY(holder.locked());
+        const auto start = std::chrono::steady_clock::now();
         const Result<void> appended = appendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path);
+        QVERIFY(std::chrono::steady_clock::now() - start >= std::chrono::seconds(2));
         QVERIFY(!appended.ok());
         QCOMPARE(appended.error().message, QString(QStringLiteral("Cannot open file \"") + path +
                                                    QStringLiteral("\". ") + systemText(EWOULDBLOCK)));
@@ -457,6 +486,165 @@ void TestWordListFile::lockedFileFails()
     }
     QVERIFY(appendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path).ok());
     QCOMPARE(fileBytes(path), kBookRecord + kPenRecord);
+}
+
+void TestWordListFile::appendWaitsForLock()
+{
+    const QString path = wordListPath();
+    QVERIFY(appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+    LockHolder holder(path);
+    QVERIFY(holder.locked());
+
+    // The append starts while the lock is held; once it has the file open, the lock is let go.
+    auto appending = std::async(
+        std::launch::async, [&path] { return appendResult(QStringLiteral("pen-EnglishToPashto"), path); });
+    while (!holdsOpen(path) &&
+           appending.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+    }
+    holder.release();
+    QCOMPARE(QString::fromUtf8(appending.get()), QStringLiteral("ok"));
+    QCOMPARE(fileBytes(path), kBookRecord + kPenRecord);
+}
+
+// Two sessions of the same user adding words at the same moment: every append succeeds.
+void TestWordListFile::appendsAtOnceAllSucceed()
+{
+    const QString path = wordListPath();
+    constexpr int kEach = 300;
+    int go[2];
+    QVERIFY(::pipe(go) == 0);
+    std::vector<std::pair<pid_t, int>> writers; // pid, the pipe its failures come back on
+    for (const char* name : {"one", "two"}) {
+        int failures[2];
+        QVERIFY(::pipe(failures) == 0);
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            ::close(failures[0]);
+            char c = 0;
+            (void)!::read(go[0], &c, 1);
+            for (int i = 0; i < kEach; ++i) {
+                const Result<void> appended = appendWordListEntry(
+                    QStringLiteral("%1%2-EnglishToPashto").arg(QLatin1String(name), QString::number(i)),
+                    path);
+                if (!appended.ok()) {
+                    const QByteArray message = appended.error().message.toUtf8() + '\n';
+                    (void)!::write(failures[1], message.constData(), static_cast<size_t>(message.size()));
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(failures[1]);
+        writers.emplace_back(pid, failures[0]);
+    }
+    ::close(go[0]);
+    ::close(go[1]); // both start now
+    for (const auto& [pid, failures] : writers) {
+        QByteArray messages;
+        char buffer[512];
+        for (ssize_t count; (count = ::read(failures, buffer, sizeof buffer)) > 0;)
+            messages.append(buffer, count);
+        ::close(failures);
+        ::waitpid(pid, nullptr, 0);
+        QVERIFY2(messages.isEmpty(), messages.left(500).constData());
+    }
+    const auto read = readWordList(path);
+    QVERIFY(read.ok() && read.value().has_value());
+    QCOMPARE(read.value()->size(), static_cast<std::size_t>(2 * kEach));
+}
+
+// Another program appends to the list at the same time, with O_APPEND but no lock: none of its
+// records and none of ours is lost or overwritten.
+void TestWordListFile::writerWithoutLockLosesNothing()
+{
+    const QString path = wordListPath();
+    QVERIFY(appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+    constexpr int kOurs = 500;
+    int stop[2];
+    int written[2];
+    QVERIFY(::pipe(stop) == 0 && ::pipe(written) == 0);
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        ::close(stop[1]);
+        ::close(written[0]);
+        ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+        int count = 0;
+        char c = 0;
+        while (fd >= 0 && ::read(stop[0], &c, 1) < 0) {
+            const QByteArray record = wordListRecord(QStringLiteral("theirs%1-X").arg(count));
+            if (::write(fd, record.constData(), static_cast<size_t>(record.size())) == record.size())
+                ++count;
+            const timespec pause{0, 50'000};
+            ::nanosleep(&pause, nullptr);
+        }
+        (void)!::write(written[1], &count, sizeof count);
+        ::_exit(0);
+    }
+    ::close(stop[0]);
+    ::close(written[1]);
+    for (int i = 0; i < kOurs; ++i) {
+        const Result<void> appended = appendWordListEntry(QStringLiteral("ours%1-X").arg(i), path);
+        QVERIFY2(appended.ok(), qPrintable(appended.error().message));
+    }
+    const char c = 's';
+    (void)!::write(stop[1], &c, 1);
+    ::close(stop[1]);
+    int theirs = -1;
+    QCOMPARE(::read(written[0], &theirs, sizeof theirs), static_cast<ssize_t>(sizeof theirs));
+    ::close(written[0]);
+    ::waitpid(pid, nullptr, 0);
+    QVERIFY(theirs > 0);
+
+    std::set<QString> expected{QStringLiteral("book")};
+    for (int i = 0; i < kOurs; ++i)
+        expected.insert(QStringLiteral("ours%1").arg(i));
+    for (int i = 0; i < theirs; ++i)
+        expected.insert(QStringLiteral("theirs%1").arg(i));
+    const WordListRows rows = parseWordList(fileBytes(path));
+    std::set<QString> found;
+    for (const WordListRow& row : rows)
+        found.insert(row.word);
+    QCOMPARE(rows.size(), expected.size());
+    QVERIFY(found == expected);
+}
+
+void TestWordListFile::appendInListEncoding_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("added");
+    QTest::addColumn<QStringList>("rows");
+
+    // The entry: U+067E, "a", U+1F4D6 (a surrogate pair in UTF-16), "-Y".
+    const QStringList rows({QStringLiteral("pen|X"), QStringLiteral("\u067Ea\U0001F4D6|Y")});
+    QTest::newRow("UTF-16LE") << QByteArray::fromHex("fffe 7000 6500 6e00 2d00 5800 0a00 0d00 0a00 0d00")
+                              << QByteArray::fromHex("fffe 7e06 6100 3dd8 d6dc 2d00 5900 0a00 0d00 0a00 0d00")
+                              << rows;
+    QTest::newRow("UTF-16BE") << QByteArray::fromHex("feff 0070 0065 006e 002d 0058 000a 000d 000a 000d")
+                              << QByteArray::fromHex("feff 067e 0061 d83d dcd6 002d 0059 000a 000d 000a 000d")
+                              << rows;
+    const QByteArray utf8Added = QByteArray::fromHex("efbbbf d9be 61 f09f9396 2d59 0a0d0a0d");
+    QTest::newRow("UTF-8 mark") << QByteArray::fromHex("efbbbf 70656e2d58 0a0d0a0d") << utf8Added << rows;
+    QTest::newRow("no mark") << QByteArray("pen-X\r\n") << utf8Added << rows;
+}
+
+// A list that another program wrote in UTF-16 gets its new records in the same encoding, so they
+// read back as they were added.
+void TestWordListFile::appendInListEncoding()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, added);
+    QFETCH(QStringList, rows);
+
+    QVERIFY(QDir().mkpath(wordListFolder()));
+    const QString path = wordListPath();
+    QVERIFY(writeFile(path, before));
+    const Result<void> appended = appendWordListEntry(QStringLiteral("\u067Ea\U0001F4D6-Y"), path);
+    QVERIFY2(appended.ok(), qPrintable(appended.error().message));
+    QCOMPARE(fileBytes(path), before + added);
+    QCOMPARE(readRows(path), rows);
 }
 
 void TestWordListFile::failedWriteIsUndone()

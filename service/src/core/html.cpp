@@ -20,6 +20,7 @@ p{margin:.15em 0}ul{margin:.2em 0;padding-inline-start:1.2em}li{margin:.1em 0}
 a{color:#14509e}.entry{padding:.3em 0;border-bottom:1px solid #dfe3ea}
 .headword{font-weight:bold}.translation{white-space:pre-line}
 .meta,.source{font-size:.72rem;color:#5d6678}.actions{font-size:.8rem}
+.gloss{font-size:.78rem;color:#5d6678;font-style:italic;margin-top:-.1em}
 .message{margin:.3em 0}.query{font-weight:bold}
 )css";
 
@@ -64,6 +65,12 @@ std::string link_word(std::string_view word)
     out.reserve(encoded.size() + 8);
     for (std::size_t i = 0; i < encoded.size(); ++i) {
         const char c = encoded[i];
+        if (c == '%') {
+            // An escape is copied whole: its hex digits are no letters of the word.
+            out.append(encoded, i, 3);
+            i += 2;
+            continue;
+        }
         if ((c == 'm' || c == 'M') && starts_ci(encoded, i, "mp3")) {
             out += c == 'm' ? "%6D" : "%4D";
             continue;

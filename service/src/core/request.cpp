@@ -20,6 +20,22 @@ bool is_clean_text(std::string_view s)
     return is_valid_utf8(s);
 }
 
+// host[:port] lower-cased, without the port when it is 80, the default of http: browsers leave it
+// out of the Host header, proxies and operators may write it.
+std::string without_default_port(std::string_view host)
+{
+    std::string out = ascii_lower(host);
+    constexpr std::string_view port = ":80";
+    if (out.size() > port.size() && out.compare(out.size() - port.size(), port.size(), port) == 0) {
+        const std::string_view name = std::string_view(out).substr(0, out.size() - port.size());
+        // A bare IPv6 address ("::80") has colons of its own; a bracketed one ends in ']'.
+        if (name.back() == ']' || name.find(':') == std::string_view::npos) {
+            out.resize(name.size());
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 const std::string* Target::param(std::string_view name) const
@@ -91,16 +107,16 @@ TargetError parse_target(std::string_view raw, Target& out)
 std::vector<std::string> allowed_hosts(std::string_view listen_host_header,
                                        const std::vector<std::string>& public_hosts)
 {
-    std::vector<std::string> allowed{ascii_lower(listen_host_header)};
+    std::vector<std::string> allowed{without_default_port(listen_host_header)};
     const auto colon = listen_host_header.rfind(':');
     const bool has_port =
         colon != std::string_view::npos && listen_host_header.find(']', colon) == std::string_view::npos;
     const std::string port = has_port ? std::string(listen_host_header.substr(colon)) : std::string();
     for (const char* name : {"localhost", "127.0.0.1", "[::1]"}) {
-        allowed.push_back(name + port);
+        allowed.push_back(without_default_port(name + port));
     }
     for (const auto& h : public_hosts) {
-        allowed.push_back(ascii_lower(h));
+        allowed.push_back(without_default_port(h));
     }
     return allowed;
 }
@@ -108,7 +124,7 @@ std::vector<std::string> allowed_hosts(std::string_view listen_host_header,
 std::string service_base(std::string_view host_header, const std::vector<std::string>& allowed,
                          std::string_view fallback_host)
 {
-    const std::string host = ascii_lower(host_header);
+    const std::string host = without_default_port(host_header);
     const bool known = std::find(allowed.begin(), allowed.end(), host) != allowed.end();
     return "http://" + (known ? host : ascii_lower(fallback_host));
 }

@@ -35,11 +35,13 @@ struct Target
 TargetError parse_target(std::string_view raw, Target& out);
 
 // The host[:port] values a Host header may name for the links of a page: the listen address and
-// the loopback names with its port, and the public names the operator gave, all lower-cased.
+// the loopback names with its port, and the public names the operator gave, all lower-cased and
+// without the port when it is 80.
 std::vector<std::string> allowed_hosts(std::string_view listen_host_header,
                                        const std::vector<std::string>& public_hosts = {});
 
-// "http://" + the Host header lower-cased when it is one of allowed; else "http://" + fallback.
+// "http://" + the Host header lower-cased (without a port of 80) when it is one of allowed, either
+// side's port 80 being the same as none; else "http://" + fallback.
 std::string service_base(std::string_view host_header, const std::vector<std::string>& allowed,
                          std::string_view fallback_host);
 

@@ -2,6 +2,8 @@
 // The dictionary database layout, shared by the importer that writes it and the store that reads it.
 // One row of `pair` links a word of another language with a Pashto word; `directions` says which
 // way it may be looked up (1: to Pashto, 2: from Pashto), so one row serves both directions.
+// `pair_note` gives a pair a short note shown beside its translation (part of speech, sense, "plural
+// of ..."); a database made before it existed has no such table, and its pairs no notes.
 
 #include <map>
 #include <string>
@@ -19,6 +21,9 @@ inline std::string key_rules_of(const std::map<std::string, std::string, std::le
     const auto it = meta.find(key_rules_key);
     return it == meta.end() ? std::string("1") : it->second;
 }
+// The source category of our own core vocabulary: ranked first, named first on the pages.
+inline constexpr const char* core_vocabulary_category = "core vocabulary";
+
 inline constexpr int to_pashto = 1;
 inline constexpr int from_pashto = 2;
 
@@ -41,6 +46,7 @@ CREATE TABLE pair(
     directions INTEGER NOT NULL DEFAULT 3,
     source_id INTEGER NOT NULL REFERENCES source(id),
     UNIQUE(lang, word, ps));
+CREATE TABLE pair_note(pair_id INTEGER PRIMARY KEY REFERENCES pair(id), note TEXT NOT NULL);
 CREATE TABLE pashto_word(key TEXT PRIMARY KEY, word TEXT NOT NULL, source_id INTEGER NOT NULL) WITHOUT ROWID;
 CREATE VIRTUAL TABLE pair_fts USING fts5(
     word_key, ps_key, content='pair', content_rowid='id', tokenize='unicode61 remove_diacritics 0');

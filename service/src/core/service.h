@@ -26,6 +26,7 @@ struct Response
     int status = 200;
     std::string body;
     std::string content_type = "text/html; charset=utf-8";
+    std::string_view allow; // the methods a 405 names in its Allow field
 };
 
 class Service
@@ -34,7 +35,7 @@ public:
     // listen_host ("127.0.0.1:8428") is the address the service listens on. Links name the host
     // of the request's Host header when it is that address, localhost, 127.0.0.1 or [::1] with its
     // port, or one of public_hosts; else listen_host. cache_pages bounds the cache of searched
-    // page parts (0: no cache).
+    // page parts (0: no cache), default_cache_bytes its size.
     Service(const Store& store, std::string listen_host, std::size_t cache_pages = 0,
             const std::vector<std::string>& public_hosts = {});
 

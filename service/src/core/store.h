@@ -43,6 +43,7 @@ struct Translation
 {
     std::string text;
     std::int64_t source_id = 0;
+    std::string note; // part of speech, sense, "plural of ..."; often empty
 };
 
 struct Entry
@@ -91,6 +92,7 @@ private:
     {
         std::string_view text;
         std::int64_t source_id = 0;
+        std::string_view note;
     };
     struct StoredEntry
     {
@@ -135,6 +137,7 @@ private:
     std::vector<DirectionData> from_pashto_; // by language slot
     SuggestionIndex pashto_index_;           // Pashto keys of every direction and the word list
     std::vector<std::unique_ptr<char[]>> arena_;
+    std::unordered_map<std::int64_t, std::string> notes_; // by pair row
     std::int64_t pashto_words_ = 0;
 };
 

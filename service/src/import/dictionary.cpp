@@ -104,6 +104,26 @@ std::string collapse_lines(std::string_view s)
     return out;
 }
 
+// Keeps an article when its headword and its definition (blank runs collapsed) are text that is
+// not empty and valid UTF-8; the definition is cut to max_definition bytes.
+void add_article(Book& book, std::string headword, std::string_view definition)
+{
+    std::string text = collapse_lines(definition);
+    if (headword.empty() || text.empty() || !is_valid_utf8(headword) || !is_valid_utf8(text)) {
+        return;
+    }
+    book.articles.push_back(Article{std::move(headword), clip(std::move(text), max_definition)});
+}
+
+// The book, with error set when none of its articles was usable.
+Book finished(Book book, std::string_view format, std::string& error)
+{
+    if (book.articles.empty()) {
+        error = "no usable articles in the " + std::string(format) + " index";
+    }
+    return book;
+}
+
 } // namespace
 
 std::string strip_markup(std::string_view s)
@@ -139,10 +159,7 @@ Book parse_dictd(std::string_view index, std::string_view dict_data, std::string
     }
     std::size_t pos = 0;
     while (pos < index.size()) {
-        const auto eol = index.find('\n', pos);
-        const std::string_view line =
-            index.substr(pos, eol == std::string_view::npos ? index.size() - pos : eol - pos);
-        pos = eol == std::string_view::npos ? index.size() : eol + 1;
+        const std::string_view line = files::next_line(index, pos);
         const auto tab1 = line.find('\t');
         if (tab1 == std::string_view::npos) {
             continue;
@@ -175,17 +192,9 @@ Book parse_dictd(std::string_view index, std::string_view dict_data, std::string
             const auto nl = definition.find('\n');
             definition = nl == std::string::npos ? std::string() : trim(definition.substr(nl + 1));
         }
-        definition = collapse_lines(definition);
-        if (headword.empty() || definition.empty() || !is_valid_utf8(headword) ||
-            !is_valid_utf8(definition)) {
-            continue;
-        }
-        book.articles.push_back(Article{std::move(headword), clip(std::move(definition), max_definition)});
+        add_article(book, std::move(headword), definition);
     }
-    if (book.articles.empty()) {
-        error = "no usable articles in the dictd index";
-    }
-    return book;
+    return finished(std::move(book), "dictd", error);
 }
 
 Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string_view dict_data,
@@ -200,10 +209,7 @@ Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string
     std::map<std::string, std::string> info;
     std::size_t pos = 0;
     while (pos < ifo.size()) {
-        const auto eol = ifo.find('\n', pos);
-        const std::string_view line =
-            ifo.substr(pos, eol == std::string_view::npos ? ifo.size() - pos : eol - pos);
-        pos = eol == std::string_view::npos ? ifo.size() : eol + 1;
+        const std::string_view line = files::next_line(ifo, pos);
         const auto eq = line.find('=');
         if (eq != std::string_view::npos) {
             info[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
@@ -313,17 +319,11 @@ Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string
                 }
             }
         }
-        definition = collapse_lines(definition);
-        if (!ok || headword.empty() || definition.empty() || !is_valid_utf8(headword) ||
-            !is_valid_utf8(definition)) {
-            continue;
+        if (ok) {
+            add_article(book, std::move(headword), definition);
         }
-        book.articles.push_back(Article{std::move(headword), clip(std::move(definition), max_definition)});
     }
-    if (book.articles.empty()) {
-        error = "no usable articles in the StarDict index";
-    }
-    return book;
+    return finished(std::move(book), "StarDict", error);
 }
 
 namespace {

@@ -47,4 +47,13 @@ bool exists(const std::string& path)
     return std::filesystem::exists(path, ec);
 }
 
+std::string_view next_line(std::string_view text, std::size_t& pos)
+{
+    const auto eol = text.find('\n', pos);
+    const std::string_view line =
+        text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+    pos = eol == std::string_view::npos ? text.size() : eol + 1;
+    return line;
+}
+
 } // namespace dorvanik::files

@@ -20,7 +20,7 @@ DbWriter::DbWriter() = default;
 
 DbWriter::~DbWriter()
 {
-    for (sqlite3_stmt* s : {insert_pair_, insert_word_, insert_source_, find_source_}) {
+    for (sqlite3_stmt* s : {insert_pair_, insert_note_, insert_word_, insert_source_, find_source_}) {
         sqlite3_finalize(s);
     }
     if (db_ != nullptr) {
@@ -85,6 +85,7 @@ bool DbWriter::open_database(const std::string& path, bool check_rules, std::str
     insert_pair_ =
         prepare("INSERT OR IGNORE INTO pair(lang, word, word_key, ps, ps_key, directions, source_id) "
                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    insert_note_ = prepare("INSERT OR REPLACE INTO pair_note(pair_id, note) VALUES(?1, ?2)");
     insert_word_ = prepare("INSERT OR IGNORE INTO pashto_word(key, word, source_id) VALUES(?1, ?2, ?3)");
     insert_source_ = prepare("INSERT OR IGNORE INTO source(package, category, licence) VALUES(?1, ?2, ?3)");
     find_source_ = prepare("SELECT id FROM source WHERE package=?1 AND category=?2");
@@ -152,7 +153,7 @@ std::int64_t DbWriter::source(std::string_view package, std::string_view categor
 }
 
 bool DbWriter::add_pair(std::string_view lang, std::string_view word, std::string_view ps,
-                        std::int64_t source_id, int directions)
+                        std::int64_t source_id, int directions, std::string_view note)
 {
     if (word.empty() || ps.empty() || !is_valid_utf8(word) || !is_valid_utf8(ps)) {
         return false;
@@ -170,7 +171,46 @@ bool DbWriter::add_pair(std::string_view lang, std::string_view word, std::strin
     bind_text(insert_pair_, 5, ps_key);
     sqlite3_bind_int(insert_pair_, 6, directions);
     sqlite3_bind_int64(insert_pair_, 7, source_id);
-    return sqlite3_step(insert_pair_) == SQLITE_DONE && sqlite3_changes(db_) > 0;
+    if (sqlite3_step(insert_pair_) != SQLITE_DONE || sqlite3_changes(db_) == 0) {
+        return false;
+    }
+    if (!note.empty() && insert_note_ != nullptr) {
+        sqlite3_reset(insert_note_);
+        sqlite3_bind_int64(insert_note_, 1, sqlite3_last_insert_rowid(db_));
+        bind_text(insert_note_, 2, note);
+        sqlite3_step(insert_note_);
+    }
+    return true;
+}
+
+std::unordered_set<std::string> DbWriter::pashto_words_except(std::int64_t except_source)
+{
+    std::unordered_set<std::string> words;
+    std::string error;
+    const auto pairs = sql::prepare(db_, "SELECT DISTINCT ps FROM pair WHERE source_id<>?1", error);
+    const auto spellings = sql::prepare(db_, "SELECT word FROM pashto_word WHERE source_id<>?1", error);
+    if (!pairs || !spellings) {
+        return words;
+    }
+    sqlite3_bind_int64(pairs.get(), 1, except_source);
+    sql::each_row(db_, pairs.get(), error, [&](sqlite3_stmt* row) {
+        const std::string ps = sql::column_text(row, 0);
+        std::size_t start = 0;
+        while (start < ps.size()) {
+            auto end = ps.find(' ', start);
+            if (end == std::string::npos) {
+                end = ps.size();
+            }
+            if (end > start) {
+                words.insert(ps.substr(start, end - start));
+            }
+            start = end + 1;
+        }
+    });
+    sqlite3_bind_int64(spellings.get(), 1, except_source);
+    sql::each_row(db_, spellings.get(), error,
+                  [&](sqlite3_stmt* row) { words.insert(sql::column_text(row, 0)); });
+    return words;
 }
 
 bool DbWriter::add_pashto_word(std::string_view word, std::int64_t source_id)

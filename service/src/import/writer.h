@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,9 +34,13 @@ public:
     // The code of the language called name, or empty.
     std::string language_code(std::string_view name);
     std::int64_t source(std::string_view package, std::string_view category, std::string_view licence);
-    // directions: schema::to_pashto | schema::from_pashto. True when a new row was added.
+    // directions: schema::to_pashto | schema::from_pashto; note: shown beside the translation. True
+    // when a new row was added.
     bool add_pair(std::string_view lang, std::string_view word, std::string_view ps, std::int64_t source_id,
-                  int directions = 3);
+                  int directions = 3, std::string_view note = {});
+    // The Pashto words written so far by every source but except_source: each blank-separated
+    // word of the pairs' Pashto side, and the word-list spellings.
+    std::unordered_set<std::string> pashto_words_except(std::int64_t except_source);
     bool add_pashto_word(std::string_view word, std::int64_t source_id);
     void set_meta(std::string_view key, std::string_view value);
 
@@ -50,6 +55,7 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_pair_ = nullptr;
+    sqlite3_stmt* insert_note_ = nullptr; // null in a database without notes
     sqlite3_stmt* insert_word_ = nullptr;
     sqlite3_stmt* insert_source_ = nullptr;
     sqlite3_stmt* find_source_ = nullptr;

@@ -17,9 +17,12 @@
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
+#include <netinet/in.h>
 #include <optional>
 #include <string_view>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +50,8 @@ constexpr std::chrono::milliseconds linger_time{2000};
 constexpr std::size_t linger_bytes = 64 * 1024 * 1024;
 
 // The fields every answer carries after its Content-Type, up to the value of Content-Length.
-constexpr std::string_view fixed_fields = "\r\nX-Content-Type-Options: nosniff"
+constexpr std::string_view fixed_fields = "\r\nServer: dorvanik-service"
+                                          "\r\nX-Content-Type-Options: nosniff"
                                           "\r\nContent-Security-Policy: default-src 'none'; style-src "
                                           "'unsafe-inline'; img-src 'self'; font-src 'self'"
                                           "\r\nCache-Control: no-cache"
@@ -96,8 +100,13 @@ struct HttpServer::Impl
     std::size_t next_loop = 0;                                     // used on loops[0] only
     tcp::acceptor acceptor{*loops[0]};
     asio::steady_timer retry{*loops[0]};
+    asio::steady_timer idle{*loops[0]};
+    // When the last connection closed (or serving began); read and written under mutex.
+    std::chrono::steady_clock::time_point quiet_since = std::chrono::steady_clock::now();
 
     void accept();
+    void begin_stop();
+    void watch_idle();
     void refuse_busy(Socket& socket);
 };
 
@@ -111,6 +120,9 @@ public:
         const std::lock_guard lock(server_.mutex);
         server_.sessions.erase(this);
         --server_.open;
+        if (server_.open == 0) {
+            server_.quiet_since = std::chrono::steady_clock::now();
+        }
         server_.drained.notify_all();
     }
 
@@ -171,21 +183,30 @@ private:
 
     void on_header(beast::error_code ec)
     {
-        if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
-            ec == asio::error::operation_aborted || ec == asio::error::connection_reset) {
-            close();
-            return;
-        }
         if (ec) {
-            answer_error(ec == http::error::body_limit ? 413 : 400);
+            if (!is_bad_request(ec)) {
+                close(); // the client went away or was too slow: nobody is left to read an answer
+            } else {
+                answer_error(ec == http::error::body_limit ? 413 : 400);
+            }
             return;
         }
         const auto& req = parser_->get();
+        // HTTP/1.1 names its host exactly once; HTTP/1.0 may leave it out.
+        const auto hosts = req.count(http::field::host);
+        // A body whose end only a final "chunked" coding tells (HTTP/1.1 only) could be read as
+        // none, and its bytes as the next request: such a request is refused and the connection
+        // closed.
+        const bool transfer_encoding = req.find(http::field::transfer_encoding) != req.end();
+        if (hosts > 1 || (hosts == 0 && req.version() >= 11) ||
+            (transfer_encoding && (req.version() < 11 || !parser_->chunked()))) {
+            answer_error(400);
+            return;
+        }
         if (req.method() == http::verb::get || req.method() == http::verb::head) {
             // A GET carries no body; its bytes could not be trusted to start the next request.
             const auto length = req.find(http::field::content_length);
-            if ((length != req.end() && length->value() != "0") ||
-                req.find(http::field::transfer_encoding) != req.end()) {
+            if ((length != req.end() && length->value() != "0") || transfer_encoding) {
                 answer_error(length != req.end() && length->value().size() > 5 ? 413 : 400);
                 return;
             }
@@ -198,7 +219,9 @@ private:
         stream_.expires_after(limits().body_timeout);
         http::async_read(
             stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code body_ec, std::size_t) {
-                if (body_ec == http::error::body_limit) {
+                if (body_ec && !is_bad_request(body_ec)) {
+                    self->close();
+                } else if (body_ec == http::error::body_limit) {
                     self->answer_error(413);
                 } else if (body_ec) {
                     self->answer_error(400);
@@ -206,6 +229,14 @@ private:
                     self->answer(Service::error_response(405), self->parser_->get().keep_alive(), false);
                 }
             });
+    }
+
+    // True for what the client sent wrong; false for a connection that closed, reset or timed
+    // out, even in the middle of a request.
+    static bool is_bad_request(beast::error_code ec)
+    {
+        return ec.category() == beast::error_code(http::error::bad_method).category() &&
+               ec != http::error::end_of_stream && ec != http::error::partial_message;
     }
 
     void answer_error(int status) { answer(Service::error_response(status), false, false); }
@@ -225,6 +256,10 @@ private:
         head_ += page.content_type;
         head_ += fixed_fields;
         append_number(head_, page.body.size());
+        if (!page.allow.empty()) {
+            head_ += "\r\nAllow: ";
+            head_ += page.allow;
+        }
         if (http10 && again) {
             head_ += "\r\nConnection: keep-alive";
         } else if (!http10 && !again) {
@@ -351,6 +386,62 @@ HttpServer::HttpServer(const Service& service, const ServerLimits& limits)
 
 HttpServer::~HttpServer() = default;
 
+// Wakes once an idle period after the last connection closed, not on a fixed beat, so that a
+// service nobody uses stays asleep until it ends.
+void HttpServer::Impl::watch_idle()
+{
+    const auto period = limits.exit_when_idle;
+    if (period.count() <= 0 || stopping) {
+        return;
+    }
+    std::chrono::steady_clock::time_point due;
+    {
+        const std::lock_guard lock(mutex);
+        due = (open == 0 ? quiet_since : std::chrono::steady_clock::now()) + period;
+    }
+    idle.expires_at(due);
+    idle.async_wait([this, period](beast::error_code ec) {
+        if (ec || stopping) {
+            return;
+        }
+        bool quiet = false;
+        {
+            const std::lock_guard lock(mutex);
+            quiet = open == 0 && std::chrono::steady_clock::now() - quiet_since >= period;
+        }
+        if (!quiet) {
+            watch_idle();
+            return;
+        }
+        std::cerr << "dorvanik-service: no connection for "
+                  << std::chrono::duration_cast<std::chrono::seconds>(period).count()
+                  << " s; ending until the next one\n";
+        begin_stop();
+        keep_running.clear();
+    });
+}
+
+void HttpServer::Impl::begin_stop()
+{
+    stopping = true;
+    beast::error_code ec;
+    acceptor.close(ec);
+    retry.cancel();
+    idle.cancel();
+    std::vector<std::shared_ptr<Session>> still_open;
+    {
+        const std::lock_guard lock(mutex);
+        for (const auto& [raw, weak] : sessions) {
+            if (auto s = weak.lock()) {
+                still_open.push_back(std::move(s));
+            }
+        }
+    }
+    for (const auto& s : still_open) {
+        s->stop();
+    }
+}
+
 bool HttpServer::listen(const std::string& host, int port, std::string& error)
 {
     beast::error_code ec;
@@ -368,6 +459,28 @@ bool HttpServer::listen(const std::string& host, int port, std::string& error)
         return false;
     }
     impl_->accept();
+    impl_->watch_idle();
+    return true;
+}
+
+bool HttpServer::adopt(int fd, std::string& error)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        (address.ss_family != AF_INET && address.ss_family != AF_INET6)) {
+        error = "the socket is not a TCP/IP socket";
+        ::close(fd);
+        return false;
+    }
+    beast::error_code ec;
+    if (impl_->acceptor.assign(address.ss_family == AF_INET ? tcp::v4() : tcp::v6(), fd, ec)) {
+        error = ec.message();
+        ::close(fd);
+        return false;
+    }
+    impl_->accept();
+    impl_->watch_idle();
     return true;
 }
 
@@ -385,24 +498,7 @@ void HttpServer::run()
 
 void HttpServer::stop(std::chrono::milliseconds grace)
 {
-    asio::post(*impl_->loops[0], [impl = impl_] {
-        impl->stopping = true;
-        beast::error_code ec;
-        impl->acceptor.close(ec);
-        impl->retry.cancel();
-        std::vector<std::shared_ptr<Session>> open;
-        {
-            const std::lock_guard lock(impl->mutex);
-            for (const auto& [raw, weak] : impl->sessions) {
-                if (auto s = weak.lock()) {
-                    open.push_back(std::move(s));
-                }
-            }
-        }
-        for (const auto& s : open) {
-            s->stop();
-        }
-    });
+    asio::post(*impl_->loops[0], [impl = impl_] { impl->begin_stop(); });
     std::unique_lock lock(impl_->mutex);
     const bool drained = impl_->drained.wait_for(lock, grace, [&] { return impl_->open == 0; });
     lock.unlock();

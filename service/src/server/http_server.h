@@ -1,8 +1,9 @@
 #pragma once
 // The HTTP front: Boost.Beast over Asio, one event loop per thread, each connection on one of the
-// loops (handed out in turn), so that nothing is locked per request. A request's header must arrive whole within a deadline (a client trickling bytes
-// gains nothing), a kept-alive connection may wait idle only so long, and open connections are
-// capped. Requests go to Service; errors the front finds itself get Service's error pages.
+// loops (handed out in turn), so that nothing is locked per request. A request's header must arrive whole
+// within a deadline (a client trickling bytes gains nothing), a kept-alive connection may wait idle only so
+// long, and open connections are capped. Requests go to Service; errors the front finds itself get Service's
+// error pages.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -14,7 +15,7 @@ class Service;
 
 struct ServerLimits
 {
-    std::size_t threads = 2; // event loops, one thread each
+    std::size_t threads = 2;                        // event loops, one thread each
     std::chrono::milliseconds idle_timeout{5000};   // a kept-alive connection waiting for a request
     std::chrono::milliseconds header_timeout{5000}; // from a request's first byte to its whole header
     std::chrono::milliseconds body_timeout{5000};   // reading a (refused) request body
@@ -22,6 +23,9 @@ struct ServerLimits
     std::size_t max_connections = 10000;
     std::size_t max_header_bytes = 16 * 1024; // request line and headers
     std::size_t max_body_bytes = 64 * 1024;
+    // With no connection open for this long the server stops by itself (0: never). Meant for a
+    // socket the service manager holds, which starts the service again on the next connection.
+    std::chrono::milliseconds exit_when_idle{0};
 };
 
 class HttpServer
@@ -34,6 +38,9 @@ public:
 
     // Binds and listens; false with error set when the address cannot be used.
     bool listen(const std::string& host, int port, std::string& error);
+    // Serves on a socket that is already listening (handed over by the service manager); takes
+    // ownership of fd.
+    bool adopt(int fd, std::string& error);
     // Serves until stop(), then returns once the open connections are done (idle ones are closed
     // at once, a request being answered is finished) or the grace period has passed.
     void run();

@@ -4,6 +4,7 @@
 #include "../core/service.h"
 #include "../core/store.h"
 
+#include "activation.h"
 #include "http_server.h"
 
 #include <csignal>
@@ -76,6 +77,21 @@ int main(int argc, char** argv)
         std::cout << dorvanik::usage();
         return 0;
     }
+    // A socket handed over by the service manager is served in place of --listen's address.
+    const int handed = dorvanik::handed_listen_socket(error);
+    if (handed == -2) {
+        std::cerr << "dorvanik-service: " << error << "\n";
+        return 2;
+    }
+    if (handed >= 0 && !dorvanik::bound_address(handed, options.host, options.port, error)) {
+        std::cerr << "dorvanik-service: cannot use the handed-over socket: " << error << "\n";
+        return 2;
+    }
+    if (handed < 0 && options.exit_when_idle.count() > 0) {
+        std::cerr << "dorvanik-service: --exit-when-idle applies only to a socket the service manager "
+                     "handed over, which starts the service again; serving until stopped\n";
+        options.exit_when_idle = std::chrono::seconds(0);
+    }
     if (!dorvanik::is_loopback(options.host) && !options.allow_non_loopback) {
         std::cerr << "dorvanik-service: refusing to listen on " << options.host
                   << ", which is not a loopback address; pass --allow-non-loopback to do it anyway\n";
@@ -99,8 +115,11 @@ int main(int argc, char** argv)
     dorvanik::ServerLimits limits;
     limits.threads = options.threads;
     limits.max_connections = options.max_connections;
+    limits.exit_when_idle = options.exit_when_idle;
     dorvanik::HttpServer server(service, limits);
-    if (!server.listen(options.host, options.port, error)) {
+    const bool serving =
+        handed >= 0 ? server.adopt(handed, error) : server.listen(options.host, options.port, error);
+    if (!serving) {
         std::cerr << "dorvanik-service: cannot listen on " << options.host_header() << ": " << error << "\n";
         return 1;
     }

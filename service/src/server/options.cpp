@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "../core/page_cache.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <charconv>
@@ -47,6 +49,22 @@ bool parse_listen(std::string_view s, std::string& host, int& port)
     }
     host = std::string(h);
     port = static_cast<int>(number);
+    return true;
+}
+
+// A stretch of time: a number of seconds, or a number with s, m or h after it ("15m").
+bool parse_duration(std::string_view s, std::chrono::seconds& out)
+{
+    long scale = 1;
+    if (!s.empty() && (s.back() == 's' || s.back() == 'm' || s.back() == 'h')) {
+        scale = s.back() == 's' ? 1 : s.back() == 'm' ? 60 : 3600;
+        s.remove_suffix(1);
+    }
+    long value = 0;
+    if (!parse_number(s, 1, 7L * 24 * 3600 / scale, value)) {
+        return false;
+    }
+    out = std::chrono::seconds(value * scale);
     return true;
 }
 
@@ -152,6 +170,12 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
                 return false;
             }
             out.public_hosts.emplace_back(v);
+        } else if (arg == "--exit-when-idle") {
+            const char* v = value(arg);
+            if (v == nullptr || !parse_duration(v, out.exit_when_idle)) {
+                error = "--exit-when-idle wants a time from 1s to 7 days, e.g. 900, 90s, 15m or 1h";
+                return false;
+            }
         } else if (arg == "--allow-non-loopback") {
             out.allow_non_loopback = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -167,20 +191,29 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
     return true;
 }
 
-const char* usage()
+std::string usage()
 {
     return "usage: dorvanik-service [--listen HOST:PORT] [--db PATH] [--threads N] [--cache-pages N]\n"
            "                        [--max-connections N] [--public-host HOST[:PORT]]... "
            "[--allow-non-loopback]\n"
+           "                        [--exit-when-idle TIME]\n"
            "  --listen HOST:PORT    address to serve on (default 127.0.0.1:8428; loopback only unless\n"
            "                        --allow-non-loopback is given)\n"
            "  --db PATH             dictionary database built by dorvanik-import (default: the build's)\n"
            "  --threads N           threads, each an event loop for its share of the connections\n"
            "                        (default: one per core)\n"
            "  --max-connections N   connections open at once; more get 503 (default 10000)\n"
-           "  --cache-pages N       searches kept for repeated requests (default 8192, 0: none)\n"
+           "  --cache-pages N       searches kept for repeated requests (default 8192, 0: none), in\n"
+           "                        at most " +
+           std::to_string(default_cache_bytes >> 20) +
+           " MiB of pages and keys\n"
            "  --public-host H[:P]   a name clients reach the service by, which links may use (the listen\n"
-           "                        address, localhost, 127.0.0.1 and [::1] always may); repeatable\n";
+           "                        address, localhost, 127.0.0.1 and [::1] always may); repeatable\n"
+           "  --exit-when-idle TIME end after TIME (900, 90s, 15m, 1h) without a connection; only on a\n"
+           "                        socket handed over by the service manager, which starts the service\n"
+           "                        again on the next connection\n"
+           "Started by the service manager with a listening socket (LISTEN_FDS), it serves that socket\n"
+           "and --listen is not used.\n";
 }
 
 } // namespace dorvanik

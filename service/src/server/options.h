@@ -1,5 +1,6 @@
 #pragma once
 // Command line of dorvanik-service.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ struct Options
     std::size_t max_connections = 10000; // open at once; more are answered 503 and closed
     std::size_t cache_pages = 8192;
     std::vector<std::string> public_hosts; // host[:port] names links may use besides the listen address
+    // Ends after this long without a connection, when serving a socket the service manager
+    // handed over (0: never).
+    std::chrono::seconds exit_when_idle{0};
     bool show_help = false;
 
     // host:port as a client writes it in a Host header ("[::1]:8428" for IPv6).
@@ -26,6 +30,6 @@ struct Options
 bool parse_options(int argc, const char* const* argv, const std::string& default_db, Options& out,
                    std::string& error);
 bool is_loopback(const std::string& host);
-const char* usage();
+std::string usage();
 
 } // namespace dorvanik

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the dictionary database from installed Debian packages (no network):
+#   unicode-cldr-core  CLDR locale data, annotations and subdivisions
+#   iso-codes and desktop packages  Pashto gettext catalogs
+#   tesseract-ocr-pus  the Pashto OCR word list, unpacked with combine_tessdata and dawg2wordlist
+# and from our own core vocabulary (VOCABULARY, a core-en-ps.tsv), when given.
+# usage: build-database.sh IMPORTER OUTPUT WORKDIR [VOCABULARY]
+set -euo pipefail
+importer="$1"
+output="$2"
+work="$3"
+vocabulary="${4:-}"
+
+rm -rf "$work"
+mkdir -p "$work"
+wordlist_args=()
+traineddata=/usr/share/tesseract-ocr/5/tessdata/pus.traineddata
+if [ -r "$traineddata" ] && command -v combine_tessdata >/dev/null && command -v dawg2wordlist >/dev/null; then
+    combine_tessdata -u "$traineddata" "$work/pus." >/dev/null
+    dawg2wordlist "$work/pus.lstm-unicharset" "$work/pus.lstm-word-dawg" "$work/pus-words.txt" 2>/dev/null
+    wordlist_args=(--wordlist "$work/pus-words.txt")
+else
+    echo "build-database.sh: tesseract-ocr-pus or its tools are missing; building without Pashto spellings" >&2
+fi
+vocabulary_args=()
+if [ -n "$vocabulary" ]; then
+    vocabulary_args=(--vocabulary "$vocabulary")
+fi
+"$importer" build --out "$output" "${wordlist_args[@]}" "${vocabulary_args[@]}"
+rm -rf "$work"

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+# Checks the core vocabulary (core-en-ps.tsv) against Pashto text we did not write:
+#   the Pashto OCR word list of tesseract-ocr-pus (unpacked with combine_tessdata -u and
+#   dawg2wordlist, as build-database.sh does), the Pashto texts of CLDR (unicode-cldr-core:
+#   common/main/ps.xml and common/annotations/ps.xml) and the Pashto gettext catalogs
+#   (/usr/share/locale/ps/LC_MESSAGES/*.mo).
+# A translation is attested when it is found there as it is written, or, for one of several
+# words, when each of its words is. It also checks the format of every line and the letters:
+# Persian and Arabic stand-ins for Pashto letters (گ for ګ, ك for ک, ى for ی) are errors.
+# Unattested translations are written to review.tsv; a reason written there by hand (a real
+# spelling the lists lack) is kept when the checker runs again.
+#
+# usage: check-vocabulary.py [--wordlist FILE]     (exit status 1 on a format error)
+import glob
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unicodedata
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+VOCABULARY = os.path.join(HERE, "core-en-ps.tsv")
+REVIEW = os.path.join(HERE, "review.tsv")
+HEADWORDS = os.path.join(HERE, "headwords.txt")
+TRAINEDDATA = "/usr/share/tesseract-ocr/5/tessdata/pus.traineddata"
+CLDR = ["/usr/share/unicode/cldr/common/main/ps.xml", "/usr/share/unicode/cldr/common/annotations/ps.xml"]
+CATALOGS = "/usr/share/locale/ps/LC_MESSAGES/*.mo"
+
+POS = {"n", "v", "adj", "adv", "pron", "prep", "conj", "det", "num", "interj", "phrase"}
+STAND_INS = {"\u06af": "ګ", "\u0643": "ک", "\u0649": "ی", "\u06c1": "ه", "\u06d2": "ی", "\u0629": "ه"}
+ARABIC_WORD = re.compile(r"[\u0600-\u06ff\u200c]+")
+
+
+def wordlist(path):
+    if path is None:
+        work = tempfile.mkdtemp(prefix="pus-")
+        subprocess.run(["combine_tessdata", "-u", TRAINEDDATA, os.path.join(work, "pus.")],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        path = os.path.join(work, "pus-words.txt")
+        subprocess.run(["dawg2wordlist", os.path.join(work, "pus.lstm-unicharset"),
+                        os.path.join(work, "pus.lstm-word-dawg"), path],
+                       check=True, stderr=subprocess.DEVNULL)
+    with open(path, encoding="utf-8") as f:
+        return {unicodedata.normalize("NFC", w.strip()) for w in f if w.strip()}
+
+
+def mo_strings(path):
+    data = open(path, "rb").read()
+    magic = struct.unpack("<I", data[:4])[0]
+    order = "<" if magic == 0x950412DE else ">"
+    count, _, table = struct.unpack(order + "3I", data[8:20])
+    for i in range(count):
+        length, offset = struct.unpack(order + "2I", data[table + 8 * i: table + 8 * i + 8])
+        yield data[offset: offset + length].decode("utf-8", "replace")
+
+
+def attested_texts():
+    texts = []
+    for path in CLDR:
+        if os.path.exists(path):
+            texts.append(open(path, encoding="utf-8").read())
+    for path in glob.glob(CATALOGS):
+        texts.extend(mo_strings(path))
+    words = set()
+    for text in texts:
+        words.update(unicodedata.normalize("NFC", w) for w in ARABIC_WORD.findall(text))
+    return words
+
+
+FOLD = str.maketrans({"ې": "ی", "ي": "ی", "ۍ": "ی", "ئ": "ی", "ګ": "گ", "آ": "ا", "\u200c": None})
+SUFFIXES = ("ول", "ېدل", "ېدلی", "وونکی", "ونکی", "ونه", "تیا", "توب", "ي", "ی", "ه", "ې", "ان", "ونه", "شوی")
+
+
+def hint(word, known, folded):
+    """Why an unattested word may still be sound: a variant spelling or a form of an attested word."""
+    f = word.translate(FOLD)
+    if f in folded:
+        return "variant in the lists: " + "، ".join(sorted(folded[f])[:2])
+    for suffix in SUFFIXES:
+        if word.endswith(suffix) and len(word) > len(suffix) + 1:
+            stem = word[: -len(suffix)]
+            for candidate in (stem, stem + "ه", stem + "ل"):
+                if candidate in known:
+                    return "form of attested " + candidate
+    return ""
+
+
+def read_vocabulary():
+    records, errors = [], []
+    with open(VOCABULARY, encoding="utf-8") as f:
+        for number, line in enumerate(f, start=1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            cols = line.split("\t")
+            if len(cols) != 7:
+                errors.append(f"line {number}: {len(cols)} columns, not 7")
+                continue
+            english, pos, pashto, note, gender, plural, forms = cols
+            if not english or pos not in POS or not pashto:
+                errors.append(f"line {number}: empty headword, translation or unknown part of speech {pos!r}")
+            if gender not in ("", "m", "f"):
+                errors.append(f"line {number}: gender {gender!r} is not m or f")
+            for field in (pashto, plural, forms):
+                for ch, right in STAND_INS.items():
+                    if ch in field:
+                        errors.append(f"line {number}: {field!r} has U+{ord(ch):04X}; Pashto writes {right}")
+                if re.search(r"[A-Za-z]", field):
+                    errors.append(f"line {number}: Latin letters in {field!r}")
+                if field != unicodedata.normalize("NFC", field):
+                    errors.append(f"line {number}: {field!r} is not NFC")
+            records.append((number, english, pos, pashto.split("|")))
+    return records, errors
+
+
+def main():
+    path = sys.argv[sys.argv.index("--wordlist") + 1] if "--wordlist" in sys.argv else None
+    known = wordlist(path) | attested_texts()
+    records, errors = read_vocabulary()
+    for e in errors:
+        print(e, file=sys.stderr)
+
+    reasons = {}
+    if os.path.exists(REVIEW):
+        for line in open(REVIEW, encoding="utf-8"):
+            cols = line.rstrip("\n").split("\t")
+            if len(cols) >= 4 and not line.startswith("#") and cols[3]:
+                reasons[(cols[0].lower(), cols[1])] = cols[3]
+
+    folded = {}
+    for w in known:
+        folded.setdefault(w.translate(FOLD), set()).add(w)
+    total = attested = 0
+    unattested = []
+    for number, english, pos, translations in records:
+        for t in translations:
+            total += 1
+            words = t.split()
+            if t in known or (words and all(w in known for w in words)):
+                attested += 1
+            else:
+                unattested.append((english, t, reasons.get((english.lower(), t), "")))
+    with open(REVIEW, "w", encoding="utf-8") as f:
+        f.write("# english\tpashto\thint (made by check-vocabulary.py)\treviewed: why the spelling stands "
+                "(written by hand; check-vocabulary.py keeps it)\n")
+        for english, t, reason in unattested:
+            hints = "; ".join(f"{w}: {h}" for w in t.split() if w not in known for h in [hint(w, known, folded)] if h)
+            f.write(f"{english}\t{t}\t{hints}\t{reason}\n")
+
+    heads = [l.split("\t")[1].strip() for l in open(HEADWORDS, encoding="utf-8") if not l.startswith("#")]
+    covered = {english.lower() for _, english, _, _ in records}
+    missing = [h for h in heads if h not in covered]
+    reviewed = sum(1 for u in unattested if u[2])
+    print(f"records: {len(records)}; headwords with a translation: {len(heads) - len(missing)} of {len(heads)}")
+    print(f"translations: {total}; attested: {attested} ({100.0 * attested / max(total, 1):.1f} %); "
+          f"unattested: {len(unattested)}, of them reviewed by hand: {reviewed}")
+    if missing:
+        print("headwords without a record:", " ".join(missing[:40]), "..." if len(missing) > 40 else "")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

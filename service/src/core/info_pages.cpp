@@ -1,0 +1,199 @@
+// The pages around the lookups: the language lists, the notice strip and help.
+#include "html.h"
+#include "schema.h"
+#include "service.h"
+#include "store.h"
+#include "text.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace dorvanik {
+
+namespace {
+
+std::string with_thousands(std::int64_t n)
+{
+    std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out.push_back(',');
+        }
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
+// The names of the languages with pairs in one direction, one a line.
+void names_with_pairs(std::string& out, const std::vector<Language>& languages, std::int64_t Language::*pairs)
+{
+    bool first = true;
+    for (const auto& l : languages) {
+        if (l.*pairs > 0) {
+            if (!first) {
+                out += '\n';
+            }
+            html::text(out, l.name);
+            first = false;
+        }
+    }
+}
+
+} // namespace
+
+Response Service::languages_page() const
+{
+    Response r;
+    std::string& out = r.body;
+    html::begin_page(out, "Languages", "data-page=\"languages\"");
+    out += "<h1>Languages</h1><h2>To Pashto from</h2><pre id=\"XToPashto\">";
+    names_with_pairs(out, store_.languages(), &Language::to_pashto);
+    out += "</pre><h2>From Pashto to</h2><pre id=\"PashtoToX\">";
+    names_with_pairs(out, store_.languages(), &Language::from_pashto);
+    out += "</pre><h2>Entries</h2><table class=\"counts\"><tr><th>Language</th><th>to Pashto</th>"
+           "<th>from Pashto</th></tr>";
+    for (const auto& l : store_.languages()) {
+        out += "<tr><td>";
+        html::text(out, l.name);
+        out += "</td><td>";
+        out += with_thousands(l.to_pashto);
+        out += "</td><td>";
+        out += with_thousands(l.from_pashto);
+        out += "</td></tr>";
+    }
+    out += "</table>";
+    html::end_page(out);
+    return r;
+}
+
+Response Service::notices_page() const
+{
+    Response r;
+    std::string& out = r.body;
+    constexpr std::string_view strip_style =
+        "html,body{margin:0;padding:0;width:100%;height:100%;overflow:hidden}"
+        "body{padding:5px 10px;font-size:12px;line-height:1.45;background:#f4f6fa}"
+        ".line{white-space:nowrap;overflow:hidden;text-overflow:ellipsis;margin:0}"
+        ".sources{white-space:normal;display:-webkit-box;-webkit-box-orient:vertical;-webkit-line-clamp:2}";
+    html::begin_page(out, "Notices", "data-page=\"notices\"", strip_style);
+    std::int64_t total = 0;
+    for (const auto& l : store_.languages()) {
+        total += std::max(l.to_pashto, l.from_pashto);
+    }
+    out += "<p class=\"line\"><b>Dorvanik Dictionaries</b> · offline Pashto dictionary: ";
+    out += with_thousands(total);
+    out += " word pairs in ";
+    out += std::to_string(store_.languages().size());
+    out += " languages, ";
+    out += with_thousands(store_.pashto_word_count());
+    out += " Pashto spellings";
+    for (const auto& p : store_.packages()) {
+        if (p.pairs == 0) {
+            out += " (";
+            html::text(out, p.package);
+            out += ", ";
+            html::text(out, p.licence);
+            out += ')';
+        }
+    }
+    out += ".</p>";
+    // Sources by licence, largest first; the help page has the full table.
+    std::map<std::string, std::vector<std::string>> by_licence;
+    std::vector<std::string> licence_order;
+    std::string own; // our own core vocabulary, named first
+    for (const auto& p : store_.packages()) {
+        if (p.pairs == 0) {
+            continue;
+        }
+        if (p.category == schema::core_vocabulary_category) {
+            own = html_escape(p.package) + " (" + html_escape(p.licence) + ") · ";
+            continue;
+        }
+        if (by_licence.find(p.licence) == by_licence.end()) {
+            licence_order.push_back(p.licence);
+        }
+        by_licence[p.licence].push_back(p.package);
+    }
+    out += "<p class=\"line sources\">Sources: ";
+    out += own;
+    out += "Debian packages: ";
+    bool first_licence = true;
+    for (const auto& licence : licence_order) {
+        if (!first_licence) {
+            out += " · ";
+        }
+        first_licence = false;
+        const auto& packages = by_licence[licence];
+        const std::size_t shown = packages.size() > 3 ? 2 : packages.size();
+        for (std::size_t i = 0; i < shown; ++i) {
+            if (i > 0) {
+                out += ", ";
+            }
+            html::text(out, packages[i]);
+        }
+        if (shown < packages.size()) {
+            out += " and ";
+            out += std::to_string(packages.size() - shown);
+            out += " more";
+        }
+        out += " (";
+        html::text(out, licence);
+        out += ')';
+    }
+    out += ". Details and licence texts: Help.</p><p class=\"line tip\">Tip: type Pashto with any "
+           "Arabic-script keyboard — ی/ي/ې, ک/ك and ه/ة "
+           "spellings all find the same word.</p>";
+    html::end_page(out);
+    return r;
+}
+
+Response Service::help_page(const std::string& base) const
+{
+    Response r;
+    std::string& out = r.body;
+    html::begin_page(out, "Dorvanik Dictionaries — Help", "data-page=\"help\"", "body{max-width:46em}");
+    out += R"html(<h1>Dorvanik Dictionaries — Help</h1>
+<h2>Looking up a word</h2>
+<p>Choose a dictionary (for example English → Pashto or Pashto → English) and type a word. Pashto may be typed
+with any Arabic-script keyboard: Arabic or Persian forms of ye, kaf and he, vowel marks and joiners are all
+understood, and the entry is shown in its stored spelling. When a word is not found, the nearest headwords are
+offered; each is a link that searches again.</p>
+<h2>Your word list</h2>
+<p>"Add to word list" under an entry saves the word in a plain text file, one entry per line:
+<code>$XDG_DATA_HOME/dorvanik/wordlist.txt</code>, which is
+<code>~/.local/share/dorvanik/wordlist.txt</code> when <code>XDG_DATA_HOME</code> is not set.
+You can open, edit, back up or delete it like any text file.</p>
+<h2>Using another dictionary service</h2>
+<p>The program talks to the dictionary service at )html";
+    html::text(out, base);
+    out += R"html( by default. To use another one, start the program with the environment variables
+<code>DORVANIK_SERVICE_BASE</code> (the dictionary service, e.g. <code>http://127.0.0.1:8428</code>) and
+<code>DORVANIK_SITE_BASE</code> (where the help and notice pages come from) set to its address.</p>
+<h2>Sources and licences</h2>
+<p>The dictionary is built from our own core vocabulary, the English words people look up first with their
+Pashto translations, parts of speech and sense notes (ranked first; licence CC0 1.0, free for any use), and from
+the translation data of free software packages; every entry shows where it comes from.</p>
+<table class="sources"><tr><th>Package</th><th>Licence</th><th>Pairs</th><th>Used for</th></tr>)html";
+    for (const auto& p : store_.packages()) {
+        out += "<tr><td>";
+        html::text(out, p.package);
+        out += "</td><td>";
+        html::text(out, p.licence);
+        out += "</td><td>";
+        out += p.pairs > 0 ? with_thousands(p.pairs) : std::string("—");
+        out += "</td><td>";
+        html::text(out, p.category);
+        out += "</td></tr>";
+    }
+    out += "</table><p class=\"meta\">Pashto spellings for suggestions: ";
+    out += with_thousands(store_.pashto_word_count());
+    out +=
+        ". The full licence texts are in /usr/share/doc/&lt;package&gt;/copyright; the core vocabulary's is "
+        "CC0 1.0 Universal (service/data/vocabulary/LICENSE in the source).</p>";
+    html::end_page(out);
+    return r;
+}
+
+} // namespace dorvanik

@@ -1,0 +1,279 @@
+// The result page of a lookup: the entry and its phrases, or for a miss what may help.
+#include "addresses.h"
+#include "html.h"
+#include "normalize.h"
+#include "request.h"
+#include "service.h"
+#include "store.h"
+#include "text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace dorvanik {
+
+namespace {
+
+constexpr std::size_t max_word_length = 100; // code points
+constexpr std::size_t max_translations = 12;
+constexpr std::size_t max_phrases = 5;
+constexpr std::size_t max_suggestions = 8;
+
+bool is_four_digits(const std::string* code)
+{
+    return code != nullptr && code->size() == 4 &&
+           std::all_of(code->begin(), code->end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A paragraph of text in a language, with its direction.
+void text_in(std::string& out, std::string_view tag, std::string_view cls, std::string_view code,
+             std::string_view s)
+{
+    out += '<';
+    out += tag;
+    if (!cls.empty()) {
+        out += " class=\"";
+        out += cls;
+        out += '"';
+    }
+    out += " lang=\"";
+    html::text(out, code);
+    out += "\" dir=\"";
+    out += html::direction_of(code);
+    out += "\">";
+    html::text(out, s);
+    out += "</";
+    out += tag;
+    out += '>';
+}
+
+std::string search_link(std::string_view word, std::string_view lang, std::string_view code)
+{
+    std::string link(search_path);
+    link += "?word=";
+    link += html::link_word(word);
+    link += "&amp;lang=";
+    link += lang; // validated: letters only
+    link += "&amp;code=";
+    link += code; // validated: four digits
+    return link;
+}
+
+struct SearchContext
+{
+    const Store& store;
+    const Direction& dir;
+    std::string_view lang;
+    std::string_view code;
+    const std::string& base;
+    std::string_view source_code; // language code of the headwords
+    std::string_view target_code; // language code of the translations
+    std::string direction_label;  // "English → Pashto"
+};
+
+void render_entry(std::string& out, const SearchContext& ctx, const Entry& e)
+{
+    out += "<div class=\"entry\" data-id=\"";
+    out += std::to_string(e.id);
+    out += "\">";
+    text_in(out, "p", "headword", ctx.source_code, e.headword);
+    for (const auto& t : e.translations) {
+        text_in(out, "p", "translation", ctx.target_code, t.text);
+        if (!t.note.empty()) {
+            text_in(out, "p", "gloss", "en", t.note); // part of speech and sense, in English
+        }
+    }
+    out += "<p class=\"actions\"><a class=\"add\" href=\"";
+    out += ctx.base;
+    out += "/dorvanik/addToList-";
+    out += html::link_word(e.headword);
+    out += '-';
+    out += ctx.lang;
+    out += "\">Add to word list</a></p>";
+    if (!e.translations.empty()) {
+        if (const SourceInfo* s = ctx.store.source(e.translations.front().source_id)) {
+            out += "<p class=\"source\">";
+            html::text(out, s->package);
+            out += " · ";
+            html::text(out, s->category);
+            out += "</p>";
+        }
+    }
+    out += "</div>\n";
+}
+
+void render_phrases(std::string& out, const SearchContext& ctx, const std::vector<Entry>& phrases)
+{
+    if (phrases.empty()) {
+        return;
+    }
+    out += "<h2>Phrases</h2><ul class=\"phrases\">";
+    for (const auto& p : phrases) {
+        out += "<li><a class=\"phrase\" href=\"";
+        out += search_link(p.headword, ctx.lang, ctx.code);
+        out += "\">";
+        text_in(out, "span", "", ctx.source_code, p.headword);
+        out += "</a> ";
+        if (!p.translations.empty()) {
+            text_in(out, "span", "phrase-translation", ctx.target_code, p.translations.front().text);
+        }
+        out += "</li>";
+    }
+    out += "</ul>\n";
+}
+
+// The searched part of a result page: the entry and its phrases, or for a miss what may help.
+SearchPart search_part(const SearchContext& ctx, const std::string& other_name, const std::string& key,
+                       const std::vector<Entry>& entries)
+{
+    const Store& store = ctx.store;
+    const Direction& dir = ctx.dir;
+    SearchPart part;
+    part.hit = !entries.empty();
+    std::string& out = part.html;
+    if (part.hit) {
+        for (const auto& e : entries) {
+            render_entry(out, ctx, e);
+        }
+        render_phrases(out, ctx, store.phrases(dir, key, max_phrases));
+        return part;
+    }
+    // Typed into the wrong direction ("house" in Pashto → English) is a common slip.
+    const std::string reverse_lang = dir.to_pashto ? "PashtoTo" + other_name : other_name + "ToPashto";
+    Direction reverse;
+    if (store.parse_direction(reverse_lang, reverse)) {
+        const auto there = store.lookup(reverse, key, 1);
+        if (!there.empty()) {
+            out += "<p class=\"other-direction\"><a href=\"";
+            out += search_link(there.front().headword, reverse_lang, ctx.code);
+            out += "\">";
+            html::text(out, dir.to_pashto ? "Pashto → " + other_name : other_name + " → Pashto");
+            out += "</a> has it.</p>";
+        }
+    }
+    if (!dir.to_pashto && store.is_known_pashto(key)) {
+        out += "<p class=\"note\">It is a known Pashto spelling, but has no translation to ";
+        html::text(out, other_name);
+        out += " yet.</p>";
+    }
+    const auto suggestions = store.suggest(dir, key, max_suggestions);
+    if (!suggestions.empty()) {
+        out += "<h2>Did you mean</h2><ul class=\"suggestions\">";
+        for (const auto& s : suggestions) {
+            out += "<li><a class=\"suggestion";
+            if (!s.has_entry) {
+                out += " spelling";
+            }
+            out += "\" href=\"";
+            out += search_link(s.word, ctx.lang, ctx.code);
+            out += "\">";
+            text_in(out, "span", "", ctx.source_code, s.word);
+            out += "</a>";
+            if (!s.has_entry) {
+                out += " <span class=\"meta\">(spelling only)</span>";
+            }
+            out += "</li>";
+        }
+        out += "</ul>\n";
+    }
+    render_phrases(out, ctx, store.phrases(dir, key, max_phrases));
+    return part;
+}
+
+Response search_error(std::string_view title, std::string_view message_html)
+{
+    Response r;
+    html::begin_page(r.body, title, "data-result=\"error\"");
+    r.body += "<h1>";
+    html::text(r.body, title);
+    r.body += "</h1><p class=\"message\">";
+    r.body += message_html;
+    r.body += "</p>";
+    html::end_page(r.body);
+    return r;
+}
+
+} // namespace
+
+Response Service::search(const Target& target, const std::string& base) const
+{
+    const std::string* code = target.param("code");
+    if (!is_four_digits(code)) {
+        return search_error("Check the program", "This search came with a malformed product code (it must be "
+                                                 "four digits). Update or reinstall the program.");
+    }
+    const std::string* lang = target.param("lang");
+    Direction dir;
+    if (lang == nullptr || !store_.parse_direction(*lang, dir)) {
+        std::string message = "This dictionary has no direction called <span class=\"query\">";
+        html::text(message, lang != nullptr ? *lang : std::string_view("(none)"));
+        message += "</span>. Choose one from the <a href=\"/dorvanik/getLanguages.php\">language list</a>.";
+        return search_error("Unknown dictionary", message);
+    }
+    const std::string* raw_word = target.param("word");
+    const std::string word = raw_word != nullptr ? *raw_word : std::string();
+    if (utf8_length(word) > max_word_length) {
+        return search_error("Word too long", "Look up one word or a short phrase at a time.");
+    }
+    const std::string key = normalise_key(word);
+    if (key.empty()) {
+        return search_error("Type a word", "Type a word to look it up.");
+    }
+
+    const Language* other = store_.language(dir.code);
+    const std::string other_name = other != nullptr ? other->name : dir.code;
+    SearchContext ctx{store_,
+                      dir,
+                      *lang,
+                      *code,
+                      base,
+                      dir.to_pashto ? std::string_view(dir.code) : std::string_view("ps"),
+                      dir.to_pashto ? std::string_view("ps") : std::string_view(dir.code),
+                      dir.to_pashto ? other_name + " → Pashto" : "Pashto → " + other_name};
+
+    const auto entries = store_.lookup(dir, key, max_translations, word);
+    // The part below the query line depends on the key, not on the spelling typed, unless the
+    // entry is shown in a typed spelling other than its first.
+    const bool shared = entries.empty() || !entries.front().typed_spelling;
+    std::string cache_key;
+    std::shared_ptr<const SearchPart> part;
+    if (shared) {
+        cache_key.reserve(base.size() + lang->size() + code->size() + key.size() + 3);
+        cache_key.append(base).append("\n").append(*lang).append("\n").append(*code).append("\n").append(key);
+        part = cache_.find(cache_key);
+    }
+    if (!part) {
+        part = std::make_shared<const SearchPart>(search_part(ctx, other_name, key, entries));
+        if (shared) {
+            cache_.insert(cache_key, part);
+        }
+    }
+
+    Response r;
+    std::string& out = r.body;
+    out.reserve(part->html.size() + 2048);
+    std::string attributes = part->hit ? "data-result=\"hit\"" : "data-result=\"miss\"";
+    attributes += " data-lang=\"";
+    attributes += *lang;
+    attributes += '"';
+    html::begin_page(out, word + " · " + ctx.direction_label, attributes);
+    if (target.word_has_stray_percent) {
+        out += "<p class=\"note escape\">The word had a “%” that starts no character code (such as "
+               "%20); it was read as a plain “%”.</p>";
+    }
+    if (!part->hit) {
+        out += "<p class=\"message\">No entry for ";
+        text_in(out, "span", "query", ctx.source_code, word);
+        out += " in ";
+        html::text(out, ctx.direction_label);
+        out += ".</p>";
+    }
+    out += part->html;
+    out += "<p class=\"meta\">";
+    html::text(out, ctx.direction_label);
+    out += "</p>";
+    html::end_page(out);
+    return r;
+}
+
+} // namespace dorvanik

@@ -1,0 +1,519 @@
+// Store::open: reads the database into memory and builds each direction's entries and indexes.
+#include "interner.h"
+#include "key_words.h"
+#include "lang_name.h"
+#include "normalize.h"
+#include "schema.h"
+#include "sqlite_util.h"
+#include "store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <span>
+#include <thread>
+#include <utility>
+
+namespace dorvanik {
+
+namespace {
+
+// A URI for sqlite3_open_v2: the path with the characters URIs give meaning to escaped, opened
+// as immutable so the reader takes no locks.
+std::string file_uri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            const auto u = static_cast<unsigned char>(c);
+            uri.push_back('%');
+            uri.push_back(hex[u >> 4]);
+            uri.push_back(hex[u & 0x0F]);
+        } else {
+            uri.push_back(c);
+        }
+    }
+    uri += "?mode=ro&immutable=1";
+    return uri;
+}
+
+using Database = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+
+Database open_database(const std::string& path, std::string& error)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file_uri(path).c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    Database db(raw, sqlite3_close);
+    if (rc != SQLITE_OK) {
+        error = raw != nullptr ? sqlite3_errmsg(raw) : "cannot open the database";
+        db.reset();
+    }
+    return db;
+}
+
+// Where a translation's source puts it among the others of an entry: our core vocabulary first
+// (chosen for learners, with notes), then names and plain words, then interface labels, then
+// emoji names and keywords; what a dictionary added to the database gives comes after what the
+// service ships.
+int source_rank(const std::string& category)
+{
+    if (category == schema::core_vocabulary_category) {
+        return -1;
+    }
+    if (category.rfind("dictionary ", 0) == 0) {
+        return 4;
+    }
+    if (category == "CLDR emoji keywords") {
+        return 3;
+    }
+    if (category == "CLDR emoji names") {
+        return 2;
+    }
+    if (category.size() >= 16 && category.compare(category.size() - 16, 16, " interface terms") == 0) {
+        return 1;
+    }
+    return 0;
+}
+
+// A run of the rows of one direction that share a key: one entry.
+struct Row
+{
+    std::int64_t id = 0;
+    std::int64_t source_id = 0;
+    std::string_view word;
+    std::string_view word_key;
+    std::string_view ps;
+    std::string_view ps_key;
+    std::uint32_t slot = 0;
+    int directions = 0;
+};
+
+} // namespace
+
+// Reads the database into a Store, keeping its scratch tables only while it runs.
+class Store::Loader
+{
+public:
+    explicit Loader(Store& store) : store_(store) {}
+
+    bool load(const std::string& path, std::string& error)
+    {
+        const Database db = open_database(path, error);
+        if (!db) {
+            return false;
+        }
+        db_ = db.get();
+        if (!read_meta(path, error) || !read_sources(error) || !read_pairs(path, error) ||
+            !read_languages(error) || !read_pashto_words(error) || !read_notes(error)) {
+            return false;
+        }
+        build();
+        return true;
+    }
+
+private:
+    bool read_meta(const std::string& path, std::string& error)
+    {
+        const auto s = sql::prepare(db_, "SELECT key, value FROM meta", error);
+        if (!s || !sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                store_.meta_[sql::column_text(row, 0)] = sql::column_text(row, 1);
+            })) {
+            error = "not a dictionary database (" + error + ")";
+            return false;
+        }
+        if (store_.meta_["format"] != std::to_string(schema::format_version)) {
+            error = "the database has an unknown format (rebuild it with dorvanik-import)";
+            return false;
+        }
+        const std::string rules = schema::key_rules_of(store_.meta_);
+        if (rules != std::to_string(key_rules_version)) {
+            error = "its search keys were made by key rules " + rules + ", this service uses rules " +
+                    std::to_string(key_rules_version) + "; re-key it with: dorvanik-import rekey --db " +
+                    path;
+            return false;
+        }
+        return true;
+    }
+
+    bool read_sources(std::string& error)
+    {
+        const auto s = sql::prepare(db_, "SELECT id, package, category, licence FROM source", error);
+        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                   const auto id = sqlite3_column_int64(row, 0);
+                   store_.sources_[id] = SourceInfo{sql::column_text(row, 1), sql::column_text(row, 2),
+                                                    sql::column_text(row, 3), 0};
+                   rank_[id] = source_rank(store_.sources_[id].category);
+               });
+    }
+
+    // Every pair, once; the counts of pairs by language and by source come from these rows. The
+    // rows are read in two halves at once, each on its own connection with its own copies of texts.
+    bool read_pairs(const std::string& path, std::string& error)
+    {
+        std::int64_t rows = 0;
+        std::int64_t split = 0; // the first id of the second half
+        const auto count = sql::prepare(db_, "SELECT count(*) FROM pair", error);
+        const auto middle = sql::prepare(db_, "SELECT id FROM pair ORDER BY id LIMIT 1 OFFSET ?", error);
+        if (!count || !middle || !sql::each_row(db_, count.get(), error, [&](sqlite3_stmt* row) {
+                rows = sqlite3_column_int64(row, 0);
+            })) {
+            return false;
+        }
+        sqlite3_bind_int64(middle.get(), 1, rows / 2);
+        split = std::numeric_limits<std::int64_t>::max();
+        if (!sql::each_row(db_, middle.get(), error,
+                           [&](sqlite3_stmt* row) { split = sqlite3_column_int64(row, 0); })) {
+            return false;
+        }
+        // Each half fills its own part of rows_ and lang_of_.
+        const auto total = static_cast<std::size_t>(rows);
+        const std::size_t half = total / 2;
+        rows_.resize(total);
+        lang_of_.resize(total);
+        std::vector<std::unique_ptr<char[]>> second_arena;
+        Part first{{rows_.data(), half}, {lang_of_.data(), half}, Interner(store_.arena_), {}, true, 0};
+        Part second{{rows_.data() + half, total - half},
+                    {lang_of_.data() + half, total - half},
+                    Interner(second_arena),
+                    {},
+                    true,
+                    0};
+        std::thread second_reader([&] {
+            const Database db = open_database(path, second.error);
+            second.ok = db && read_part(db.get(), "id >= ?", split, second);
+        });
+        first.ok = read_part(db_, "id < ?", split, first);
+        second_reader.join();
+        if (!first.ok || !second.ok) {
+            error = first.ok ? second.error : first.error;
+            return false;
+        }
+        if (first.count != first.rows.size() || second.count != second.rows.size()) {
+            error = "the pairs changed while they were read";
+            return false;
+        }
+        for (auto& chunk : second_arena) {
+            store_.arena_.push_back(std::move(chunk));
+        }
+        return true;
+    }
+
+    struct Part
+    {
+        std::span<Row> rows;
+        std::span<std::string_view> langs; // language code of each row
+        Interner texts;
+        std::string error;
+        bool ok = true;
+        std::size_t count = 0; // rows read
+    };
+
+    static bool read_part(sqlite3* db, const std::string& where, std::int64_t split, Part& part)
+    {
+        const std::string query =
+            "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair WHERE " + where +
+            " ORDER BY id";
+        const auto s = sql::prepare(db, query.c_str(), part.error);
+        if (!s) {
+            return false;
+        }
+        sqlite3_bind_int64(s.get(), 1, split);
+        part.texts.reserve(part.rows.size() * 2);
+        return sql::each_row(db, s.get(), part.error, [&](sqlite3_stmt* row) {
+            if (part.count == part.rows.size()) {
+                ++part.count; // more than counted: reported after the read
+                return;
+            }
+            Row& r = part.rows[part.count];
+            r = Row{sqlite3_column_int64(row, 0),
+                    sqlite3_column_int64(row, 7),
+                    part.texts.intern(row, 3),
+                    {},
+                    part.texts.intern(row, 5),
+                    {},
+                    0,
+                    sqlite3_column_int(row, 2)};
+            r.word_key = part.texts.same_or_intern(row, 4, r.word);
+            r.ps_key = part.texts.same_or_intern(row, 6, r.ps);
+            part.langs[part.count] = part.texts.intern(row, 1);
+            ++part.count;
+        });
+    }
+
+    // The languages a lookup can name (ASCII names other than Pashto) that have pairs, in list order;
+    // each row gets its language's slot.
+    bool read_languages(std::string& error)
+    {
+        std::unordered_map<std::string_view, std::pair<std::int64_t, std::int64_t>> counts;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            auto& c = counts[lang_of_[i]];
+            c.first += (rows_[i].directions & schema::to_pashto) != 0 ? 1 : 0;
+            c.second += (rows_[i].directions & schema::from_pashto) != 0 ? 1 : 0;
+            if (const auto source = store_.sources_.find(rows_[i].source_id);
+                source != store_.sources_.end()) {
+                ++source->second.pairs;
+            }
+        }
+        std::unordered_map<std::string_view, std::uint32_t> slots;
+        const auto s = sql::prepare(db_, "SELECT code, name FROM language ORDER BY position, name", error);
+        if (!s || !sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                Language l;
+                l.code = sql::column_text(row, 0);
+                l.name = sql::column_text(row, 1);
+                const auto c = counts.find(l.code);
+                if (!parse_lang_name(l.name + "ToPashto") || c == counts.end()) {
+                    return; // not a name a lookup can give (ASCII letters, not Pashto), or no pairs
+                }
+                l.to_pashto = c->second.first;
+                l.from_pashto = c->second.second;
+                slots.emplace(c->first, static_cast<std::uint32_t>(store_.languages_.size()));
+                store_.languages_.push_back(std::move(l));
+            })) {
+            return false;
+        }
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const auto it = slots.find(lang_of_[i]);
+            rows_[i].slot = it != slots.end() ? it->second : no_slot;
+        }
+        lang_of_ = {};
+        store_.to_pashto_.resize(store_.languages_.size());
+        store_.from_pashto_.resize(store_.languages_.size());
+        return true;
+    }
+
+    // Notes of pairs, where the database has them (one made before notes has none).
+    bool read_notes(std::string& error)
+    {
+        bool present = false;
+        const auto table =
+            sql::prepare(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='pair_note'", error);
+        if (!table || !sql::each_row(db_, table.get(), error, [&](sqlite3_stmt*) { present = true; })) {
+            return false;
+        }
+        if (!present) {
+            return true;
+        }
+        const auto s = sql::prepare(db_, "SELECT pair_id, note FROM pair_note", error);
+        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                   store_.notes_.emplace(sqlite3_column_int64(row, 0), sql::column_text(row, 1));
+               });
+    }
+
+    std::string_view note_of(std::int64_t pair_id) const
+    {
+        const auto it = store_.notes_.find(pair_id);
+        return it != store_.notes_.end() ? std::string_view(it->second) : std::string_view();
+    }
+
+    bool read_pashto_words(std::string& error)
+    {
+        const auto s = sql::prepare(db_, "SELECT key, word FROM pashto_word", error);
+        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                   store_.pashto_index_.add(to_u32(sql::column_text(row, 0)), sql::column_text(row, 1),
+                                            false);
+                   ++store_.pashto_words_;
+               });
+    }
+
+    void build()
+    {
+        // Rows come in id order; each direction's rows, grouped by key with that order kept
+        // inside a group, are its entries.
+        const std::size_t languages = store_.languages_.size();
+        std::vector<std::vector<std::uint32_t>> tables(languages * 2);
+        for (std::uint32_t i = 0; i < rows_.size(); ++i) {
+            const Row& r = rows_[i];
+            if (r.slot == no_slot) {
+                continue;
+            }
+            if ((r.directions & schema::to_pashto) != 0) {
+                tables[r.slot * 2].push_back(i);
+            }
+            if ((r.directions & schema::from_pashto) != 0) {
+                tables[r.slot * 2 + 1].push_back(i);
+            }
+        }
+        // Two threads share the work: the from-Pashto directions first, then the Pashto
+        // suggestion index (which needs them all), then the to-Pashto directions. Directions share
+        // nothing but what is only read (rows, texts, ranks).
+        std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> from_done{0};
+        const std::size_t tasks = languages * 2 + 1;
+        auto work = [&] {
+            for (std::size_t task = next++; task < tasks; task = next++) {
+                if (task < languages) {
+                    DirectionData& data = store_.from_pashto_[task];
+                    build_direction(data, tables[task * 2 + 1], false);
+                    index_words(data);
+                    ++from_done;
+                    from_done.notify_all();
+                } else if (task == languages) {
+                    for (std::size_t done = from_done; done < languages; done = from_done) {
+                        from_done.wait(done);
+                    }
+                    build_pashto_index();
+                } else {
+                    const std::size_t slot = task - languages - 1;
+                    DirectionData& data = store_.to_pashto_[slot];
+                    build_direction(data, tables[slot * 2], true);
+                    for (const auto& e : data.entries) {
+                        data.suggestions.add(to_u32(e.key), data.spellings[e.first_spelling], true);
+                    }
+                    data.suggestions.build();
+                    index_words(data);
+                }
+            }
+        };
+        std::thread helper(work);
+        work();
+        helper.join();
+    }
+
+    // The Pashto keys with entries, each with the directions that have it, and the spellings of
+    // the word list (added before): one index for the Pashto side of every direction.
+    void build_pashto_index()
+    {
+        std::unordered_map<std::string_view, std::pair<std::string_view, std::vector<std::uint32_t>>> pashto;
+        for (std::uint32_t slot = 0; slot < store_.from_pashto_.size(); ++slot) {
+            const DirectionData& data = store_.from_pashto_[slot];
+            for (const auto& e : data.entries) {
+                auto& [display, slots] =
+                    pashto.try_emplace(e.key, data.spellings[e.first_spelling], std::vector<std::uint32_t>{})
+                        .first->second;
+                slots.push_back(slot);
+            }
+        }
+        for (const auto& [key, value] : pashto) {
+            store_.pashto_index_.add(to_u32(key), value.first, value.second);
+        }
+        store_.pashto_index_.build();
+    }
+
+    void build_direction(DirectionData& data, std::vector<std::uint32_t>& rows, bool to_pashto)
+    {
+        auto key_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].word_key : rows_[i].ps_key;
+        };
+        auto headword_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].word : rows_[i].ps;
+        };
+        auto translation_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].ps : rows_[i].word;
+        };
+        auto translation_key_of = [&](std::uint32_t i) {
+            return to_pashto ? rows_[i].ps_key : rows_[i].word_key;
+        };
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return key_of(a) < key_of(b); });
+        data.entries.reserve(rows.size());
+        data.spellings.reserve(rows.size());
+        data.translations.reserve(rows.size());
+        std::vector<std::string_view> seen; // translation keys of the entry being built
+        for (std::size_t begin = 0; begin < rows.size();) {
+            std::size_t end = begin + 1;
+            while (end < rows.size() && key_of(rows[end]) == key_of(rows[begin])) {
+                ++end;
+            }
+            StoredEntry e;
+            e.id = rows_[rows[begin]].id;
+            e.key = key_of(rows[begin]);
+            e.first_spelling = static_cast<std::uint32_t>(data.spellings.size());
+            e.first_translation = static_cast<std::uint32_t>(data.translations.size());
+            seen.clear();
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::uint32_t i = rows[k];
+                const auto spellings_begin = data.spellings.begin() + e.first_spelling;
+                if (std::find(spellings_begin, data.spellings.end(), headword_of(i)) ==
+                    data.spellings.end()) {
+                    data.spellings.push_back(headword_of(i));
+                }
+                // Each translation once, whatever look-alike letters its copies were stored with.
+                if (std::find(seen.begin(), seen.end(), translation_key_of(i)) == seen.end()) {
+                    seen.push_back(translation_key_of(i));
+                    data.translations.push_back(
+                        StoredTranslation{translation_of(i), rows_[i].source_id, note_of(rows_[i].id)});
+                }
+            }
+            e.spelling_count = static_cast<std::uint32_t>(data.spellings.size() - e.first_spelling);
+            e.translation_count = static_cast<std::uint32_t>(data.translations.size() - e.first_translation);
+            std::stable_sort(data.translations.begin() + e.first_translation, data.translations.end(),
+                             [&](const StoredTranslation& a, const StoredTranslation& b) {
+                                 return rank_of(a.source_id) < rank_of(b.source_id);
+                             });
+            data.entries.push_back(e);
+            begin = end;
+        }
+        std::sort(data.entries.begin(), data.entries.end(),
+                  [](const StoredEntry& a, const StoredEntry& b) { return a.id < b.id; });
+        data.entries.shrink_to_fit();
+        data.spellings.shrink_to_fit();
+        data.translations.shrink_to_fit();
+    }
+
+    // Read-only, so both sides may ask at once.
+    int rank_of(std::int64_t source_id) const
+    {
+        const auto it = rank_.find(source_id);
+        return it != rank_.end() ? it->second : 0;
+    }
+
+    // The by-key map and the word index of one direction, once its entries no longer move.
+    static void index_words(DirectionData& data)
+    {
+        auto& word_ids = data.word_ids;
+        std::vector<std::string_view> words;
+        std::vector<std::uint32_t> distinct;
+        data.by_key.reserve(data.entries.size());
+        for (std::uint32_t i = 0; i < data.entries.size(); ++i) {
+            StoredEntry& e = data.entries[i];
+            data.by_key.emplace(e.key, i);
+            if (!may_have_words(e.key)) {
+                continue;
+            }
+            words_of(e.key, words);
+            if (words.size() < 2) {
+                continue;
+            }
+            e.first_word = static_cast<std::uint32_t>(data.words.size());
+            e.word_count = static_cast<std::uint32_t>(words.size());
+            for (const auto w : words) {
+                const auto [it, added] = word_ids.try_emplace(w, static_cast<std::uint32_t>(word_ids.size()));
+                data.words.push_back(it->second);
+            }
+            distinct.assign(data.words.end() - e.word_count, data.words.end());
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            for (const auto w : distinct) {
+                data.by_word.push_back(WordUse{w, i});
+            }
+        }
+        std::sort(data.by_word.begin(), data.by_word.end());
+        data.words.shrink_to_fit();
+        data.by_word.shrink_to_fit();
+    }
+
+    Store& store_;
+    sqlite3* db_ = nullptr;
+    static constexpr std::uint32_t no_slot = 0xFFFFFFFF; // a row of a language not served
+    std::vector<std::string_view> lang_of_;              // language code of each row, while loading
+    std::map<std::int64_t, int> rank_;                   // source id -> rank of its translations
+    std::vector<Row> rows_;
+};
+
+Store::~Store() = default;
+
+std::unique_ptr<Store> Store::open(const std::string& path, std::string& error)
+{
+    std::unique_ptr<Store> store(new Store());
+    Loader loader(*store);
+    if (!loader.load(path, error)) {
+        return nullptr;
+    }
+    return store;
+}
+
+} // namespace dorvanik

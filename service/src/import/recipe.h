@@ -1,0 +1,21 @@
+#pragma once
+// The recipe of the built-in dictionary database: which installed locale data gives which pairs.
+#include <string>
+
+namespace dorvanik::recipe {
+
+struct BuildOptions
+{
+    std::string out;
+    std::string cldr = "/usr/share/unicode/cldr/common";
+    std::string locale = "/usr/share/locale";
+    std::string wordlist;
+    std::string vocabulary; // our own core vocabulary (core-en-ps.tsv)
+    std::string dpkg_info = "/var/lib/dpkg/info";
+};
+
+// Builds the database at o.out (through a temporary file beside it) and prints what it added;
+// returns the exit status of dorvanik-import build.
+int build(const BuildOptions& o);
+
+} // namespace dorvanik::recipe

@@ -1,0 +1,91 @@
+#include "activation.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <string_view>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace dorvanik {
+
+namespace {
+
+constexpr int kFirstHandedFd = 3;
+
+bool parse_positive(const char* text, long& out)
+{
+    if (text == nullptr) {
+        return false;
+    }
+    const std::string_view s(text);
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && out > 0;
+}
+
+} // namespace
+
+int handed_listen_socket(std::string& error)
+{
+    long pid = 0;
+    long count = 0;
+    const bool for_us = parse_positive(std::getenv("LISTEN_PID"), pid) && pid == ::getpid();
+    const bool handed = parse_positive(std::getenv("LISTEN_FDS"), count);
+    ::unsetenv("LISTEN_PID");
+    ::unsetenv("LISTEN_FDS");
+    ::unsetenv("LISTEN_FDNAMES");
+    if (!for_us || !handed) {
+        return -1;
+    }
+    if (count != 1) {
+        error = "the service manager handed over " + std::to_string(count) +
+                " sockets; the service serves one address (one ListenStream= in the socket unit)";
+        return -2;
+    }
+    const int fd = kFirstHandedFd;
+    int type = 0;
+    int listening = 0;
+    socklen_t size = sizeof type;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM) {
+        error = "the handed-over descriptor is not a stream socket";
+        return -2;
+    }
+    size = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening == 0) {
+        error = "the handed-over socket is not listening";
+        return -2;
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
+bool bound_address(int fd, std::string& host, int& port, std::string& error)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
+        ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+        port = ntohs(v4->sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
+        ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+        port = ntohs(v6->sin6_port);
+    } else {
+        error = "the handed-over socket is not a TCP/IP socket";
+        return false;
+    }
+    host = text;
+    return true;
+}
+
+} // namespace dorvanik

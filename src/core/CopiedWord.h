@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace dorvanik {
+
+// What one clipboard change leaves behind.
+struct CopiedText
+{
+    QString lastCopiedText; // the text up to its first NUL, without U+0000..U+0020 at either end
+    bool isWord = false;    // one word to look up: not empty and without a blank
+};
+
+// Reads the clipboard's text as it arrived. A text of which only the start was read (whole is
+// false) is never a word, unless a NUL ends it within what was read: what follows could hold a
+// blank.
+CopiedText readCopiedText(const QString& clipboardText, bool whole = true);
+
+// Where the popup goes: its right edge on the screen's right edge, its bottom edge 20 pixels above
+// the screen's bottom edge. The screen is the primary screen as a whole, taskbar included.
+QPoint popupPosition(const QSize& screen, const QSize& popup);
+// The same on a screen with its place on the desktop: the position on the desktop.
+QPoint popupPosition(const QRect& screen, const QSize& popup);
+
+} // namespace dorvanik

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <sys/types.h>
+
+// Helpers over the operating system's file calls, for files that must never be reached through a
+// symbolic link and must be on the disk before the user is told they are. QtCore only.
+namespace dorvanik::platform::files {
+
+// Closes a descriptor on every way out of a scope.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
+
+    int get() const { return m_fd; }
+    // Closes now, returning 0 or the errno of a failed close.
+    int close();
+
+private:
+    int m_fd;
+};
+
+// Creates `folder` and any missing parent with mode 0700. Returns 0 or the errno of the failure.
+// A name that already exists is left as it is; when it is not a folder, opening a file inside it
+// reports that.
+int makeFolder(const QByteArray& folder);
+
+// The folder part of an encoded file name, without trailing slashes; empty for a bare name.
+QByteArray folderOf(const QByteArray& fileName);
+
+// open() that never follows a symbolic link in the last part of the name, never hands the
+// descriptor to a child program, and goes on after an interruption. -1 with errno on failure.
+int openNoFollow(const QByteArray& fileName, int flags, mode_t mode = 0);
+
+// Writes all of `data`, going on after short writes. Returns 0 or the errno of the failure.
+int writeAll(int fd, const QByteArray& data);
+
+// Flushes a folder's entries to the disk; 0 or the errno of the failure.
+int syncFolder(const QByteArray& folder);
+
+} // namespace dorvanik::platform::files

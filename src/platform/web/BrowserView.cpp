@@ -1,0 +1,355 @@
+#include "platform/web/BrowserView.h"
+
+#include "platform/web/BrowserEngine.h"
+#include "platform/web/GuardedPage.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+// The browser scripts are resources of this static library, which a program keeps only when asked.
+static void keepBrowserScripts()
+{
+    Q_INIT_RESOURCE(browser_scripts);
+}
+
+namespace dorvanik::platform {
+
+namespace {
+
+// A renderer that goes down this often within the window below is taken to be brought down by
+// the page itself: the view stops loading it again.
+constexpr std::size_t kRendererLossesBeforeGivingUp = 3;
+constexpr qint64 kRendererLossWindowMs = 60'000;
+
+int shortcutKey(QChar c)
+{
+    if (c == QLatin1Char('-')) {
+        return Qt::Key_Insert;
+    }
+    if (c == QLatin1Char('+')) {
+        return Qt::Key_Execute;
+    }
+    const QChar upper = c.toUpper();
+    if (upper >= QLatin1Char('A') && upper <= QLatin1Char('Z')) {
+        return Qt::Key_A + (upper.unicode() - u'A');
+    }
+    return 0;
+}
+
+// The scripts the views run in their documents, kept as resource files.
+QString browserScript(const QString& name)
+{
+    static const bool kept = (keepBrowserScripts(), true);
+    Q_UNUSED(kept)
+    QFile file(QStringLiteral(":/dorvanik/browser/") + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("The browser script %s is missing from the program", qPrintable(name));
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+QString jsString(const QString& text)
+{
+    // A JSON string literal is a JavaScript string literal.
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+} // namespace
+
+BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, Presentation presentation)
+    : QWidget(parent), m_settings(settings), m_page(new GuardedPage(this))
+{
+    m_clock.start();
+    // Failures show the program's own offline pages, never the engine's.
+    m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    m_page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    // No page icon is shown anywhere: the engine fetches none (a request and a decoded picture
+    // less for each page).
+    m_page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    // The program's own pages are local to the engine; a search leaves them as a link would, which
+    // the engine refuses a local page unless it may reach remote addresses. The guard still judges
+    // every address they go to.
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+
+    // The view's settings that live in the document: text selection off, and a watcher through
+    // which the document reports selection changes (the engine reports them only for a focused
+    // page). Each script may run more than once on a document and does its work once.
+    if (m_settings.noTextSelection) {
+        const QString noSelect = browserScript(QStringLiteral("no-text-selection.js"));
+        QWebEngineScript script;
+        script.setName(QStringLiteral("no-text-select"));
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setRunsOnSubFrames(true);
+        script.setSourceCode(noSelect);
+        m_page->scripts().insert(script);
+        m_documentSettings += noSelect;
+    }
+    const QString watcher = browserScript(QStringLiteral("selection-watcher.js"))
+                                .replace(QStringLiteral("NOTICE"), jsString(GuardedPage::selectionNotice()));
+    QWebEngineScript script;
+    script.setName(QStringLiteral("selection-watcher"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setSourceCode(watcher);
+    m_page->scripts().insert(script);
+    m_documentSettings += watcher;
+
+    connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+        // A link that asks for a new window is judged like any other and shown in this view.
+        const QUrl target = request.requestedUrl();
+        QTimer::singleShot(0, this, [this, target] { m_page->load(target); });
+    });
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            m_ownPageShown = false;
+            if (info.url() == m_leavingOwnPage) {
+                m_leavingOwnPage.clear();
+            }
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            m_hasDocument = true;
+            m_ownPageShown = isOwnPage(info.url());
+            // A renderer that was just started again may have missed the injected scripts: the
+            // finished document gets them once more, before anyone reads it.
+            m_page->runJavaScript(m_documentSettings, QWebEngineScript::ApplicationWorld);
+            Q_EMIT loadFinished();
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            // A refused or superseded navigation is no failure, and our own pages never fail.
+            if (info.errorCode() != -3 && !isOwnPage(info.url())) {
+                Q_EMIT loadFailed();
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    connect(m_page, &QWebEnginePage::loadProgress, this,
+            [this](int progress) { Q_EMIT loadProgress(progress, 100); });
+    connect(m_page, &QWebEnginePage::selectionChanged, this, &BrowserView::reportSelectionChange);
+    // All views share one renderer: when it goes down, each view loads its page again.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                m_ownPageShown = false;
+                if (status != QWebEnginePage::NormalTerminationStatus) {
+                    QTimer::singleShot(0, this, &BrowserView::recoverFromRendererLoss);
+                }
+            });
+
+    if (presentation == Presentation::Shown) {
+        m_view = new QWebEngineView(this);
+        m_view->setPage(m_page);
+        m_view->setContextMenuPolicy(m_settings.noContextMenu ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+        m_view->setAcceptDrops(m_settings.acceptDrops);
+        m_view->installEventFilter(this);
+        // Focus given to the view goes to its page.
+        setFocusProxy(m_view);
+        watchFocusProxy();
+    }
+}
+
+BrowserView::~BrowserView()
+{
+    if (!m_ownPage.isEmpty()) {
+        ownPages()->remove(m_ownPage);
+    }
+    // The page must go before the view that shows it.
+    if (m_view) {
+        m_view->setPage(nullptr);
+    }
+    delete m_page;
+}
+
+QWebEnginePage* BrowserView::enginePage() const
+{
+    return m_page;
+}
+
+void BrowserView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_view) {
+        m_view->setGeometry(rect());
+    }
+}
+
+void BrowserView::watchFocusProxy()
+{
+    QWidget* proxy = m_view ? m_view->focusProxy() : nullptr;
+    if (proxy == m_filteredProxy) {
+        return;
+    }
+    if (m_filteredProxy) {
+        m_filteredProxy->removeEventFilter(this);
+    }
+    m_filteredProxy = proxy;
+    if (proxy) {
+        proxy->installEventFilter(this);
+        proxy->setAcceptDrops(m_settings.acceptDrops);
+    }
+}
+
+bool BrowserView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        // The engine replaces its focus proxy when the renderer restarts.
+        if (watched == m_view) {
+            QTimer::singleShot(0, this, &BrowserView::watchFocusProxy);
+        }
+        break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+            Qt::ControlModifier) {
+            for (const QChar c : m_settings.swallowedCtrlKeys) {
+                if (shortcutKey(c) == key->key()) {
+                    event->accept();
+                    return true;
+                }
+            }
+        }
+        break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (!m_settings.acceptDrops) {
+            event->ignore();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool BrowserView::isOwnPage(const QUrl& url) const
+{
+    return !m_ownPage.isEmpty() && url == m_ownPage;
+}
+
+bool BrowserView::judgeNavigation(const QUrl& url, bool isMainFrame)
+{
+    // The program's own page passes; everything else, frames included, is judged.
+    if (isMainFrame && isOwnPage(url)) {
+        return true;
+    }
+    bool cancel = false;
+    const QString address = url.toString(QUrl::FullyEncoded);
+    Q_EMIT navigationRequested(address, cancel);
+    return !cancel;
+}
+
+void BrowserView::reportSelectionChange()
+{
+    Q_EMIT selectionChanged(-1, true);
+}
+
+void BrowserView::recoverFromRendererLoss()
+{
+    const qint64 now = m_clock.elapsed();
+    while (!m_rendererLosses.empty() && now - m_rendererLosses.front() > kRendererLossWindowMs) {
+        m_rendererLosses.pop_front();
+    }
+    m_rendererLosses.push_back(now);
+    watchFocusProxy();
+    if (m_rendererLosses.size() >= kRendererLossesBeforeGivingUp) {
+        // Loading it again would only bring the renderer down again: the view fails instead.
+        m_rendererLosses.clear();
+        Q_EMIT loadFailed();
+        return;
+    }
+    // A move away from the own page that the renderer took down with it is made again.
+    const QUrl current = m_leavingOwnPage.isEmpty() ? m_page->url() : m_leavingOwnPage;
+    m_leavingOwnPage.clear();
+    if (!current.isEmpty()) {
+        m_page->load(current);
+    }
+}
+
+void BrowserView::showHtml(const QString& html)
+{
+    if (!m_ownPage.isEmpty()) {
+        ownPages()->remove(m_ownPage);
+    }
+    m_hasDocument = true;
+    m_leavingOwnPage.clear();
+    m_ownPage = ownPages()->add(html);
+    m_page->load(m_ownPage);
+}
+
+void BrowserView::navigate(const QString& address)
+{
+    // The address comes as it goes on the wire; anything not yet encoded is sent as its UTF-8 bytes.
+    const QUrl target = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
+    if (m_ownPageShown &&
+        (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https"))) {
+        // Leaving one of our own pages as a link on it would: the engine then keeps the page host
+        // it has, where a load from outside the page makes it build a new one first.
+        m_ownPageShown = false;
+        m_leavingOwnPage = target;
+        m_page->runJavaScript(
+            QStringLiteral("location.href=%1").arg(jsString(target.toString(QUrl::FullyEncoded))),
+            QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    m_leavingOwnPage.clear();
+    m_page->load(target);
+}
+
+QUrl BrowserView::url() const
+{
+    return m_page->url();
+}
+
+void BrowserView::readDocument(const QStringList& elementIds,
+                               std::function<void(const DocumentContent&)> done)
+{
+    QStringList ids;
+    for (const QString& id : elementIds) {
+        ids.append(jsString(id));
+    }
+    const QString script = browserScript(QStringLiteral("read-document.js"))
+                               .replace(QStringLiteral("IDS"), ids.join(QLatin1Char(',')));
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [done = std::move(done), elementIds](const QVariant& value) {
+                              const QVariantMap answer = value.toMap();
+                              const QVariantMap elements = answer.value(QStringLiteral("elements")).toMap();
+                              DocumentContent content;
+                              content.text = answer.value(QStringLiteral("text")).toString();
+                              for (const QString& id : elementIds) {
+                                  const QVariant text = elements.value(id);
+                                  content.elements.insert(id, text.isValid() && !text.isNull()
+                                                                  ? std::optional<QString>(text.toString())
+                                                                  : std::nullopt);
+                              }
+                              done(content);
+                          });
+}
+
+void BrowserView::emptyTextSelection()
+{
+    m_page->runJavaScript(browserScript(QStringLiteral("empty-text-selection.js")),
+                          QWebEngineScript::ApplicationWorld);
+}
+
+} // namespace dorvanik::platform

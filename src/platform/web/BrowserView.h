@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+class QWebEnginePage;
+class QWebEngineView;
+
+namespace dorvanik::platform {
+
+class GuardedPage;
+
+// What a browser view withholds of the browser's own user interface; set once at creation.
+struct BrowserViewSettings
+{
+    QString swallowedCtrlKeys = QStringLiteral("N"); // Ctrl+<char> swallowed; "-" is Insert, "+" Execute
+    bool noTextSelection = false;
+    bool noContextMenu = false;
+    bool noPageDialogs = false; // alert, confirm, prompt, file chooser
+    bool acceptDrops = true;
+};
+
+// The text of a document and of some of its elements, read in one go.
+struct DocumentContent
+{
+    QString text;                                    // the document's text, without markup
+    QHash<QString, std::optional<QString>> elements; // inner text by id; nothing where missing
+};
+
+// A browser view: an engine page shown in a view, or (Presentation::PageOnly) a page that is
+// never seen, such as the language page.
+class BrowserView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Presentation
+    {
+        Shown,
+        PageOnly
+    };
+
+    BrowserView(const BrowserViewSettings& settings, QWidget* parent,
+                Presentation presentation = Presentation::Shown);
+    ~BrowserView() override;
+
+    // Navigates to an address as it goes on the wire (percent-encoded); returns at once. The
+    // program's own pages go through showHtml().
+    void navigate(const QString& address);
+    // Shows HTML text of the program's own; it reaches neither the guard nor the error rule.
+    void showHtml(const QString& html);
+    // Whether the view holds a document (or one of the program's own is on its way).
+    bool hasDocument() const { return m_hasDocument; }
+
+    // Reads the document's text and the inner text of the elements with the given ids; the engine
+    // answers later, and the continuation runs then, on the user-interface thread.
+    void readDocument(const QStringList& elementIds, std::function<void(const DocumentContent&)> done);
+    // Empties a text selection of the current document ("Range" selections only).
+    void emptyTextSelection();
+
+    QUrl url() const;
+    const BrowserViewSettings& settings() const { return m_settings; }
+    QWebEngineView* engineView() const { return m_view; }
+    QWebEnginePage* enginePage() const;
+
+Q_SIGNALS:
+    // A navigation of the main frame or a sub-frame, or a link that asks for a new window, is about
+    // to start; setting `cancel` refuses it. Emitted from inside the engine's own callback: a slot
+    // decides at once and leaves anything modal or slow to a later turn of the event loop.
+    void navigationRequested(const QString& address, bool& cancel);
+    // A navigation failed for real: not a refused or superseded one.
+    void loadFailed();
+    void loadFinished();
+    void loadProgress(int progress, int maximum);
+    // The engine's general notice that its command states may have changed (command -1).
+    void selectionChanged(int command, bool enabled);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class GuardedPage;
+    bool judgeNavigation(const QUrl& url, bool isMainFrame);
+    bool isOwnPage(const QUrl& url) const;
+    void reportSelectionChange();
+    void watchFocusProxy();
+    void recoverFromRendererLoss();
+
+    BrowserViewSettings m_settings;
+    GuardedPage* m_page = nullptr;
+    QWebEngineView* m_view = nullptr;
+    // The engine owns its focus proxy and replaces it when the renderer restarts.
+    QPointer<QWidget> m_filteredProxy;
+    bool m_hasDocument = false;
+    QUrl m_ownPage;              // the address of the program's own page this view shows or loads last
+    bool m_ownPageShown = false; // the own page's document has finished loading and is current
+    QUrl m_leavingOwnPage;       // where the own page was asked to go, until the engine starts it
+    std::deque<qint64> m_rendererLosses; // when the renderer went down lately, ms of m_clock
+    QElapsedTimer m_clock;
+    QString m_documentSettings; // the scripts that put the settings into each document
+};
+
+} // namespace dorvanik::platform
