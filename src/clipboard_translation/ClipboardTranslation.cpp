@@ -31,10 +31,9 @@ bool ClipboardTranslation::canWatch() const
     return m_watcher->canWatch();
 }
 
-QString ClipboardTranslation::unavailableNotice()
+QString ClipboardTranslation::unavailableNotice() const
 {
-    return QStringLiteral("Copied words cannot be translated here: this desktop session does not let "
-                          "programs watch the clipboard.");
+    return m_watcher->whyNot();
 }
 
 void ClipboardTranslation::onTextCopied(const QString& text, bool whole)

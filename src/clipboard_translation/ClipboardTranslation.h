@@ -28,7 +28,7 @@ public:
     // Whether this desktop session lets the program watch the clipboard at all; when it does not,
     // unavailableNotice() says so beside the option.
     bool canWatch() const;
-    static QString unavailableNotice();
+    QString unavailableNotice() const;
 
     // What the last change left: the copied text, trimmed.
     const QString& lastCopiedText() const { return m_lastCopiedText; }

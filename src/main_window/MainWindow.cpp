@@ -311,6 +311,7 @@ void MainWindow::showClipboardNotice(const QString& text)
     auto* notice = new QLabel(text, centralWidget());
     notice->setObjectName(QStringLiteral("clipboardNotice"));
     notice->setWordWrap(true);
+    notice->setToolTip(text);
     notice->setGeometry(545, 463, 275, 30);
     notice->show();
 }

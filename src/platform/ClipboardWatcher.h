@@ -9,8 +9,9 @@ namespace dorvanik::platform {
 // of every change without waiting on the program that owns it: the text arrives later, through
 // textCopied. A copy that offers no text reaches no slot.
 //
-// One implementation per kind of session, chosen in create(): the X server's, or, where nothing
-// can watch the clipboard, one that only empties it and never reports a change.
+// One implementation per kind of session, chosen in create(): the Wayland compositor's (its
+// data-control protocol), the X server's, or, where nothing can watch the clipboard, one that only
+// empties it and never reports a change.
 class ClipboardWatcher : public QObject
 {
     Q_OBJECT
@@ -22,9 +23,11 @@ public:
     // The watcher this session allows, owned by `parent`.
     static ClipboardWatcher* create(QObject* parent);
 
-    // Whether this session lets a program watch the clipboard (an X server does; a Wayland session
-    // without a data-control protocol does not).
+    // Whether this session lets a program watch the clipboard (an X server does, and so does a
+    // Wayland compositor with a data-control protocol); when it does not, whyNot() tells the user
+    // why, in a sentence.
     virtual bool canWatch() const = 0;
+    virtual QString whyNot() const { return {}; }
     // Empties the clipboard: whatever was copied before is gone.
     virtual void empty() = 0;
     // From now on every change of the clipboard is read; stop() ends that.

@@ -3,6 +3,7 @@
 #include "platform/Desktop.h"
 #include "platform/web/BrowserView.h"
 #include "platform/widgets/Layout.h"
+#include "platform/x11/FloatingWindow.h"
 #include "resources/Pictures.h"
 #include "results/ResultsViewGuard.h"
 
@@ -22,9 +23,11 @@ PopupWindow::PopupWindow(const dorvanik::ServiceSettings& settings, QWidget* par
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(322, 409);
+    const bool translucent = dorvanik::platform::prepareFloatingWindow(*this);
 
     m_client = new QWidget(this);
-    m_client->setAutoFillBackground(true);
+    // Where the window is truly translucent, the desktop shows around the skin by itself.
+    m_client->setAutoFillBackground(!translucent);
     QPalette background = m_client->palette();
     background.setColor(QPalette::Window, QColor(149, 74, 0));
     m_client->setPalette(background);

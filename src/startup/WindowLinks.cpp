@@ -24,7 +24,7 @@ void linkClipboardTranslation(MainWindow& mainWindow, ClipboardTranslation& tran
     translation.setEnabled(option->isChecked());
     QObject::connect(option, &QCheckBox::toggled, &translation, &ClipboardTranslation::setEnabled);
     if (!translation.canWatch()) {
-        mainWindow.showClipboardNotice(ClipboardTranslation::unavailableNotice());
+        mainWindow.showClipboardNotice(translation.unavailableNotice());
     }
 }
 
