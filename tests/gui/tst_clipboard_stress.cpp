@@ -6,6 +6,7 @@
 #include "ClipboardTools.h"
 #include "FixtureServer.h"
 #include "GuiTest.h"
+#include "LoopStallMeter.h"
 
 #include "clipboard_translation/ClipboardTranslation.h"
 #include "main_window/MainWindow.h"
@@ -30,27 +31,6 @@ namespace {
 
 // A gap this long means the event loop waited on another program rather than being scheduled late.
 constexpr qint64 kBlockedLoopMs = 500;
-
-// The largest gap between the ticks of a timer that asks for one every 5 ms: how long the event
-// loop was held up at worst.
-class LoopStallMeter : public QObject
-{
-public:
-    LoopStallMeter()
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this,
-                [this] { m_largest = std::max(m_largest, m_clock.restart()); });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 largestGapMs() const { return m_largest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_largest = 0;
-};
 
 // The memory the program holds now, in KiB, once freed memory has gone back to the system.
 qint64 residentKiB()

@@ -3,6 +3,7 @@
 // it has the focus is read with its text, in the preferred text form; a picture offers no text; a
 // long text arrives cut; the primary selection is left alone; an owner that never answers is given
 // up; a flood of changes does not hold up the event loop; and the clipboard can be emptied.
+#include "LoopStallMeter.h"
 #include "WaylandSession.h"
 
 #include "platform/wayland/DataControlClipboard.h"
@@ -19,27 +20,6 @@ using dorvanik::platform::wayland::DataControlClipboard;
 namespace {
 
 constexpr qsizetype kReadLimit = 64 * 1024;
-
-// The largest gap between the ticks of a timer that asks for one every 5 ms: how long the event
-// loop was held up at worst.
-class LoopStallMeter : public QObject
-{
-public:
-    LoopStallMeter()
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this,
-                [this] { m_largest = std::max(m_largest, m_clock.restart()); });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 largestGapMs() const { return m_largest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_largest = 0;
-};
 
 QString hex(const QByteArray& bytes)
 {
