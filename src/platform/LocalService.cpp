@@ -69,21 +69,15 @@ LocalService::Started LocalService::start(const QStringList& programs, const QSt
     m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 
     // The service says "listening on" on its standard error once it accepts connections; every
-    // line it writes is passed on to ours.
-    bool listening = false;
-    QByteArray pending;
+    // line it writes is passed on to ours, also after the start.
+    m_heard.clear();
+    m_listening = false;
+    QObject::connect(m_process.get(), &QProcess::readyReadStandardError, this,
+                     &LocalService::passOnDiagnostics);
     QEventLoop wait;
-    QProcess* const process = m_process.get();
-    QObject::connect(process, &QProcess::readyReadStandardError, &wait, [&] {
-        const QByteArray text = process->readAllStandardError();
-        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
-        if (!listening) {
-            pending += text;
-            if (pending.contains("listening on")) {
-                listening = true;
-                pending.clear();
-                wait.quit();
-            }
+    QObject::connect(m_process.get(), &QProcess::readyReadStandardError, &wait, [&wait, this] {
+        if (m_listening) {
+            wait.quit();
         }
     });
     QObject::connect(m_process.get(), &QProcess::finished, &wait, &QEventLoop::quit);
@@ -91,7 +85,7 @@ LocalService::Started LocalService::start(const QStringList& programs, const QSt
     QTimer::singleShot(bound, &wait, &QEventLoop::quit);
     m_process->start();
     // A quit before exec() would be lost: wait only while nothing has decided yet.
-    if (m_process->waitForStarted(static_cast<int>(bound.count())) && !listening &&
+    if (m_process->waitForStarted(static_cast<int>(bound.count())) && !m_listening &&
         m_process->state() == QProcess::Running) {
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
@@ -105,18 +99,27 @@ LocalService::Started LocalService::start(const QStringList& programs, const QSt
         m_process.reset();
         return Started::Failed;
     }
-    // From now on its diagnostics are only passed on. One that is slow to come up (a loaded
-    // machine, a cold disk) is left to finish: ending it would only make sure nothing answers.
-    QObject::connect(process, &QProcess::readyReadStandardError, this, [process] {
-        const QByteArray text = process->readAllStandardError();
-        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
-    });
-    if (listening) {
+    // One that is slow to come up (a loaded machine, a cold disk) is left to finish: ending it
+    // would only make sure nothing answers.
+    if (m_listening) {
         return Started::Listening;
     }
     *why = program + QLatin1String(" is not listening yet after ") + QString::number(bound.count()) +
            QLatin1String(" ms");
     return Started::StillStarting;
+}
+
+void LocalService::passOnDiagnostics()
+{
+    const QByteArray text = m_process->readAllStandardError();
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+    if (!m_listening) {
+        m_heard += text;
+        m_listening = m_heard.contains("listening on");
+        if (m_listening) {
+            m_heard.clear();
+        }
+    }
 }
 
 void LocalService::askHeader(const QByteArray& path, std::chrono::milliseconds bound)
@@ -126,10 +129,8 @@ void LocalService::askHeader(const QByteArray& path, std::chrono::milliseconds b
     deadline->setSingleShot(true);
     auto received = std::make_shared<QByteArray>();
     auto finish = [this, socket, received] {
-        if (socket->property("done").toBool()) {
-            return;
-        }
-        socket->setProperty("done", true);
+        // Once: nothing the socket says after this reaches here again.
+        QObject::disconnect(socket, nullptr, nullptr, nullptr);
         const int end = received->indexOf("\r\n\r\n");
         Q_EMIT answered(end < 0 ? QByteArray() : received->left(end));
         socket->abort();

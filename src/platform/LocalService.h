@@ -52,6 +52,11 @@ private:
     QString m_host;
     quint16 m_port = 0;
     std::unique_ptr<QProcess> m_process;
+    // What the started service has said until it said it listens.
+    QByteArray m_heard;
+    bool m_listening = false;
+
+    void passOnDiagnostics();
 };
 
 } // namespace dorvanik::platform
