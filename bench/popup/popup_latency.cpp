@@ -2,6 +2,10 @@
 // does, and watches the popup's window for MapNotify on a connection of its own. It prints the
 // medians of 20 copies from the copy to the popup mapped and to its page complete, and the memory
 // of the program and its engine processes before and after the first popup.
+//   bench_popup_latency [--wayland-copier PATH]
+// On a Wayland desktop, with --wayland-copier naming tests/gui's wayland_copier, the copies come
+// from that Wayland program instead (each word written to its input becomes the clipboard's the
+// moment it reads it), and the popup's mapping is watched on the compositor's X server.
 #include "clipboard_translation/ClipboardTranslation.h"
 #include "core/Settings.h"
 #include "main_window/MainWindow.h"
@@ -15,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -29,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -57,8 +63,32 @@ public:
         xcb_flush(m_connection);
     }
 
+    ~Desktop()
+    {
+        if (m_waylandCopier) {
+            // Its input ended, the copier ends.
+            m_waylandCopier->closeWriteChannel();
+            m_waylandCopier->waitForFinished(5000);
+        }
+    }
+
+    // Copies through a Wayland program from now on; false when it does not start.
+    bool copyThroughWayland(const QString& copierPath)
+    {
+        m_waylandCopier = std::make_unique<QProcess>();
+        m_waylandCopier->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_waylandCopier->start(copierPath, {QStringLiteral("lines")});
+        return m_waylandCopier->waitForStarted() && m_waylandCopier->waitForReadyRead(10000) &&
+               m_waylandCopier->readLine().trimmed() == "ready";
+    }
+
     void copy(const QByteArray& text)
     {
+        if (m_waylandCopier) {
+            m_waylandCopier->write(text + '\n');
+            m_waylandCopier->waitForBytesWritten();
+            return;
+        }
         m_text = text;
         xcb_set_selection_owner(m_connection, m_owner, m_clipboard, XCB_CURRENT_TIME);
         xcb_flush(m_connection);
@@ -111,6 +141,7 @@ private:
     xcb_atom_t m_clipboard, m_utf8, m_targets;
     QSocketNotifier* m_notifier;
     QByteArray m_text;
+    std::unique_ptr<QProcess> m_waylandCopier;
 };
 
 // Resident and proportional memory, in KiB, of this process and all its descendants.
@@ -170,6 +201,13 @@ int main(int argc, char** argv)
     mainWindow.show();
 
     Desktop desktop;
+    const QStringList arguments = application.arguments();
+    const qsizetype copierAt = arguments.indexOf(QStringLiteral("--wayland-copier"));
+    if (copierAt > 0 && copierAt + 1 < arguments.size() &&
+        !desktop.copyThroughWayland(arguments[copierAt + 1])) {
+        std::fprintf(stderr, "popup bench: the Wayland copier did not start\n");
+        return 1;
+    }
     popup.winId();
     desktop.watchMapping(xcb_window_t(popup.winId()));
 
