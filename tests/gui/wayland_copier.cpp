@@ -6,6 +6,8 @@
 //       copies "flood" again and again, then "last"; prints "done <changes>" and keeps "last"
 //   wayland_copier lines                copies each line read from its input as a text, as soon as
 //                                       it arrives, until its input ends
+//   wayland_copier paste                writes the clipboard's text (text/plain;charset=utf-8) and
+//                                       exits 0, or exits 3 when the clipboard holds nothing
 // It prints "ready" once its (first) copy is the clipboard's.
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
@@ -114,6 +116,59 @@ int serve(wl_display* display, State& state)
             return 1;
         }
     }
+    return 0;
+}
+
+// The clipboard's text, as another program pastes it. The compositor tells a new device of the
+// current selection before its answer to the second round trip: an offer, a null one, or (KDE's
+// compositor, when nothing was ever copied or the clipboard was emptied) nothing at all.
+struct Paste
+{
+    zwlr_data_control_offer_v1* offer = nullptr;
+    bool hasText = false;
+};
+
+const zwlr_data_control_offer_v1_listener kOfferListener = {
+    [](void* data, zwlr_data_control_offer_v1*, const char* type) {
+        if (std::strcmp(type, "text/plain;charset=utf-8") == 0) {
+            static_cast<Paste*>(data)->hasText = true;
+        }
+    },
+};
+
+const zwlr_data_control_device_v1_listener kDeviceListener = {
+    [](void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
+        zwlr_data_control_offer_v1_add_listener(offer, &kOfferListener, data);
+    },
+    [](void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
+        auto* paste = static_cast<Paste*>(data);
+        paste->offer = offer;
+    },
+    [](void*, zwlr_data_control_device_v1*) {},
+    [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {},
+};
+
+int paste(wl_display* display, zwlr_data_control_device_v1* device)
+{
+    Paste state;
+    zwlr_data_control_device_v1_add_listener(device, &kDeviceListener, &state);
+    wl_display_roundtrip(display);
+    wl_display_roundtrip(display);
+    if (!state.offer || !state.hasText) {
+        return 3;
+    }
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return 1;
+    }
+    zwlr_data_control_offer_v1_receive(state.offer, "text/plain;charset=utf-8", pipeEnds[1]);
+    wl_display_flush(display);
+    close(pipeEnds[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        fwrite(buffer, 1, size_t(n), stdout);
+    }
+    close(pipeEnds[0]);
     return 0;
 }
 
@@ -249,6 +304,9 @@ int main(int argc, char** argv)
         std::printf("done %ld\n", changes + 1);
         std::fflush(stdout);
         return serve(display, state);
+    }
+    if (mode == "paste") {
+        return paste(display, device);
     }
     if (mode == "lines") {
         return copyLines(display, state, device);
