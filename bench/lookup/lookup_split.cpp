@@ -6,12 +6,10 @@
 // lookups (20 words, each looked up twice; the first lookup of the run, which starts the renderer,
 // is left out), in milliseconds from the start of the search.
 //   bench_lookup_split      (needs X, and DORVANIK_SERVICE_BASE naming the service)
-#include "core/Settings.h"
 #include "main_window/MainWindow.h"
-#include "platform/Application.h"
-#include "platform/web/BrowserEngine.h"
 #include "platform/web/BrowserView.h"
 
+#include "../ClientHarness.h"
 #include "../popup/BenchDesktop.h"
 
 #include <QDateTime>
@@ -20,7 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcessEnvironment>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -86,12 +83,9 @@ const char* const kSteps[] = {"guard asked",
 
 int main(int argc, char** argv)
 {
-    dorvanik::platform::prepareBrowserEngine();
-    dorvanik::platform::Application application(argc, argv);
-    application.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));
-    const auto settings = dorvanik::serviceSettings(QProcessEnvironment::systemEnvironment(), nullptr);
-    MainWindow mainWindow(settings);
-    mainWindow.show();
+    bench::ClientHarness client(argc, argv, bench::ClientHarness::Popup::Without);
+    auto& application = client.application;
+    MainWindow& mainWindow = client.mainWindow;
     auto* view = mainWindow.controls().resultsView;
 
     RequestClock requests;

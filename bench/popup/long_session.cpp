@@ -3,21 +3,15 @@
 // read before the first and after every 50th. Prints the curve and the growth after the first 50
 // of each kind, which should stay within 10 %.
 //   bench_long_session [LOOKUPS [POPUPS]]
-#include "clipboard_translation/ClipboardTranslation.h"
-#include "core/Settings.h"
 #include "main_window/MainWindow.h"
-#include "platform/Application.h"
-#include "platform/web/BrowserEngine.h"
 #include "platform/web/BrowserView.h"
 #include "popup_window/PopupWindow.h"
-#include "startup/WindowLinks.h"
 
+#include "../ClientHarness.h"
 #include "BenchDesktop.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcessEnvironment>
 #include <QTimer>
 #include <QWebEnginePage>
 
@@ -69,9 +63,10 @@ void printCurve(const char* kind, const std::vector<Sample>& samples)
 
 int main(int argc, char** argv)
 {
-    dorvanik::platform::prepareBrowserEngine();
-    dorvanik::platform::Application application(argc, argv);
-    application.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));
+    bench::ClientHarness client(argc, argv, bench::ClientHarness::Popup::With);
+    auto& application = client.application;
+    MainWindow& mainWindow = client.mainWindow;
+    PopupWindow& popup = *client.popup;
     const QStringList arguments = application.arguments();
     const int lookups = arguments.size() > 1 ? arguments[1].toInt() : 500;
     const int popups = arguments.size() > 2 ? arguments[2].toInt() : 200;
@@ -80,14 +75,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "long session: no words, or nothing to do\n");
         return 1;
     }
-
-    const auto settings = dorvanik::serviceSettings(QProcessEnvironment::systemEnvironment(), nullptr);
-    MainWindow mainWindow(settings);
-    PopupWindow popup(settings);
-    dorvanik::ClipboardTranslation translation(settings, popup);
-    dorvanik::linkClipboardTranslation(mainWindow, translation);
-    mainWindow.controls().translateCopiedWordCheck->setChecked(true);
-    mainWindow.show();
 
     bench::Desktop desktop;
     popup.winId();

@@ -6,20 +6,14 @@
 // On a Wayland desktop, with --wayland-copier naming tests/gui's wayland_copier, the copies come
 // from that Wayland program instead (each word written to its input becomes the clipboard's the
 // moment it reads it), and the popup's mapping is watched on the compositor's X server.
-#include "clipboard_translation/ClipboardTranslation.h"
-#include "core/Settings.h"
 #include "main_window/MainWindow.h"
-#include "platform/Application.h"
-#include "platform/web/BrowserEngine.h"
 #include "platform/web/BrowserView.h"
 #include "popup_window/PopupWindow.h"
-#include "startup/WindowLinks.h"
 
+#include "../ClientHarness.h"
 #include "BenchDesktop.h"
 
-#include <QCheckBox>
 #include <QElapsedTimer>
-#include <QProcessEnvironment>
 #include <QTimer>
 #include <QWebEnginePage>
 
@@ -36,17 +30,9 @@ constexpr int kRounds = 20;
 
 int main(int argc, char** argv)
 {
-    dorvanik::platform::prepareBrowserEngine();
-    dorvanik::platform::Application application(argc, argv);
-    application.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));
-    const auto settings = dorvanik::serviceSettings(QProcessEnvironment::systemEnvironment(), nullptr);
-    MainWindow mainWindow(settings);
-    PopupWindow popup(settings);
-    dorvanik::ClipboardTranslation translation(settings, popup);
-    dorvanik::linkClipboardTranslation(mainWindow, translation);
-    mainWindow.controls().translateCopiedWordCheck->setChecked(true);
-    // As the program starts: the main window up with its pages, the popup not yet made.
-    mainWindow.show();
+    bench::ClientHarness client(argc, argv, bench::ClientHarness::Popup::With);
+    auto& application = client.application;
+    PopupWindow& popup = *client.popup;
 
     bench::Desktop desktop;
     const QStringList arguments = application.arguments();
