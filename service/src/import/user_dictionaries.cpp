@@ -159,10 +159,12 @@ std::map<std::string, std::string> meta_of(const std::string& path)
     return meta;
 }
 
-// The languages of the main database, by lower-case name and by code.
+// The languages of the main database, by lower-case code and by lower-case English name.
 struct Languages
 {
-    std::map<std::string, std::pair<std::string, std::string>> by_key; // -> code, name
+    using Named = std::pair<std::string, std::string>; // code, name
+    std::map<std::string, Named> by_code;
+    std::map<std::string, Named> by_name;
 
     explicit Languages(const std::string& main_db)
     {
@@ -174,16 +176,15 @@ struct Languages
             sql::each_row(db.get(), s.get(), error, [&](sqlite3_stmt* row) {
                 const std::string code = sql::column_text(row, 0);
                 const std::string name = sql::column_text(row, 1);
-                by_key.emplace(lower(code), std::pair{code, name});
-                by_key.emplace(lower(name), std::pair{code, name});
+                by_code.emplace(lower(code), Named{code, name});
+                by_name.emplace(lower(name), Named{code, name});
             });
         }
     }
 
-    // A language named by its code (en, de, or a three-letter one of a few), or its English name;
-    // Pashto is code "ps".
-    std::optional<std::pair<std::string, std::string>> find(std::string_view word,
-                                                            bool short_codes = true) const
+    // A language named by its English name, a three-letter code of a few common ones, or (with
+    // codes) any code the database knows; Pashto is code "ps".
+    std::optional<Named> find(std::string_view word, bool codes = true) const
     {
         static const std::map<std::string, std::string> three_letters = {
             {"pus", "ps"}, {"pbt", "ps"}, {"pbu", "ps"}, {"pst", "ps"}, {"eng", "en"}, {"deu", "de"},
@@ -191,22 +192,20 @@ struct Languages
             {"fas", "fa"}, {"per", "fa"}, {"urd", "ur"}, {"tur", "tr"}, {"ita", "it"}, {"nld", "nl"},
             {"dut", "nl"}, {"por", "pt"}, {"hin", "hi"}, {"chi", "zh"}, {"zho", "zh"}, {"jpn", "ja"}};
         std::string key = lower(word);
-        if (key == "pashto" || key == "pashtu" || key == "pushto" || key == "ps") {
-            return std::pair<std::string, std::string>{"ps", "Pashto"};
-        }
         if (const auto it = three_letters.find(key); it != three_letters.end()) {
             key = it->second;
-            if (key == "ps") {
-                return std::pair<std::string, std::string>{"ps", "Pashto"};
-            }
-        } else if (key.size() < 3 && !short_codes) {
-            return std::nullopt; // "to", "of", "an" in a title are words, not languages
+            codes = true;
         }
-        const auto it = by_key.find(key);
-        if (it == by_key.end()) {
-            return std::nullopt;
+        if (key == "pashto" || key == "pashtu" || key == "pushto" || (codes && key == "ps")) {
+            return Named{"ps", "Pashto"};
         }
-        return it->second;
+        if (const auto it = by_name.find(key); it != by_name.end()) {
+            return it->second;
+        }
+        if (const auto it = by_code.find(key); codes && it != by_code.end()) {
+            return it->second;
+        }
+        return std::nullopt;
     }
 };
 
@@ -232,8 +231,10 @@ std::optional<Direction> direction_of(const std::pair<std::string, std::string>&
     return Direction{other.first, other.second, to.first == "ps", {}};
 }
 
-// The first two languages named in a title or file name ("English-Pashto", "eng-pus",
-// "Pashto to English dictionary"), when one of them is Pashto.
+// Pashto and the first other language named in a title or file name, in their order there
+// ("English-Pashto", "eng-pus", "Pashto to English dictionary"). Codes other than a few
+// three-letter ones count only when they are all there is ("en-ps"): in a title, "to" and "new"
+// are words.
 std::optional<Direction> direction_from_name(std::string_view text, const Languages& languages)
 {
     std::vector<std::string> words;
@@ -249,18 +250,26 @@ std::optional<Direction> direction_from_name(std::string_view text, const Langua
     if (!word.empty()) {
         words.push_back(std::move(word));
     }
-    // Two-letter codes count only when they are all there is ("en-ps").
-    const bool short_codes = words.size() == 2;
-    std::vector<std::pair<std::string, std::string>> found;
-    for (const auto& w : words) {
-        if (auto l = languages.find(w, short_codes)) {
-            found.push_back(*l);
-            if (found.size() == 2) {
-                return direction_of(found[0], found[1]);
-            }
+    const bool codes = words.size() == 2;
+    std::optional<std::size_t> pashto_at;
+    std::optional<std::pair<std::size_t, Languages::Named>> other;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto l = languages.find(words[i], codes);
+        if (!l) {
+            continue;
+        }
+        if (l->first == "ps") {
+            pashto_at = pashto_at.value_or(i);
+        } else if (!other) {
+            other.emplace(i, *l);
         }
     }
-    return std::nullopt;
+    if (!pashto_at || !other) {
+        return std::nullopt;
+    }
+    const Languages::Named pashto{"ps", "Pashto"};
+    return *pashto_at < other->first ? direction_of(pashto, other->second)
+                                     : direction_of(other->second, pashto);
 }
 
 // Headwords mostly in Arabic script: Pashto to English; else English to Pashto.
@@ -277,7 +286,7 @@ Direction direction_from_headwords(const dictionary::Book& book, const Languages
             ++arabic;
         }
     }
-    const auto english = languages.find("en").value_or(std::pair<std::string, std::string>{"en", "English"});
+    const auto english = languages.find("en").value_or(Languages::Named{"en", "English"});
     return Direction{english.first, english.second, arabic * 2 <= sample,
                      "guessed from the script of its headwords"};
 }
