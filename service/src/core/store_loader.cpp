@@ -197,6 +197,17 @@ private:
         const std::int64_t id_offset = rows_.empty() ? 0 : rows_.back().id;
         std::vector<Row> rows;
         std::vector<std::string_view> langs;
+        const auto count = sql::prepare(db.get(), "SELECT count(*) FROM pair", error);
+        if (!count || !sql::each_row(db.get(), count.get(), error, [&](sqlite3_stmt* row) {
+                const auto n =
+                    static_cast<std::size_t>(std::max<std::int64_t>(0, sqlite3_column_int64(row, 0)));
+                rows.reserve(n);
+                langs.reserve(n);
+                added_texts_.reserve(added_texts_count_ + n * 2);
+                added_texts_count_ += n * 2;
+            })) {
+            return false;
+        }
         const auto p = sql::prepare(
             db.get(),
             "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair ORDER BY id",
@@ -603,6 +614,7 @@ private:
     std::vector<Row> rows_;
     std::vector<LanguageRow> language_rows_; // of every database read, the main one's first
     Interner added_texts_;                   // texts of the added databases
+    std::size_t added_texts_count_ = 0;      // about how many, for its room
 };
 
 Store::~Store() = default;
