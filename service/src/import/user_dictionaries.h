@@ -17,7 +17,7 @@ std::string default_folder();
 std::string default_cache_folder();
 
 // Each file of a dictionary may be this large, as stored and as unpacked.
-inline constexpr std::size_t max_file_bytes = std::size_t{256} << 20;
+inline constexpr std::size_t max_file_bytes = std::size_t{64} << 20;
 
 struct Dictionary
 {
