@@ -5,6 +5,7 @@
 #include "core/store.h"
 #include "fixture.h"
 #include "http_client.h"
+#include "import/dictionary.h"
 #include "import/user_dictionaries.h"
 
 #include <QDeadlineTimer>
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void direction();
     void brokenDictionaryLeftOut_data();
     void brokenDictionaryLeftOut();
+    void indexPointingAtAllItsDataAgainAndAgain();
     void cacheReusedRedoneAndDeleted();
     void unreadableCacheLeavesTheRestServing();
     void serviceSearchesThem();
@@ -275,6 +277,39 @@ void UserDictionariesTest::brokenDictionaryLeftOut()
     QVERIFY2(why.find(reason.toStdString()) != std::string::npos, why.c_str());
     const std::string file = broken.contains("dictd") || broken.startsWith("side") ? "bad.index" : "bad.ifo";
     QVERIFY2(log.str().find(file + " skipped: " + why) != std::string::npos, log.str().c_str());
+}
+
+// 200,000 headwords, each pointing at the whole of a 1 MiB .dict: read in full, 200 GB of text.
+// Reading stops once it has read several times the data, and says so; the articles before count.
+void UserDictionariesTest::indexPointingAtAllItsDataAgainAndAgain()
+{
+    const std::string dict(std::size_t{1} << 20, 'a');
+    std::string idx;
+    for (int i = 0; i < 200000; ++i) {
+        idx += "w" + std::to_string(i);
+        idx += std::string("\0\0\0\0\0\0\x10\0\0", 9);
+    }
+    std::string error;
+    const auto book = dorvanik::dictionary::parse_stardict(
+        "StarDict's dict ifo file\nbookname=Hostile\nsametypesequence=m\n", idx, dict, error);
+    QVERIFY(book.cut_short);
+    QVERIFY(!book.articles.empty());
+    QVERIFY2(book.articles.size() < 200, qPrintable(QString::number(book.articles.size())));
+    QCOMPARE(book.articles[0].definition.size(),
+             dorvanik::dictionary::max_definition + std::string("…").size());
+
+    // Imported as far as it was read, and the log says it was cut short.
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString() + "/hostile-eng-pus";
+    write_file(base + ".ifo",
+               "StarDict's dict ifo file\nversion=2.4.2\nbookname=Hostile\nsametypesequence=m\n");
+    write_file(base + ".idx", idx);
+    write_file(base + ".dict", dict);
+    std::ostringstream log;
+    const auto found = dorvanik::user_dictionaries::prepare(
+        dir.path().toStdString(), dir.path().toStdString() + "/cache", fixture_, log);
+    QCOMPARE(found.dictionaries.size(), std::size_t{1});
+    QVERIFY2(log.str().find("only the first") != std::string::npos, log.str().c_str());
 }
 
 void UserDictionariesTest::cacheReusedRedoneAndDeleted()

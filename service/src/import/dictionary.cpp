@@ -109,6 +109,37 @@ std::string collapse_lines(std::string_view s)
     return out;
 }
 
+// At most max bytes of s, cut where no UTF-8 sequence is split.
+std::string_view cut_utf8(std::string_view s, std::size_t max)
+{
+    if (s.size() <= max) {
+        return s;
+    }
+    std::size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0u) == 0x80u) {
+        --cut;
+    }
+    return s.substr(0, cut);
+}
+
+// The article data a book may read in all: articles may share or overlap their data, but a file
+// whose index points at its data over and over again must not make reading it endless.
+struct Budget
+{
+    std::size_t left;
+    explicit Budget(std::size_t data_size) : left(data_size * 4 + (std::size_t{1} << 20)) {}
+    // The data of one article, cut to max_article_bytes; false when the budget is spent.
+    bool take(std::string_view& data)
+    {
+        data = cut_utf8(data, max_article_bytes);
+        if (data.size() > left) {
+            return false;
+        }
+        left -= data.size();
+        return true;
+    }
+};
+
 // Keeps an article when its headword and its definition (blank runs collapsed) are text that is
 // not empty and valid UTF-8; the definition is cut to max_definition bytes.
 void add_article(Book& book, std::string headword, std::string_view definition)
@@ -163,6 +194,7 @@ Book parse_dictd(std::string_view index, std::string_view dict_data, std::string
         error = "the .dict file is corrupt or too large";
         return book;
     }
+    Budget budget(dict->size());
     std::size_t pos = 0;
     while (pos < index.size()) {
         const std::string_view line = files::next_line(index, pos);
@@ -192,7 +224,12 @@ Book parse_dictd(std::string_view index, std::string_view dict_data, std::string
             continue;
         }
         std::string headword = trim(head);
-        std::string definition = trim(std::string_view(*dict).substr(*offset, *length));
+        std::string_view data = std::string_view(*dict).substr(*offset, *length);
+        if (!budget.take(data) || book.articles.size() >= max_articles) {
+            book.cut_short = true;
+            break;
+        }
+        std::string definition = trim(data);
         // Most dictd articles repeat the headword (and a pronunciation) on their first line.
         if (definition.rfind(headword, 0) == 0) {
             const auto nl = definition.find('\n');
@@ -256,6 +293,7 @@ Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string
             return {};
         }
     };
+    Budget budget(dict->size());
     std::size_t i = 0;
     const std::string_view index = *idx;
     while (i < index.size()) {
@@ -271,6 +309,10 @@ Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string
             continue;
         }
         std::string_view data = std::string_view(*dict).substr(offset, size);
+        if (!budget.take(data) || book.articles.size() >= max_articles) {
+            book.cut_short = true;
+            break;
+        }
         std::string definition;
         auto add = [&definition](std::string piece) {
             piece = trim(piece);

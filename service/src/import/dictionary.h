@@ -18,9 +18,15 @@ struct Book
 {
     std::string name;
     std::vector<Article> articles;
+    // Reading stopped early: more than max_articles articles, or an index that points at the same
+    // data so often that reading it all would take many times the data's size.
+    bool cut_short = false;
 };
 
 inline constexpr std::size_t max_definition = 4000;
+// An article's data is read up to this many bytes (its text is cut to max_definition after).
+inline constexpr std::size_t max_article_bytes = 64 * 1024;
+inline constexpr std::size_t max_articles = 1000000;
 inline constexpr std::size_t max_decompressed = std::size_t{1} << 30;
 
 // From file contents; `dict` may be gzip/dictzip-compressed (to at most max_bytes). Entries

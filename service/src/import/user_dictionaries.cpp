@@ -437,6 +437,10 @@ bool import(const Files& f, const std::string& file, const std::string& stamp, c
     }
     out.imported = true;
     error = std::to_string(added) + " entries, " + direction->how;
+    if (book.cut_short) {
+        error += "; only the first " + std::to_string(book.articles.size()) +
+                 " articles were read (too many, or its index points at the same data over and over)";
+    }
     return true;
 }
 
