@@ -363,9 +363,11 @@ bool sync_file(const std::string& path)
 }
 
 // Imports one dictionary into its cache: written to a temporary file beside it, then renamed.
+// message says what was imported, or why nothing was.
 bool import(const Files& f, const std::string& file, const std::string& stamp, const std::string& cache,
-            const Languages& languages, Dictionary& out, std::string& error)
+            const Languages& languages, Dictionary& out, std::string& message)
 {
+    std::string& error = message;
     std::string side_name;
     std::optional<Direction> direction;
     if (!f.side.empty() && !read_side_file(f.side, languages, direction, side_name, error)) {
@@ -430,18 +432,33 @@ bool import(const Files& f, const std::string& file, const std::string& stamp, c
         return false;
     }
     std::error_code ec;
-    if (!sync_file(temporary) || (fs::rename(temporary, cache, ec), ec)) {
-        error = "cannot write its cache " + cache + (ec ? ": " + ec.message() : std::string());
+    if (sync_file(temporary)) {
+        fs::rename(temporary, cache, ec);
+    } else {
+        ec = std::make_error_code(std::errc::io_error);
+    }
+    if (ec) {
+        error = "cannot write its cache " + cache + ": " + ec.message();
         std::remove(temporary.c_str());
         return false;
     }
     out.imported = true;
-    error = std::to_string(added) + " entries, " + direction->how;
+    message = std::to_string(added) + " entries, " + direction->how;
     if (book.cut_short) {
-        error += "; only the first " + std::to_string(book.articles.size()) +
-                 " articles were read (too many, or its index points at the same data over and over)";
+        message += "; only the first " + std::to_string(book.articles.size()) +
+                   " articles were read (too many, or its index points at the same data over and over)";
     }
     return true;
+}
+
+// Calls on_entry for each entry of dir; an error (a folder that goes away, one not readable) ends
+// the listing quietly, without an exception.
+template <typename OnEntry> void each_entry(const fs::path& dir, OnEntry&& on_entry)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        on_entry(*it);
+    }
 }
 
 // The dictionaries of a folder and of its subfolders one level down, by path.
@@ -449,11 +466,10 @@ std::vector<std::string> dictionary_files(const std::string& folder)
 {
     std::vector<std::string> out;
     auto scan = [&out](const fs::path& dir, bool deeper, auto& self) -> void {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        each_entry(dir, [&](const fs::directory_entry& entry) {
             const std::string name = entry.path().filename().string();
             if (name.empty() || name[0] == '.') {
-                continue;
+                return;
             }
             std::error_code e;
             if (deeper && entry.is_directory(e) && !entry.is_symlink(e)) {
@@ -463,7 +479,7 @@ std::vector<std::string> dictionary_files(const std::string& folder)
                         (name.size() > 6 && name.compare(name.size() - 6, 6, ".index") == 0))) {
                 out.push_back(entry.path().string());
             }
-        }
+        });
     };
     scan(fs::path(folder), true, scan);
     std::sort(out.begin(), out.end());
@@ -544,18 +560,21 @@ Found prepare(const std::string& folder, const std::string& cache_folder, const 
     }
     // The caches of dictionaries no longer in the folder, and temporary files of imports that died.
     if (!cache_folder.empty()) {
-        for (const auto& entry : fs::directory_iterator(cache_folder, ec)) {
+        std::vector<fs::path> stale;
+        each_entry(cache_folder, [&](const fs::directory_entry& entry) {
             const std::string name = entry.path().filename().string();
             if (name.rfind(prefix, 0) != 0 || kept.count(name) > 0) {
-                continue;
+                return;
             }
             const auto tmp = name.find(".sqlite.tmp-");
-            if (tmp != std::string::npos
-                    ? process_gone(name.substr(tmp + 12))
-                    : name.size() > 7 && name.compare(name.size() - 7, 7, ".sqlite") == 0) {
-                std::error_code e;
-                fs::remove(entry.path(), e);
+            const bool sqlite = name.size() > 7 && name.compare(name.size() - 7, 7, ".sqlite") == 0;
+            if (tmp != std::string::npos ? process_gone(name.substr(tmp + 12)) : sqlite) {
+                stale.push_back(entry.path());
             }
+        });
+        for (const auto& path : stale) {
+            std::error_code e;
+            fs::remove(path, e);
         }
     }
     return found;
