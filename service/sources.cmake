@@ -25,4 +25,5 @@ set(DORVANIK_IMPORT_SOURCES
     import/dictionary.cpp
     import/locale_data.cpp
     import/writer.cpp
-    import/vocabulary.cpp)
+    import/vocabulary.cpp
+    import/user_dictionaries.cpp)

@@ -21,6 +21,7 @@ a{color:#14509e}.entry{padding:.3em 0;border-bottom:1px solid #dfe3ea}
 .headword{font-weight:bold}.translation{white-space:pre-line}
 .meta,.source{font-size:.72rem;color:#5d6678}.actions{font-size:.8rem}
 .gloss{font-size:.78rem;color:#5d6678;font-style:italic;margin-top:-.1em}
+.origin{font-size:.78rem;color:#5d6678;margin-top:-.1em}
 .message{margin:.3em 0}.query{font-weight:bold}
 )css";
 

@@ -1,5 +1,6 @@
 // The pages around the lookups: the language lists, the notice strip and help.
 #include "html.h"
+#include "lang_name.h"
 #include "schema.h"
 #include "service.h"
 #include "store.h"
@@ -102,13 +103,19 @@ Response Service::notices_page() const
     // Sources by licence, largest first; the help page has the full table.
     std::map<std::string, std::vector<std::string>> by_licence;
     std::vector<std::string> licence_order;
-    std::string own; // our own core vocabulary, named first
+    std::string own;  // our own core vocabulary, named first
+    std::string user; // the user's own dictionaries, named next
     for (const auto& p : store_.packages()) {
         if (p.pairs == 0) {
             continue;
         }
         if (p.category == schema::core_vocabulary_category) {
             own = html_escape(p.package) + " (" + html_escape(p.licence) + ") · ";
+            continue;
+        }
+        if (schema::is_user_dictionary(p.category)) {
+            user += user.empty() ? "Your dictionaries: " : ", ";
+            user += html_escape(p.package) + " (" + html_escape(p.licence) + ')';
             continue;
         }
         if (by_licence.find(p.licence) == by_licence.end()) {
@@ -118,6 +125,10 @@ Response Service::notices_page() const
     }
     out += "<p class=\"line sources\">Sources: ";
     out += own;
+    if (!user.empty()) {
+        out += user;
+        out += " · ";
+    }
     out += "Debian packages: ";
     bool first_licence = true;
     for (const auto& licence : licence_order) {
@@ -149,6 +160,61 @@ Response Service::notices_page() const
     return r;
 }
 
+// Where the user's own dictionaries go, which formats work, and what became of each found.
+void Service::user_dictionaries_section(std::string& out) const
+{
+    const UserDictionaryReport& report = user_dictionaries_;
+    out += "<h2>Your own dictionaries</h2><p>";
+    if (report.folder.empty()) {
+        out += "The service was started without a folder for your own dictionaries.</p>";
+        return;
+    }
+    out += "Dictionaries you own can be put in <code class=\"dictionaries-folder\">";
+    html::text(out, report.folder);
+    out += R"html(</code> (or in a folder inside it): StarDict dictionaries (<code>NAME.ifo</code> with
+<code>NAME.idx</code> or <code>NAME.idx.gz</code> and <code>NAME.dict</code> or <code>NAME.dict.dz</code>) and dictd
+dictionaries (<code>NAME.index</code> with <code>NAME.dict</code> or <code>NAME.dict.dz</code>). The dictionary service
+reads them when it starts; their translations come after ours, each with the name of its dictionary. Which way a
+dictionary translates is taken from a side file <code>NAME.dorvanik</code> with the lines <code>from=en</code> and
+<code>to=ps</code> (codes or English names of languages; <code>name=</code> gives it another name), else from its title
+or file name (<code>English-Pashto</code>, <code>eng-pus</code>); without either, headwords in Arabic script make it
+Pashto to English and others English to Pashto.</p>
+)html";
+    auto direction = [](std::string_view d) {
+        const auto parsed = parse_lang_name(d);
+        if (!parsed) {
+            return std::string(d);
+        }
+        return parsed->to_pashto ? parsed->name + " → Pashto" : "Pashto → " + parsed->name;
+    };
+    if (report.loaded.empty()) {
+        out += "<p class=\"user-dictionaries\">None found there yet.</p>";
+    } else {
+        out += "<ul class=\"user-dictionaries\">";
+        for (const auto& d : report.loaded) {
+            out += "<li><b>";
+            html::text(out, d.name);
+            out += "</b>, ";
+            html::text(out, direction(d.direction));
+            out += " (<code>";
+            html::text(out, d.file);
+            out += "</code>)</li>";
+        }
+        out += "</ul>";
+    }
+    if (!report.skipped.empty()) {
+        out += "<p>These could not be read and were left out:</p><ul class=\"skipped-dictionaries\">";
+        for (const auto& [file, why] : report.skipped) {
+            out += "<li><code>";
+            html::text(out, file);
+            out += "</code>: ";
+            html::text(out, why);
+            out += "</li>";
+        }
+        out += "</ul>";
+    }
+}
+
 Response Service::help_page(const std::string& base) const
 {
     Response r;
@@ -165,7 +231,9 @@ offered; each is a link that searches again.</p>
 <code>$XDG_DATA_HOME/dorvanik/wordlist.txt</code>, which is
 <code>~/.local/share/dorvanik/wordlist.txt</code> when <code>XDG_DATA_HOME</code> is not set.
 You can open, edit, back up or delete it like any text file.</p>
-<h2>Using another dictionary service</h2>
+)html";
+    user_dictionaries_section(out);
+    out += R"html(<h2>Using another dictionary service</h2>
 <p>The program talks to the dictionary service at )html";
     html::text(out, base);
     out += R"html( by default. To use another one, start the program with the environment variables

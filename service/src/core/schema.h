@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace dorvanik::schema {
 
@@ -23,6 +24,15 @@ inline std::string key_rules_of(const std::map<std::string, std::string, std::le
 }
 // The source category of our own core vocabulary: ranked first, named first on the pages.
 inline constexpr const char* core_vocabulary_category = "core vocabulary";
+// The source category of a dictionary the user put in the dictionaries folder begins so
+// ("user dictionary, English to Pashto"); ranked last, named apart on the pages.
+inline constexpr std::string_view user_dictionary_category = "user dictionary";
+inline bool is_user_dictionary(std::string_view category)
+{
+    return category.substr(0, user_dictionary_category.size()) == user_dictionary_category;
+}
+// What the pages say of a user dictionary's licence: we do not know it.
+inline constexpr const char* user_dictionary_licence = "supplied by the user";
 
 inline constexpr int to_pashto = 1;
 inline constexpr int from_pashto = 2;

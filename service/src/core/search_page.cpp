@@ -3,6 +3,7 @@
 #include "html.h"
 #include "normalize.h"
 #include "request.h"
+#include "schema.h"
 #include "service.h"
 #include "store.h"
 #include "text.h"
@@ -81,6 +82,14 @@ void render_entry(std::string& out, const SearchContext& ctx, const Entry& e)
         text_in(out, "p", "translation", ctx.target_code, t.text);
         if (!t.note.empty()) {
             text_in(out, "p", "gloss", "en", t.note); // part of speech and sense, in English
+        }
+        // A translation from one of the user's own dictionaries names it, unless the entry's
+        // source line below already does.
+        if (t.source_id != e.translations.front().source_id) {
+            if (const SourceInfo* s = ctx.store.source(t.source_id);
+                s != nullptr && schema::is_user_dictionary(s->category)) {
+                text_in(out, "p", "origin", "en", "from " + s->package);
+            }
         }
     }
     out += "<p class=\"actions\"><a class=\"add\" href=\"";

@@ -7,9 +7,10 @@
 namespace dorvanik {
 
 Service::Service(const Store& store, std::string listen_host, std::size_t cache_pages,
-                 const std::vector<std::string>& public_hosts)
+                 const std::vector<std::string>& public_hosts, UserDictionaryReport user_dictionaries)
     : store_(store), fallback_host_(std::move(listen_host)),
-      allowed_hosts_(allowed_hosts(fallback_host_, public_hosts)), cache_(cache_pages)
+      allowed_hosts_(allowed_hosts(fallback_host_, public_hosts)),
+      user_dictionaries_(std::move(user_dictionaries)), cache_(cache_pages)
 {}
 
 Response Service::handle(const Request& request) const

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dorvanik {
@@ -19,6 +20,20 @@ struct Request
     std::string_view method;
     std::string_view target; // as on the request line, e.g. "/dorvanik/getLanguages.php"
     std::string_view host;   // the Host header, possibly empty
+};
+
+// Where the user's own dictionaries are looked for and what became of each, for the help page.
+struct UserDictionaryReport
+{
+    struct Item
+    {
+        std::string file;
+        std::string name;
+        std::string direction; // "EnglishToPashto"
+    };
+    std::string folder; // empty when there is none
+    std::vector<Item> loaded;
+    std::vector<std::pair<std::string, std::string>> skipped; // file, why
 };
 
 struct Response
@@ -37,7 +52,7 @@ public:
     // port, or one of public_hosts; else listen_host. cache_pages bounds the cache of searched
     // page parts (0: no cache), default_cache_bytes its size.
     Service(const Store& store, std::string listen_host, std::size_t cache_pages = 0,
-            const std::vector<std::string>& public_hosts = {});
+            const std::vector<std::string>& public_hosts = {}, UserDictionaryReport user_dictionaries = {});
 
     Response handle(const Request& request) const;
 
@@ -50,10 +65,12 @@ private:
     Response languages_page() const;
     Response notices_page() const;
     Response help_page(const std::string& base) const;
+    void user_dictionaries_section(std::string& out) const;
 
     const Store& store_;
     std::string fallback_host_;
     std::vector<std::string> allowed_hosts_;
+    UserDictionaryReport user_dictionaries_;
     mutable PageCache cache_;
 };
 

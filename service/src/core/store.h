@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace dorvanik {
@@ -59,6 +60,12 @@ class Store
 public:
     // Reads the database at path; on failure returns nullptr and sets error.
     static std::unique_ptr<Store> open(const std::string& path, std::string& error);
+    // The same, then each added database in turn (in the same layout: a user's dictionary), its
+    // pairs after the main one's; an added database that cannot be read is left out and named in
+    // failures with the reason.
+    static std::unique_ptr<Store> open(const std::string& path, const std::vector<std::string>& added,
+                                       std::vector<std::pair<std::string, std::string>>& failures,
+                                       std::string& error);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;

@@ -58,7 +58,7 @@ Database open_database(const std::string& path, std::string& error)
 // Where a translation's source puts it among the others of an entry: our core vocabulary first
 // (chosen for learners, with notes), then names and plain words, then interface labels, then
 // emoji names and keywords; what a dictionary added to the database gives comes after what the
-// service ships.
+// service ships, and a dictionary of the user's own after that.
 int source_rank(const std::string& category)
 {
     if (category == schema::core_vocabulary_category) {
@@ -66,6 +66,9 @@ int source_rank(const std::string& category)
     }
     if (category.rfind("dictionary ", 0) == 0) {
         return 4;
+    }
+    if (schema::is_user_dictionary(category)) {
+        return 5;
     }
     if (category == "CLDR emoji keywords") {
         return 3;
@@ -98,17 +101,27 @@ struct Row
 class Store::Loader
 {
 public:
-    explicit Loader(Store& store) : store_(store) {}
+    explicit Loader(Store& store) : store_(store), added_texts_(store.arena_) {}
 
-    bool load(const std::string& path, std::string& error)
+    bool load(const std::string& path, const std::vector<std::string>& added,
+              std::vector<std::pair<std::string, std::string>>& failures, std::string& error)
     {
         const Database db = open_database(path, error);
         if (!db) {
             return false;
         }
         db_ = db.get();
-        if (!read_meta(path, error) || !read_sources(error) || !read_pairs(path, error) ||
-            !read_languages(error) || !read_pashto_words(error) || !read_notes(error)) {
+        if (!read_meta(db_, path, store_.meta_, error) || !read_sources(error) || !read_pairs(path, error) ||
+            !read_language_rows(db_, language_rows_, error)) {
+            return false;
+        }
+        for (const auto& a : added) {
+            std::string why;
+            if (!read_added(a, why)) {
+                failures.emplace_back(a, why);
+            }
+        }
+        if (!read_languages() || !read_pashto_words(error) || !read_notes(error)) {
             return false;
         }
         build();
@@ -116,20 +129,22 @@ public:
     }
 
 private:
-    bool read_meta(const std::string& path, std::string& error)
+    using Meta = std::map<std::string, std::string, std::less<>>;
+
+    static bool read_meta(sqlite3* db, const std::string& path, Meta& meta, std::string& error)
     {
-        const auto s = sql::prepare(db_, "SELECT key, value FROM meta", error);
-        if (!s || !sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
-                store_.meta_[sql::column_text(row, 0)] = sql::column_text(row, 1);
+        const auto s = sql::prepare(db, "SELECT key, value FROM meta", error);
+        if (!s || !sql::each_row(db, s.get(), error, [&](sqlite3_stmt* row) {
+                meta[sql::column_text(row, 0)] = sql::column_text(row, 1);
             })) {
             error = "not a dictionary database (" + error + ")";
             return false;
         }
-        if (store_.meta_["format"] != std::to_string(schema::format_version)) {
+        if (meta["format"] != std::to_string(schema::format_version)) {
             error = "the database has an unknown format (rebuild it with dorvanik-import)";
             return false;
         }
-        const std::string rules = schema::key_rules_of(store_.meta_);
+        const std::string rules = schema::key_rules_of(meta);
         if (rules != std::to_string(key_rules_version)) {
             error = "its search keys were made by key rules " + rules + ", this service uses rules " +
                     std::to_string(key_rules_version) + "; re-key it with: dorvanik-import rekey --db " +
@@ -139,9 +154,106 @@ private:
         return true;
     }
 
+    struct LanguageRow
+    {
+        std::string code;
+        std::string name;
+        std::int64_t position = 0;
+    };
+
+    static bool read_language_rows(sqlite3* db, std::vector<LanguageRow>& out, std::string& error)
+    {
+        const auto s = sql::prepare(db, "SELECT code, name, position FROM language", error);
+        return s && sql::each_row(db, s.get(), error, [&](sqlite3_stmt* row) {
+                   out.push_back(LanguageRow{sql::column_text(row, 0), sql::column_text(row, 1),
+                                             sqlite3_column_int64(row, 2)});
+               });
+    }
+
+    // A database added after the main one (a user's dictionary, in the same layout): its pairs
+    // come after every pair read so far, its sources get ids of their own, and a language the
+    // main database does not know is taken from it. Nothing of it is kept when any of it fails.
+    bool read_added(const std::string& path, std::string& error)
+    {
+        const Database db = open_database(path, error);
+        Meta meta;
+        std::vector<LanguageRow> languages;
+        if (!db || !read_meta(db.get(), path, meta, error) ||
+            !read_language_rows(db.get(), languages, error)) {
+            return false;
+        }
+        std::int64_t next_source = store_.sources_.empty() ? 1 : store_.sources_.rbegin()->first + 1;
+        std::map<std::int64_t, std::int64_t> source_ids; // its id -> ours
+        std::vector<std::pair<std::int64_t, SourceInfo>> sources;
+        const auto s = sql::prepare(db.get(), "SELECT id, package, category, licence FROM source", error);
+        if (!s || !sql::each_row(db.get(), s.get(), error, [&](sqlite3_stmt* row) {
+                source_ids[sqlite3_column_int64(row, 0)] = next_source;
+                sources.emplace_back(next_source++,
+                                     SourceInfo{sql::column_text(row, 1), sql::column_text(row, 2),
+                                                sql::column_text(row, 3), 0});
+            })) {
+            return false;
+        }
+        const std::int64_t id_offset = rows_.empty() ? 0 : rows_.back().id;
+        std::vector<Row> rows;
+        std::vector<std::string_view> langs;
+        const auto count = sql::prepare(db.get(), "SELECT count(*) FROM pair", error);
+        if (!count || !sql::each_row(db.get(), count.get(), error, [&](sqlite3_stmt* row) {
+                const auto n =
+                    static_cast<std::size_t>(std::max<std::int64_t>(0, sqlite3_column_int64(row, 0)));
+                rows.reserve(n);
+                langs.reserve(n);
+                added_texts_.reserve(added_texts_count_ + n * 2);
+                added_texts_count_ += n * 2;
+            })) {
+            return false;
+        }
+        const auto p = sql::prepare(
+            db.get(),
+            "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair ORDER BY id",
+            error);
+        if (!p || !sql::each_row(db.get(), p.get(), error, [&](sqlite3_stmt* row) {
+                const auto source = source_ids.find(sqlite3_column_int64(row, 7));
+                const std::int64_t id = sqlite3_column_int64(row, 0);
+                if (source == source_ids.end() || id <= 0) {
+                    return;
+                }
+                Row r{id_offset + id,
+                      source->second,
+                      added_texts_.intern(row, 3),
+                      {},
+                      added_texts_.intern(row, 5),
+                      {},
+                      0,
+                      sqlite3_column_int(row, 2)};
+                r.word_key = added_texts_.same_or_intern(row, 4, r.word);
+                r.ps_key = added_texts_.same_or_intern(row, 6, r.ps);
+                rows.push_back(r);
+                langs.push_back(added_texts_.intern(row, 1));
+            })) {
+            return false;
+        }
+        rows_.insert(rows_.end(), rows.begin(), rows.end());
+        lang_of_.insert(lang_of_.end(), langs.begin(), langs.end());
+        for (auto& [id, info] : sources) {
+            rank_[id] = source_rank(info.category);
+            store_.sources_[id] = std::move(info);
+        }
+        for (auto& l : languages) {
+            const bool known =
+                std::any_of(language_rows_.begin(), language_rows_.end(),
+                            [&](const LanguageRow& m) { return m.code == l.code || m.name == l.name; });
+            if (!known) {
+                language_rows_.push_back(std::move(l));
+            }
+        }
+        return true;
+    }
+
     bool read_sources(std::string& error)
     {
-        const auto s = sql::prepare(db_, "SELECT id, package, category, licence FROM source", error);
+        const auto s =
+            sql::prepare(db_, "SELECT id, package, category, licence FROM source ORDER BY id", error);
         return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
                    const auto id = sqlite3_column_int64(row, 0);
                    store_.sources_[id] = SourceInfo{sql::column_text(row, 1), sql::column_text(row, 2),
@@ -246,7 +358,7 @@ private:
 
     // The languages a lookup can name (ASCII names other than Pashto) that have pairs, in list order;
     // each row gets its language's slot.
-    bool read_languages(std::string& error)
+    bool read_languages()
     {
         std::unordered_map<std::string_view, std::pair<std::int64_t, std::int64_t>> counts;
         for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -258,28 +370,26 @@ private:
                 ++source->second.pairs;
             }
         }
+        std::stable_sort(language_rows_.begin(), language_rows_.end(),
+                         [](const LanguageRow& a, const LanguageRow& b) {
+                             return a.position != b.position ? a.position < b.position : a.name < b.name;
+                         });
         std::unordered_map<std::string_view, std::uint32_t> slots;
-        const auto s = sql::prepare(db_, "SELECT code, name FROM language ORDER BY position, name", error);
-        if (!s || !sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
-                Language l;
-                l.code = sql::column_text(row, 0);
-                l.name = sql::column_text(row, 1);
-                const auto c = counts.find(l.code);
-                if (!parse_lang_name(l.name + "ToPashto") || c == counts.end()) {
-                    return; // not a name a lookup can give (ASCII letters, not Pashto), or no pairs
-                }
-                l.to_pashto = c->second.first;
-                l.from_pashto = c->second.second;
-                slots.emplace(c->first, static_cast<std::uint32_t>(store_.languages_.size()));
-                store_.languages_.push_back(std::move(l));
-            })) {
-            return false;
+        for (const auto& row : language_rows_) {
+            const auto c = counts.find(row.code);
+            if (!parse_lang_name(row.name + "ToPashto") || c == counts.end()) {
+                continue; // not a name a lookup can give (ASCII letters, not Pashto), or no pairs
+            }
+            Language l{row.code, row.name, c->second.first, c->second.second};
+            slots.emplace(c->first, static_cast<std::uint32_t>(store_.languages_.size()));
+            store_.languages_.push_back(std::move(l));
         }
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             const auto it = slots.find(lang_of_[i]);
             rows_[i].slot = it != slots.end() ? it->second : no_slot;
         }
         lang_of_ = {};
+        language_rows_ = {};
         store_.to_pashto_.resize(store_.languages_.size());
         store_.from_pashto_.resize(store_.languages_.size());
         return true;
@@ -502,15 +612,26 @@ private:
     std::vector<std::string_view> lang_of_;              // language code of each row, while loading
     std::map<std::int64_t, int> rank_;                   // source id -> rank of its translations
     std::vector<Row> rows_;
+    std::vector<LanguageRow> language_rows_; // of every database read, the main one's first
+    Interner added_texts_;                   // texts of the added databases
+    std::size_t added_texts_count_ = 0;      // about how many, for its room
 };
 
 Store::~Store() = default;
 
 std::unique_ptr<Store> Store::open(const std::string& path, std::string& error)
 {
+    std::vector<std::pair<std::string, std::string>> failures;
+    return open(path, {}, failures, error);
+}
+
+std::unique_ptr<Store> Store::open(const std::string& path, const std::vector<std::string>& added,
+                                   std::vector<std::pair<std::string, std::string>>& failures,
+                                   std::string& error)
+{
     std::unique_ptr<Store> store(new Store());
     Loader loader(*store);
-    if (!loader.load(path, error)) {
+    if (!loader.load(path, added, failures, error)) {
         return nullptr;
     }
     return store;

@@ -6,6 +6,8 @@
 #include "xml.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 
@@ -68,10 +70,13 @@ std::string clip(std::string s, std::size_t max)
     return s;
 }
 
-std::optional<std::string> maybe_inflate(std::string_view data)
+std::optional<std::string> maybe_inflate(std::string_view data, std::size_t max_bytes)
 {
     if (gzip::is_gzip(data)) {
-        return gzip::inflate(data, max_decompressed);
+        return gzip::inflate(data, max_bytes);
+    }
+    if (data.size() > max_bytes) {
+        return std::nullopt;
     }
     return std::string(data);
 }
@@ -103,6 +108,37 @@ std::string collapse_lines(std::string_view s)
     }
     return out;
 }
+
+// At most max bytes of s, cut where no UTF-8 sequence is split.
+std::string_view cut_utf8(std::string_view s, std::size_t max)
+{
+    if (s.size() <= max) {
+        return s;
+    }
+    std::size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0u) == 0x80u) {
+        --cut;
+    }
+    return s.substr(0, cut);
+}
+
+// The article data a book may read in all: articles may share or overlap their data, but a file
+// whose index points at its data over and over again must not make reading it endless.
+struct Budget
+{
+    std::size_t left;
+    explicit Budget(std::size_t data_size) : left(data_size * 4 + (std::size_t{1} << 20)) {}
+    // The data of one article, cut to max_article_bytes; false when the budget is spent.
+    bool take(std::string_view& data)
+    {
+        data = cut_utf8(data, max_article_bytes);
+        if (data.size() > left) {
+            return false;
+        }
+        left -= data.size();
+        return true;
+    }
+};
 
 // Keeps an article when its headword and its definition (blank runs collapsed) are text that is
 // not empty and valid UTF-8; the definition is cut to max_definition bytes.
@@ -149,14 +185,16 @@ std::string strip_markup(std::string_view s)
     return collapse_lines(xml::decode_entities(text));
 }
 
-Book parse_dictd(std::string_view index, std::string_view dict_data, std::string& error)
+Book parse_dictd(std::string_view index, std::string_view dict_data, std::string& error,
+                 std::size_t max_bytes)
 {
     Book book;
-    auto dict = maybe_inflate(dict_data);
+    auto dict = maybe_inflate(dict_data, max_bytes);
     if (!dict) {
         error = "the .dict file is corrupt or too large";
         return book;
     }
+    Budget budget(dict->size());
     std::size_t pos = 0;
     while (pos < index.size()) {
         const std::string_view line = files::next_line(index, pos);
@@ -186,7 +224,12 @@ Book parse_dictd(std::string_view index, std::string_view dict_data, std::string
             continue;
         }
         std::string headword = trim(head);
-        std::string definition = trim(std::string_view(*dict).substr(*offset, *length));
+        std::string_view data = std::string_view(*dict).substr(*offset, *length);
+        if (!budget.take(data) || book.articles.size() >= max_articles) {
+            book.cut_short = true;
+            break;
+        }
+        std::string definition = trim(data);
         // Most dictd articles repeat the headword (and a pronunciation) on their first line.
         if (definition.rfind(headword, 0) == 0) {
             const auto nl = definition.find('\n');
@@ -198,7 +241,7 @@ Book parse_dictd(std::string_view index, std::string_view dict_data, std::string
 }
 
 Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string_view dict_data,
-                    std::string& error)
+                    std::string& error, std::size_t max_bytes)
 {
     Book book;
     constexpr std::string_view magic = "StarDict's dict ifo file";
@@ -218,8 +261,8 @@ Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string
     book.name = info["bookname"];
     const std::string types = info["sametypesequence"];
     const bool wide_offsets = info["idxoffsetbits"] == "64";
-    auto idx = maybe_inflate(idx_data);
-    auto dict = maybe_inflate(dict_data);
+    auto idx = maybe_inflate(idx_data, max_bytes);
+    auto dict = maybe_inflate(dict_data, max_bytes);
     if (!idx || !dict) {
         error = "the .idx or .dict file is corrupt or too large";
         return book;
@@ -250,6 +293,7 @@ Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string
             return {};
         }
     };
+    Budget budget(dict->size());
     std::size_t i = 0;
     const std::string_view index = *idx;
     while (i < index.size()) {
@@ -265,6 +309,10 @@ Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string
             continue;
         }
         std::string_view data = std::string_view(*dict).substr(offset, size);
+        if (!budget.take(data) || book.articles.size() >= max_articles) {
+            book.cut_short = true;
+            break;
+        }
         std::string definition;
         auto add = [&definition](std::string piece) {
             piece = trim(piece);
@@ -337,40 +385,54 @@ std::string without_suffix(const std::string& path, std::string_view suffix)
     return path;
 }
 
-} // namespace
-
-Book read_dictd(const std::string& index_path, std::string& error)
+// The first of the paths that exists, read whole; too_large is set when it is over max_bytes.
+std::optional<std::string> read_first(std::initializer_list<std::string> paths, std::size_t max_bytes,
+                                      bool& too_large)
 {
-    const std::string base = without_suffix(index_path, ".index");
-    const auto index = files::read(base + ".index");
-    auto dict = files::read(base + ".dict.dz");
-    if (!dict) {
-        dict = files::read(base + ".dict");
+    for (const auto& path : paths) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (ec) {
+            continue;
+        }
+        if (size > max_bytes) {
+            too_large = true;
+            return std::nullopt;
+        }
+        return files::read(path);
     }
-    if (!index || !dict) {
-        error = "cannot read " + base + ".index and " + base + ".dict[.dz]";
-        return {};
-    }
-    return parse_dictd(*index, *dict, error);
+    return std::nullopt;
 }
 
-Book read_stardict(const std::string& ifo_path, std::string& error)
+} // namespace
+
+Book read_dictd(const std::string& index_path, std::string& error, std::size_t max_bytes)
 {
-    const std::string base = without_suffix(ifo_path, ".ifo");
-    const auto ifo = files::read(base + ".ifo");
-    auto idx = files::read(base + ".idx");
-    if (!idx) {
-        idx = files::read(base + ".idx.gz");
-    }
-    auto dict = files::read(base + ".dict.dz");
-    if (!dict) {
-        dict = files::read(base + ".dict");
-    }
-    if (!ifo || !idx || !dict) {
-        error = "cannot read " + base + ".ifo, .idx[.gz] and .dict[.dz]";
+    const std::string base = without_suffix(index_path, ".index");
+    bool too_large = false;
+    const auto index = read_first({base + ".index"}, max_bytes, too_large);
+    const auto dict = read_first({base + ".dict.dz", base + ".dict"}, max_bytes, too_large);
+    if (!index || !dict) {
+        error = too_large ? "a file of it is over " + std::to_string(max_bytes >> 20) + " MiB"
+                          : "cannot read " + base + ".index and " + base + ".dict[.dz]";
         return {};
     }
-    return parse_stardict(*ifo, *idx, *dict, error);
+    return parse_dictd(*index, *dict, error, max_bytes);
+}
+
+Book read_stardict(const std::string& ifo_path, std::string& error, std::size_t max_bytes)
+{
+    const std::string base = without_suffix(ifo_path, ".ifo");
+    bool too_large = false;
+    const auto ifo = read_first({base + ".ifo"}, max_bytes, too_large);
+    const auto idx = read_first({base + ".idx", base + ".idx.gz"}, max_bytes, too_large);
+    const auto dict = read_first({base + ".dict.dz", base + ".dict"}, max_bytes, too_large);
+    if (!ifo || !idx || !dict) {
+        error = too_large ? "a file of it is over " + std::to_string(max_bytes >> 20) + " MiB"
+                          : "cannot read " + base + ".ifo, .idx[.gz] and .dict[.dz]";
+        return {};
+    }
+    return parse_stardict(*ifo, *idx, *dict, error, max_bytes);
 }
 
 } // namespace dorvanik::dictionary

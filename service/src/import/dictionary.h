@@ -18,19 +18,29 @@ struct Book
 {
     std::string name;
     std::vector<Article> articles;
+    // Reading stopped early: more than max_articles articles, or an index that points at the same
+    // data so often that reading it all would take many times the data's size.
+    bool cut_short = false;
 };
 
 inline constexpr std::size_t max_definition = 4000;
+// An article's data is read up to this many bytes (its text is cut to max_definition after).
+inline constexpr std::size_t max_article_bytes = 64 * 1024;
+inline constexpr std::size_t max_articles = 1000000;
 inline constexpr std::size_t max_decompressed = std::size_t{1} << 30;
 
-// From file contents; `dict` may be gzip/dictzip-compressed. Entries pointing outside the data,
-// with invalid UTF-8 or with an empty headword are skipped. error is set when nothing is usable.
-Book parse_dictd(std::string_view index, std::string_view dict, std::string& error);
-Book parse_stardict(std::string_view ifo, std::string_view idx, std::string_view dict, std::string& error);
+// From file contents; `dict` may be gzip/dictzip-compressed (to at most max_bytes). Entries
+// pointing outside the data, with invalid UTF-8 or with an empty headword are skipped. error is
+// set when nothing is usable.
+Book parse_dictd(std::string_view index, std::string_view dict, std::string& error,
+                 std::size_t max_bytes = max_decompressed);
+Book parse_stardict(std::string_view ifo, std::string_view idx, std::string_view dict, std::string& error,
+                    std::size_t max_bytes = max_decompressed);
 
 // From files: path is the .index (dictd) or the .ifo (StarDict); the other files sit beside it.
-Book read_dictd(const std::string& index_path, std::string& error);
-Book read_stardict(const std::string& ifo_path, std::string& error);
+// max_bytes bounds each file, as stored and as unpacked.
+Book read_dictd(const std::string& index_path, std::string& error, std::size_t max_bytes = max_decompressed);
+Book read_stardict(const std::string& ifo_path, std::string& error, std::size_t max_bytes = max_decompressed);
 
 // Markup to text: tags dropped (<br> and block ends become line breaks), entities decoded,
 // blank runs collapsed.

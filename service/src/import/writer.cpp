@@ -306,8 +306,11 @@ bool DbWriter::rekey(long& pairs, long& words, std::string& error)
     return true;
 }
 
-bool DbWriter::finish(std::string& error)
+bool DbWriter::finish(std::string& error, bool indexes)
 {
+    if (!indexes) {
+        return exec("COMMIT", error);
+    }
     return exec(schema::index_sql, error) && exec("COMMIT", error) && exec("ANALYZE; VACUUM;", error);
 }
 

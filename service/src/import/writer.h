@@ -44,8 +44,9 @@ public:
     bool add_pashto_word(std::string_view word, std::int64_t source_id);
     void set_meta(std::string_view key, std::string_view value);
 
-    // Builds the indexes, commits and compacts. Nothing is visible before this.
-    bool finish(std::string& error);
+    // Builds the indexes, commits and compacts. Nothing is visible before this. Without indexes
+    // it only commits: for a database only ever read whole into memory.
+    bool finish(std::string& error, bool indexes = true);
 
 private:
     bool exec(const char* sql, std::string& error);

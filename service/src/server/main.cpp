@@ -3,10 +3,12 @@
 
 #include "../core/service.h"
 #include "../core/store.h"
+#include "../import/user_dictionaries.h"
 
 #include "activation.h"
 #include "http_server.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -100,14 +102,39 @@ int main(int argc, char** argv)
     if (!options.db_given) {
         options.db = default_database(argv[0]);
     }
-    auto store = dorvanik::Store::open(options.db, error);
+    // The user's own dictionaries: imported (or taken from their caches) before the store reads
+    // them after the main database. One that cannot be read is left out, never the service.
+    dorvanik::UserDictionaryReport report;
+    report.folder =
+        options.dictionaries_given ? options.dictionaries : dorvanik::user_dictionaries::default_folder();
+    const auto found = dorvanik::user_dictionaries::prepare(
+        report.folder, dorvanik::user_dictionaries::default_cache_folder(), options.db, std::cerr);
+    std::vector<std::string> caches;
+    for (const auto& d : found.dictionaries) {
+        caches.push_back(d.cache);
+    }
+    report.skipped = found.skipped;
+    std::vector<std::pair<std::string, std::string>> unread;
+    auto store = dorvanik::Store::open(options.db, caches, unread, error);
     if (!store) {
         std::cerr << "dorvanik-service: cannot use the database " << options.db << ": " << error << "\n";
         return 1;
     }
+    for (const auto& d : found.dictionaries) {
+        const auto failed =
+            std::find_if(unread.begin(), unread.end(), [&](const auto& u) { return u.first == d.cache; });
+        if (failed == unread.end()) {
+            report.loaded.push_back({d.file, d.name, d.direction});
+        } else {
+            std::cerr << "dorvanik-service: dictionary " << d.file << " skipped: its cache " << d.cache
+                      << " cannot be read: " << failed->second << "\n";
+            report.skipped.emplace_back(d.file, "its cache cannot be read: " + failed->second);
+        }
+    }
     // Loading leaves much freed scratch memory behind; give it back before serving.
     malloc_trim(0);
-    const dorvanik::Service service(*store, options.host_header(), options.cache_pages, options.public_hosts);
+    const dorvanik::Service service(*store, options.host_header(), options.cache_pages, options.public_hosts,
+                                    std::move(report));
 
     std::signal(SIGPIPE, SIG_IGN);
     raise_open_file_limit();

@@ -151,6 +151,13 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
             }
             out.db = v;
             out.db_given = true;
+        } else if (arg == "--dictionaries") {
+            const char* v = value(arg);
+            if (v == nullptr) {
+                return false;
+            }
+            out.dictionaries = v;
+            out.dictionaries_given = true;
         } else if (arg == "--threads") {
             if (!number(arg, 1, 256, out.threads)) {
                 return false;
@@ -193,13 +200,16 @@ bool parse_options(int argc, const char* const* argv, const std::string& default
 
 std::string usage()
 {
-    return "usage: dorvanik-service [--listen HOST:PORT] [--db PATH] [--threads N] [--cache-pages N]\n"
-           "                        [--max-connections N] [--public-host HOST[:PORT]]... "
-           "[--allow-non-loopback]\n"
+    return "usage: dorvanik-service [--listen HOST:PORT] [--db PATH] [--dictionaries DIR] [--threads N]\n"
+           "                        [--cache-pages N] [--max-connections N] [--public-host HOST[:PORT]]...\n"
+           "                        [--allow-non-loopback]"
            "                        [--exit-when-idle TIME]\n"
            "  --listen HOST:PORT    address to serve on (default 127.0.0.1:8428; loopback only unless\n"
            "                        --allow-non-loopback is given)\n"
            "  --db PATH             dictionary database built by dorvanik-import (default: the build's)\n"
+           "  --dictionaries DIR    folder of the user's own dictd and StarDict dictionaries, imported at\n"
+           "                        start (default: $XDG_DATA_HOME/dorvanik/dictionaries, else\n"
+           "                        ~/.local/share/dorvanik/dictionaries; empty: none)\n"
            "  --threads N           threads, each an event loop for its share of the connections\n"
            "                        (default: one per core)\n"
            "  --max-connections N   connections open at once; more get 503 (default 10000)\n"

@@ -13,6 +13,10 @@ struct Options
     int port = 8428;
     std::string db;
     bool db_given = false;
+    // The folder of the user's own dictionaries; when not given, the default one (see
+    // user_dictionaries.h). An empty value means none.
+    std::string dictionaries;
+    bool dictionaries_given = false;
     bool allow_non_loopback = false;
     std::size_t threads = 0;             // 0: one per core
     std::size_t max_connections = 10000; // open at once; more are answered 503 and closed
