@@ -68,8 +68,9 @@ LocalService::Started LocalService::start(const QStringList& programs, const QSt
     // Should the client die without ending it, the service goes too.
     m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 
-    // The service says "listening on" on its standard error once it accepts connections; every
-    // line it writes is passed on to ours, also after the start.
+    // The service starts a line with "dorvanik-service: listening on" on its standard error once
+    // it accepts connections (a line that only contains the words, such as one naming a file, does
+    // not count); every line it writes is passed on to ours, also after the start.
     m_heard.clear();
     m_listening = false;
     QObject::connect(m_process.get(), &QProcess::readyReadStandardError, this,
@@ -115,7 +116,8 @@ void LocalService::passOnDiagnostics()
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
     if (!m_listening) {
         m_heard += text;
-        m_listening = m_heard.contains("listening on");
+        static const QByteArray kListening = QByteArrayLiteral("dorvanik-service: listening on ");
+        m_listening = m_heard.startsWith(kListening) || m_heard.contains(QByteArray('\n' + kListening));
         if (m_listening) {
             m_heard.clear();
         }

@@ -6,6 +6,7 @@
 #include "core/Result.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
+#include "platform/LocalService.h"
 #include "platform/web/BrowserView.h"
 
 #include <QDir>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void instanceLockWithoutRuntimeFolder_data();
     void instanceLockWithoutRuntimeFolder();
     void engineSettingsStayOutOfChildren();
+    void startedServiceListensOnlyWhenItSaysSo_data();
+    void startedServiceListensOnlyWhenItSaysSo();
 
 private:
     guitest::MessageLog m_messages;
@@ -250,6 +253,39 @@ void TestPlatform::engineSettingsStayOutOfChildren()
     QVERIFY2(!environment.contains("renderer-process-limit"), environment.constData());
     QVERIFY2(!environment.contains("unsandboxed-zygote"), environment.constData());
     QVERIFY2(!environment.contains("QT_XCB_GL_INTEGRATION=none"), environment.constData());
+}
+
+void TestPlatform::startedServiceListensOnlyWhenItSaysSo_data()
+{
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("its line") << QStringLiteral(
+                                     "dorvanik-service: listening on http://127.0.0.1:8428 with db")
+                              << true;
+    QTest::newRow("after another line")
+        << QStringLiteral("dorvanik-service: dictionary a.ifo skipped: no words\n"
+                          "dorvanik-service: listening on http://127.0.0.1:8428 with db")
+        << true;
+    // A file of the user's may carry the words in its name.
+    QTest::newRow("the words inside a line")
+        << QStringLiteral("dorvanik-service: dictionary /home/u/listening on air.ifo skipped: no words")
+        << false;
+}
+
+void TestPlatform::startedServiceListensOnlyWhenItSaysSo()
+{
+    QFETCH(QString, said);
+    QFETCH(bool, listening);
+    dorvanik::platform::LocalService service(QStringLiteral("127.0.0.1"), 9);
+    QString why;
+    // A program that says its lines and then stays, as a slow service would.
+    const auto started =
+        service.start({QStringLiteral("/bin/sh")},
+                      {QStringLiteral("-c"), QStringLiteral("printf '%b\\n' \"$1\" >&2; exec sleep 60"),
+                       QStringLiteral("sh"), said},
+                      std::chrono::milliseconds(1500), &why);
+    QCOMPARE(started, listening ? dorvanik::platform::LocalService::Started::Listening
+                                : dorvanik::platform::LocalService::Started::StillStarting);
 }
 
 DORVANIK_GUI_TEST_MAIN(TestPlatform)
