@@ -23,7 +23,8 @@ std::optional<QStringList> suggestedWords(const QByteArray& body, const QString&
         return std::nullopt;
     }
     QStringList list;
-    for (const QJsonValue& word : words.toArray()) {
+    const QJsonArray array = words.toArray();
+    for (const auto& word : array) {
         if (!word.isString()) {
             return std::nullopt;
         }

@@ -19,7 +19,7 @@ class QuickRequest : public QObject
 
 public:
     // An answer larger than this is no quick answer: it is cut off and counts as none.
-    static constexpr qint64 kMaxBodyBytes = 64 * 1024;
+    static constexpr qint64 kMaxBodyBytes = qint64{64} * 1024;
 
     explicit QuickRequest(std::chrono::milliseconds timeout, QObject* parent = nullptr);
     ~QuickRequest() override;

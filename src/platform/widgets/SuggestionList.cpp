@@ -17,10 +17,14 @@ SuggestionList::SuggestionList(QLineEdit* field, QWidget* host) : QListWidget(ho
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Ten rows fit under either field; where less room is left, the rest scroll.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setUniformItemSizes(true);
     setMouseTracking(true);
-    setFont(field->font());
+    // The field's face (Pashto letters need theirs), at the size of the window's captions.
+    QFont face = field->font();
+    face.setPixelSize(kFontPixels);
+    setFont(face);
     setLayoutDirection(field->layoutDirection());
     setAccessibleName(QStringLiteral("Suggestions"));
     connect(this, &QListWidget::itemEntered, this, [this](QListWidgetItem* item) { setCurrentItem(item); });

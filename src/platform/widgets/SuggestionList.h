@@ -18,6 +18,7 @@ class SuggestionList : public QListWidget
 public:
     static constexpr int kMinimumWidth = 238;
     static constexpr int kVisibleRows = 10;
+    static constexpr int kFontPixels = 16;
 
     // host is the widget the list is drawn in, an ancestor of field.
     SuggestionList(QLineEdit* field, QWidget* host);
