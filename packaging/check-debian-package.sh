@@ -86,7 +86,7 @@ if [ "${1:-}" = "--inside" ]; then
     for _ in $(seq 300); do
         if page=$(/usr/bin/python3 - "$port" 2>/dev/null <<'PY'
 import sys, urllib.request
-url = "http://127.0.0.1:%s/dorvanik/searchDesktop.php?word=Germany&lang=EnglishToPashto&code=1234" % sys.argv[1]
+url = "http://127.0.0.1:%s/dorvanik/searchDesktop.php?word=water&lang=EnglishToPashto&code=1234" % sys.argv[1]
 with urllib.request.urlopen(url, timeout=5) as answer:
     print(answer.status)
     print(answer.read().decode("utf-8"))
@@ -101,8 +101,8 @@ PY
     service=""
     [ -n "$page" ] || { cat "$root.service.log"; fail "dorvanik-service does not answer in the fresh root"; }
     [ "$(head -1 <<<"$page")" = 200 ] || fail "the search answered status $(head -1 <<<"$page")"
-    grep -q 'data-result="hit"' <<<"$page" || fail "the search for Germany found nothing"
-    echo "dorvanik-service answered a search on 127.0.0.1:$port: Germany ->" \
+    grep -q 'data-result="hit"' <<<"$page" || fail "the search for water found nothing"
+    echo "dorvanik-service answered a search on 127.0.0.1:$port: water ->" \
         "$(grep -o '<[^>]*class="translation"[^>]*>[^<]*' <<<"$page" | head -1 | sed 's/.*>//')"
 
     # What a purge must take away: every path of both packages that nothing else owns.

@@ -4,17 +4,14 @@
 // (each list awaited), at 30 ms a key (a fast typist) and all at once (a burst the event loop
 // delivers together). Keys go through the application as the window system's would; the paint is
 // the list's own paint event after the new words arrived.
-#include "core/Settings.h"
+#include "../ClientHarness.h"
 #include "core/WordSuggestions.h"
 #include "main_window/MainWindow.h"
-#include "platform/Application.h"
-#include "platform/web/BrowserEngine.h"
 #include "platform/web/BrowserView.h"
 #include "platform/widgets/SuggestionList.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcessEnvironment>
 #include <QTest>
 
 #include <algorithm>
@@ -31,10 +28,15 @@ const QStringList kLatencyWords = {
     QStringLiteral("river"), QStringLiteral("money"), QStringLiteral("night"),  QStringLiteral("paper"),
     QStringLiteral("story"), QStringLiteral("table"), QStringLiteral("heart"),  QStringLiteral("sugar"),
     QStringLiteral("clock"), QStringLiteral("dream"), QStringLiteral("earth"),  QStringLiteral("people")};
-const QStringList kBurstWords = {QStringLiteral("window"), QStringLiteral("garden"), QStringLiteral("family"),
+const QStringList kPacedWords = {QStringLiteral("window"), QStringLiteral("garden"), QStringLiteral("family"),
                                  QStringLiteral("summer"), QStringLiteral("winter"), QStringLiteral("animal"),
                                  QStringLiteral("bottle"), QStringLiteral("market"), QStringLiteral("pencil"),
                                  QStringLiteral("doctor")};
+const QStringList kBurstWords = {QStringLiteral("kitchen"), QStringLiteral("blanket"),
+                                 QStringLiteral("village"), QStringLiteral("journey"),
+                                 QStringLiteral("balloon"), QStringLiteral("orange"),
+                                 QStringLiteral("thunder"), QStringLiteral("silver"),
+                                 QStringLiteral("forest"),  QStringLiteral("butter")};
 
 // Sees the list's paint that follows new words, and when each came, on the bench's clock.
 class PaintWatch : public QObject
@@ -110,19 +112,20 @@ void emptyField(QLineEdit* edit)
     QTest::keyClick(edit, Qt::Key_Backspace);
 }
 
-struct Window
+// The first word field of the program's main window, with the questions its list asks.
+struct Field
 {
-    explicit Window(const dorvanik::ServiceSettings& settings) : main(settings)
+    explicit Field(MainWindow& main)
     {
-        main.show();
         ready = QTest::qWaitForWindowActive(&main) &&
                 QTest::qWaitFor([&] { return main.controls().resultsView->hasDocument(); }, 10000);
+        list = main.controls().toPashtoSuggestions;
         edit = main.controls().toPashtoWordEdit;
         edit->setFocus();
         rule = main.findChildren<dorvanik::WordSuggestions*>().value(0);
         QObject::connect(rule, &dorvanik::WordSuggestions::requestWanted, [this] { ++requests; });
     }
-    MainWindow main;
+    dorvanik::platform::SuggestionList* list = nullptr;
     QLineEdit* edit = nullptr;
     dorvanik::WordSuggestions* rule = nullptr;
     int requests = 0;
@@ -130,80 +133,70 @@ struct Window
 };
 
 // Waits until the word's last question, asked after `before` questions, is answered.
-bool answeredAfter(Window& w, int before)
+bool answeredAfter(Field& f, int before)
 {
-    return waitFor([&] { return w.requests > before && w.rule->pendingTicket() == 0; }, 2000);
+    return waitFor([&] { return f.requests > before && f.rule->pendingTicket() == 0; }, 2000);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    dorvanik::platform::prepareBrowserEngine();
-    dorvanik::platform::Application application(argc, argv);
-    application.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));
-    const auto settings = dorvanik::serviceSettings(QProcessEnvironment::systemEnvironment(), nullptr);
+    bench::ClientHarness client(argc, argv, bench::ClientHarness::Popup::Without);
+    Field f(client.mainWindow);
+    if (!f.ready || f.rule == nullptr) {
+        std::printf("suggestions: the main window did not come up\n");
+        return 1;
+    }
 
+    // Key by key, each list awaited. Answers the program kept (a prefix seen before) count too:
+    // they are what the user sees.
     std::vector<double> latencies;
     std::vector<double> toWords; // the key to the words in hand, before their paint
     int missing = 0;
-    int keyByKeyRequests = 0;
-    {
-        Window w(settings);
-        if (!w.ready) {
-            std::printf("suggestions: the main window did not come up\n");
-            return 1;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        PaintWatch watch(w.main.controls().toPashtoSuggestions, clock);
-        QObject::connect(w.rule, &dorvanik::WordSuggestions::wordsReady, [&] { watch.wordsArrived(); });
-        for (const QString& word : kLatencyWords) {
-            emptyField(w.edit);
-            for (const QChar c : word) {
-                watch.expect();
-                const double pressed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-                QTest::keyClick(w.edit, c.toLatin1());
-                if (waitFor([&] { return watch.paintedAt() >= 0; }, 2000)) {
-                    latencies.push_back(watch.paintedAt() - pressed);
-                    toWords.push_back(watch.wordsAt() - pressed);
-                } else {
-                    ++missing;
-                }
+    QElapsedTimer clock;
+    clock.start();
+    PaintWatch watch(f.list, clock);
+    QObject::connect(f.rule, &dorvanik::WordSuggestions::wordsReady, [&] { watch.wordsArrived(); });
+    for (const QString& word : kLatencyWords) {
+        emptyField(f.edit);
+        for (const QChar c : word) {
+            watch.expect();
+            const double pressed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            QTest::keyClick(f.edit, c.toLatin1());
+            if (waitFor([&] { return watch.paintedAt() >= 0; }, 2000)) {
+                latencies.push_back(watch.paintedAt() - pressed);
+                toWords.push_back(watch.wordsAt() - pressed);
+            } else {
+                ++missing;
             }
         }
-        keyByKeyRequests = w.requests;
     }
+    const int keyByKeyRequests = f.requests;
 
-    int pacedRequests = 0;
     int unanswered = 0; // words whose last question had no answer in 2 s
-    int burstRequests = 0;
-    {
-        Window w(settings);
-        for (const QString& word : kBurstWords) {
-            emptyField(w.edit);
-            const int before = w.requests;
-            for (const QChar c : word) {
-                QTest::keyClick(w.edit, c.toLatin1());
-                waitFor([] { return false; }, 30); // a key every 30 ms
-            }
-            unanswered += answeredAfter(w, before) ? 0 : 1;
+    int before = f.requests;
+    for (const QString& word : kPacedWords) {
+        emptyField(f.edit);
+        const int asked = f.requests;
+        for (const QChar c : word) {
+            QTest::keyClick(f.edit, c.toLatin1());
+            waitFor([] { return false; }, 30); // a key every 30 ms
         }
-        pacedRequests = w.requests;
+        unanswered += answeredAfter(f, asked) ? 0 : 1;
     }
-    {
-        Window w(settings);
-        for (const QString& word : kBurstWords) {
-            emptyField(w.edit);
-            const int before = w.requests;
-            for (const QChar c : word) {
-                QTest::keyClick(w.edit, c.toLatin1());
-            }
-            unanswered += answeredAfter(w, before) ? 0 : 1;
-        }
-        burstRequests = w.requests;
-    }
+    const int pacedRequests = f.requests - before;
 
+    before = f.requests;
+    for (const QString& word : kBurstWords) {
+        emptyField(f.edit);
+        const int asked = f.requests;
+        for (const QChar c : word) {
+            QTest::keyClick(f.edit, c.toLatin1());
+        }
+        unanswered += answeredAfter(f, asked) ? 0 : 1;
+    }
+    const int burstRequests = f.requests - before;
     const auto perWord = [](int requests, qsizetype words) {
         return static_cast<double>(requests) / static_cast<double>(words);
     };
@@ -221,7 +214,7 @@ int main(int argc, char** argv)
                 "kept), %.1f at 30 ms a key, %.1f in one burst\n",
                 perWord(keyByKeyRequests, kLatencyWords.size()),
                 perWord(static_cast<int>(keys), kLatencyWords.size()),
-                perWord(pacedRequests, kBurstWords.size()), perWord(burstRequests, kBurstWords.size()));
+                perWord(pacedRequests, kPacedWords.size()), perWord(burstRequests, kBurstWords.size()));
     if (unanswered > 0) {
         std::printf("suggestions: %d typed words had no answer within 2 s\n", unanswered);
     }

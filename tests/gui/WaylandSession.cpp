@@ -1,5 +1,6 @@
 #include "WaylandSession.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -20,10 +21,12 @@ void collect(const QJsonObject& node, QList<QJsonObject>& windows)
 } // namespace
 
 WaylandSession::WaylandSession()
+    : m_compositor(qEnvironmentVariable("DORVANIK_COMPOSITOR", QStringLiteral("sway")))
 {
     if (qEnvironmentVariableIsSet("DORVANIK_NO_WAYLAND")) {
         m_whyNot = qEnvironmentVariable("DORVANIK_NO_WAYLAND");
-    } else if (!qEnvironmentVariableIsSet("SWAYSOCK") || !qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
+    } else if (!qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+               (m_compositor == QLatin1String("sway") && !qEnvironmentVariableIsSet("SWAYSOCK"))) {
         m_whyNot = QStringLiteral("not started through tests/gui/wayland-run");
     }
 }
@@ -38,6 +41,9 @@ WaylandSession::~WaylandSession()
 
 QByteArray WaylandSession::swaymsg(const QStringList& arguments) const
 {
+    if (!qEnvironmentVariableIsSet("SWAYSOCK")) {
+        return {};
+    }
     QProcess message;
     message.start(QStringLiteral("swaymsg"), arguments);
     if (!message.waitForFinished(10000) || message.exitCode() != 0) {
@@ -77,5 +83,16 @@ QByteArray WaylandSession::run(const QString& program, const QStringList& argume
     QProcess process;
     process.start(program, arguments);
     process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
+std::optional<QByteArray> WaylandSession::paste() const
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/wayland_copier"),
+                  {QStringLiteral("paste")});
+    if (!process.waitForFinished(10000) || process.exitCode() != 0) {
+        return std::nullopt;
+    }
     return process.readAllStandardOutput();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The Wayland desktop that tests/gui/wayland-run starts for a test: a headless sway compositor with
-// Xwayland. The test reaches it through WAYLAND_DISPLAY, DISPLAY and SWAYSOCK.
+// The Wayland desktop that tests/gui/wayland-run starts for a test: a headless compositor (sway, or
+// KDE's kwin_wayland) with Xwayland. The test reaches it through WAYLAND_DISPLAY and DISPLAY, and
+// sway through SWAYSOCK.
 
 #include <QJsonObject>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class WaylandSession
@@ -23,8 +25,13 @@ public:
     // Whether the test runs on such a desktop; whyNot() says why not.
     bool isRunning() const { return m_whyNot.isEmpty(); }
     QString whyNot() const { return m_whyNot; }
+    // "sway" or "kwin".
+    QString compositor() const { return m_compositor; }
+    // Whether the compositor answers which window has the keyboard (sway does, over its control
+    // socket; KDE's answers only on a session bus with its scripting).
+    bool tellsFocus() const { return m_compositor == QLatin1String("sway"); }
 
-    // Asks the compositor over its control socket; the reply, or an empty one on failure.
+    // Asks sway over its control socket; the reply, or an empty one on failure or elsewhere.
     QByteArray swaymsg(const QStringList& arguments) const;
     // Every window, as the compositor describes it (app_id, name, shell: "xdg_shell" or
     // "xwayland", focused, rect, ...).
@@ -34,10 +41,14 @@ public:
 
     // Starts a program on the desktop; it is ended with this object.
     QProcess* start(const QString& program, const QStringList& arguments = {});
+    // The clipboard's text as another Wayland program pastes it (tests/gui's wayland_copier), or
+    // nothing when the clipboard holds none.
+    std::optional<QByteArray> paste() const;
     // Runs a program on the desktop to its end and returns what it wrote.
     QByteArray run(const QString& program, const QStringList& arguments = {}) const;
 
 private:
     QString m_whyNot;
+    QString m_compositor;
     std::vector<std::unique_ptr<QProcess>> m_programs;
 };

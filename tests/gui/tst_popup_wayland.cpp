@@ -1,9 +1,11 @@
-// The popup on a Wayland desktop (a headless sway of the test's own), where the program runs on
-// the compositor's X server (Xwayland) while a Wayland program has the keyboard: a word copied
-// there reaches the popup through the compositor's data-control protocol; the popup shows in the
-// bottom right corner of the screen, above the other windows (our own included), with the desktop
-// showing around its bubble, and the keyboard stays where it was. The start-up emptying of the
-// clipboard works there too.
+// The popup on a Wayland desktop (a headless sway or KDE's kwin_wayland of the test's own), where
+// the program runs on the compositor's X server (Xwayland) while a Wayland program has the
+// keyboard: a word copied there reaches the popup through the compositor's data-control protocol;
+// the popup shows in the bottom right corner of the screen, above the other windows (our own
+// included), with the desktop showing around its bubble, and the keyboard stays where it was. The
+// start-up emptying of the clipboard works there too. KDE's compositor lets no program take a
+// screenshot or ask which window has the keyboard without its session bus: there the popup's place
+// and its keyboard are asked of the X server instead.
 #include "FixtureServer.h"
 #include "GuiTest.h"
 #include "WaylandSession.h"
@@ -19,13 +21,62 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <memory>
 
 namespace {
+
+xcb_connection_t* xConnection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Where the X server has a window on its screen, and whether the window manager leaves it alone
+// (override-redirect).
+struct XPlace
+{
+    QPoint position;
+    bool unmanaged = false;
+};
+
+XPlace xPlace(const QWidget& window)
+{
+    xcb_connection_t* c = xConnection();
+    const auto id = xcb_window_t(window.winId());
+    XPlace place;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    if (auto* at =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr)) {
+        place.position = QPoint(at->dst_x, at->dst_y);
+        std::free(at);
+    }
+    if (auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr)) {
+        place.unmanaged = attributes->override_redirect;
+        std::free(attributes);
+    }
+    return place;
+}
+
+// The X window that has the keyboard, as the X server says.
+xcb_window_t xFocus()
+{
+    xcb_connection_t* c = xConnection();
+    xcb_window_t focus = XCB_NONE;
+    if (auto* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+        focus = reply->focus;
+        std::free(reply);
+    }
+    return focus;
+}
 
 // The screen as the compositor draws it next, or a null picture. The program goes on answering its
 // X server meanwhile: the compositor may wait on its windows before it draws.
@@ -62,6 +113,8 @@ private Q_SLOTS:
     void copiedWordShowsPopup();
 
 private:
+    void verifyKeyboardStaysWithTerminal();
+
     std::unique_ptr<WaylandSession> m_session;
     std::unique_ptr<guitest::PrivateHome> m_home;
     std::unique_ptr<FixtureServer> m_service;
@@ -78,8 +131,22 @@ void TestPopupWayland::initTestCase()
              qPrintable(QGuiApplication::primaryScreen()->name()));
     // A Wayland terminal fills the screen and has the keyboard.
     m_session->start(QStringLiteral("foot"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(),
-                              QStringLiteral("foot"), 20000);
+    if (m_session->tellsFocus()) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(),
+                                  QStringLiteral("foot"), 20000);
+    }
+}
+
+void TestPopupWayland::verifyKeyboardStaysWithTerminal()
+{
+    if (m_session->tellsFocus()) {
+        QCOMPARE(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(),
+                 QStringLiteral("foot"));
+    } else {
+        // No window of ours has the X server's keyboard focus, nor Qt's.
+        QVERIFY(xFocus() != xcb_window_t(m_popup->winId()));
+        QCOMPARE(QGuiApplication::focusWindow(), nullptr);
+    }
 }
 
 void TestPopupWayland::init()
@@ -112,6 +179,16 @@ void TestPopupWayland::popupInCornerAboveOthersWithoutTheKeyboard()
                       corner);
     QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(m_popup->resultsView()).contains(QStringLiteral("Translated")),
                              20000);
+    if (!m_session->tellsFocus()) {
+        // Where the compositor takes no screenshots: the X server has the popup in the corner, as
+        // a window no window manager moves, and the keyboard elsewhere.
+        const XPlace place = xPlace(*m_popup);
+        QCOMPARE(place.position, corner);
+        QVERIFY(place.unmanaged);
+        verifyKeyboardStaysWithTerminal();
+        QSKIP("the bubble's look, and its place above other windows, are seen on sway only: this "
+              "compositor takes screenshots only for programs on its session bus");
+    }
 
     // The page shows inside the popup, in the corner; around the bubble (its rounded top left
     // corner, the strips the skin leaves uncovered) the terminal shows through, as it does beside
@@ -188,12 +265,14 @@ void TestPopupWayland::copiedWordShowsPopup()
     dorvanik::linkClipboardTranslation(main, translation);
     QVERIFY(translation.canWatch());
     QVERIFY(!main.findChild<QLabel*>(QStringLiteral("clipboardNotice")));
-    QCOMPARE(m_session->run(QStringLiteral("wl-paste")), QByteArray());
+    QCOMPARE(m_session->paste(), std::nullopt);
     main.controls().translateCopiedWordCheck->setChecked(true);
 
     // The terminal has the keyboard; the main window rests hidden.
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(),
-                              QStringLiteral("foot"), 10000);
+    if (m_session->tellsFocus()) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(),
+                                  QStringLiteral("foot"), 10000);
+    }
     m_session->start(QStringLiteral("wl-copy"),
                      {QStringLiteral("--foreground"), QStringLiteral("  hello\n")});
     QTRY_VERIFY_WITH_TIMEOUT(m_popup->isVisible(), 10000);
@@ -202,7 +281,8 @@ void TestPopupWayland::copiedWordShowsPopup()
     QTRY_VERIFY_WITH_TIMEOUT(
         !m_service->targetsStartingWith("/dorvanik/searchDesktop.php?word=hello&").isEmpty(), 15000);
     QCOMPARE(m_popup->pos(), QPoint(1598, 651));
-    QCOMPARE(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(), QStringLiteral("foot"));
+    QCOMPARE(xPlace(*m_popup).position, QPoint(1598, 651));
+    verifyKeyboardStaysWithTerminal();
 
     // Two words are no word: the popup keeps the first.
     m_session->start(QStringLiteral("wl-copy"),

@@ -1,5 +1,6 @@
 // The clipboard of a Wayland session, watched through the compositor's data-control protocol, on a
-// real compositor (a headless sway of the test's own): what another Wayland program copies while
+// real compositor (a headless sway or KDE's kwin_wayland of the test's own): what another Wayland
+// program copies while
 // it has the focus is read with its text, in the preferred text form; a picture offers no text; a
 // long text arrives cut; the primary selection is left alone; an owner that never answers is given
 // up; a flood of changes does not hold up the event loop; and the clipboard can be emptied.
@@ -73,7 +74,8 @@ void TestWaylandClipboard::init()
     QString whyNot;
     m_clipboard = DataControlClipboard::connect(kReadLimit, &whyNot);
     QVERIFY2(m_clipboard, qPrintable(whyNot));
-    // sway 1.7 offers the wlroots protocol only; the standard one is taken where offered.
+    // sway 1.7 and KDE's compositor 5.27 offer the wlroots protocol only; the standard one is taken
+    // where offered.
     QCOMPARE(m_clipboard->protocolName(), QStringLiteral("zwlr_data_control_manager_v1"));
     m_texts = std::make_unique<QSignalSpy>(m_clipboard.get(), &DataControlClipboard::textCopied);
     m_reads = std::make_unique<QSignalSpy>(m_clipboard.get(), &DataControlClipboard::changeRead);
@@ -116,8 +118,10 @@ void TestWaylandClipboard::copiedWhileWaylandProgramFocused()
 {
     // A Wayland terminal has the keyboard: the compositor tells no other program of its copies.
     m_session->start(QStringLiteral("foot"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(),
-                              QStringLiteral("foot"), 20000);
+    if (m_session->tellsFocus()) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(),
+                                  QStringLiteral("foot"), 20000);
+    }
 
     wlCopy("hello");
     QTRY_COMPARE_WITH_TIMEOUT(m_texts->size(), 1, 10000);
@@ -129,7 +133,10 @@ void TestWaylandClipboard::copiedWhileWaylandProgramFocused()
     wlCopy("hello");
     QTRY_COMPARE_WITH_TIMEOUT(m_texts->size(), 2, 10000);
     QCOMPARE(lastText(), QStringLiteral("hello"));
-    QCOMPARE(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(), QStringLiteral("foot"));
+    if (m_session->tellsFocus()) {
+        QCOMPARE(m_session->focusedWindow().value(QStringLiteral("app_id")).toString(),
+                 QStringLiteral("foot"));
+    }
 }
 
 void TestWaylandClipboard::textForm_data()
@@ -213,6 +220,10 @@ void TestWaylandClipboard::longTextArrivesCut()
 
 void TestWaylandClipboard::primarySelectionIsLeftAlone()
 {
+    if (m_session->compositor() == QLatin1String("kwin")) {
+        QSKIP("KDE's compositor 5.27 takes no primary selection through data-control: nothing can set one "
+              "here");
+    }
     wlCopy("selected", {QStringLiteral("--primary")});
     // The primary selection has been set once wl-paste reads it back.
     QTRY_COMPARE_WITH_TIMEOUT(m_session->run(QStringLiteral("wl-paste"),
@@ -266,18 +277,16 @@ void TestWaylandClipboard::emptying()
     // The emptying is a change that offers no text; a paste anywhere then finds nothing.
     QTRY_COMPARE_WITH_TIMEOUT(m_reads->size(), reads + 1, 10000);
     QCOMPARE(m_reads->last().value(0).toBool(), false);
-    QProcess paste;
-    paste.start(QStringLiteral("wl-paste"));
-    QVERIFY(paste.waitForFinished(10000));
-    QVERIFY(paste.readAllStandardOutput().isEmpty());
-    QVERIFY(paste.exitCode() != 0);
+    // Another program's paste finds nothing.
+    QCOMPARE(m_session->paste(), std::nullopt);
 
     // Not watching: a copy reaches no slot.
+    const qsizetype readsWhenStopped = m_reads->size();
     m_clipboard->stop();
     wlCopy("unseen");
     QTRY_COMPARE_WITH_TIMEOUT(m_session->run(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")}),
                               QByteArray("unseen"), 10000);
-    QCOMPARE(m_reads->size(), reads + 1);
+    QCOMPARE(m_reads->size(), readsWhenStopped);
 }
 
 QTEST_GUILESS_MAIN(TestWaylandClipboard)

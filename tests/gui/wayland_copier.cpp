@@ -4,6 +4,10 @@
 //   wayland_copier silent <type>        offers a text that it never writes
 //   wayland_copier flood <changes per second> <seconds>
 //       copies "flood" again and again, then "last"; prints "done <changes>" and keeps "last"
+//   wayland_copier lines                copies each line read from its input as a text, as soon as
+//                                       it arrives, until its input ends
+//   wayland_copier paste                writes the clipboard's text (text/plain;charset=utf-8) and
+//                                       exits 0, or exits 3 when the clipboard holds nothing
 // It prints "ready" once its (first) copy is the clipboard's.
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
@@ -115,13 +119,108 @@ int serve(wl_display* display, State& state)
     return 0;
 }
 
+// The clipboard's text, as another program pastes it. The compositor tells a new device of the
+// current selection before its answer to the second round trip: an offer, a null one, or (KDE's
+// compositor, when nothing was ever copied or the clipboard was emptied) nothing at all.
+struct Paste
+{
+    zwlr_data_control_offer_v1* offer = nullptr;
+    bool hasText = false;
+};
+
+const zwlr_data_control_offer_v1_listener kOfferListener = {
+    [](void* data, zwlr_data_control_offer_v1*, const char* type) {
+        if (std::strcmp(type, "text/plain;charset=utf-8") == 0) {
+            static_cast<Paste*>(data)->hasText = true;
+        }
+    },
+};
+
+const zwlr_data_control_device_v1_listener kDeviceListener = {
+    [](void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
+        zwlr_data_control_offer_v1_add_listener(offer, &kOfferListener, data);
+    },
+    [](void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
+        auto* paste = static_cast<Paste*>(data);
+        paste->offer = offer;
+    },
+    [](void*, zwlr_data_control_device_v1*) {},
+    [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {},
+};
+
+int paste(wl_display* display, zwlr_data_control_device_v1* device)
+{
+    Paste state;
+    zwlr_data_control_device_v1_add_listener(device, &kDeviceListener, &state);
+    wl_display_roundtrip(display);
+    wl_display_roundtrip(display);
+    if (!state.offer || !state.hasText) {
+        return 3;
+    }
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return 1;
+    }
+    zwlr_data_control_offer_v1_receive(state.offer, "text/plain;charset=utf-8", pipeEnds[1]);
+    wl_display_flush(display);
+    close(pipeEnds[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        fwrite(buffer, 1, size_t(n), stdout);
+    }
+    close(pipeEnds[0]);
+    return 0;
+}
+
+// Each line of the input becomes the clipboard's text the moment it is read, while the requests
+// for the current copy are answered in between.
+int copyLines(wl_display* display, State& state, zwlr_data_control_device_v1* device)
+{
+    wl_display_roundtrip(display);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string pending;
+    for (;;) {
+        while (wl_display_prepare_read(display) != 0) {
+            wl_display_dispatch_pending(display);
+        }
+        wl_display_flush(display);
+        pollfd descriptors[2] = {{wl_display_get_fd(display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        if (poll(descriptors, 2, -1) < 0) {
+            wl_display_cancel_read(display);
+            return 1;
+        }
+        if (descriptors[0].revents & POLLIN) {
+            wl_display_read_events(display);
+        } else {
+            wl_display_cancel_read(display);
+        }
+        if (wl_display_dispatch_pending(display) < 0) {
+            return 1;
+        }
+        if (descriptors[1].revents & (POLLIN | POLLHUP)) {
+            char buffer[4096];
+            const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) {
+                return 0;
+            }
+            pending.append(buffer, size_t(n));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+                state.forms = {{"text/plain;charset=utf-8", pending.substr(0, end)},
+                               {"UTF8_STRING", pending.substr(0, end)}};
+                copy(display, state, device);
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     signal(SIGPIPE, SIG_IGN);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: wayland_copier offer|silent|flood ...\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: wayland_copier offer|silent|flood|lines ...\n");
         return 2;
     }
     wl_display* display = wl_display_connect(nullptr);
@@ -205,6 +304,12 @@ int main(int argc, char** argv)
         std::printf("done %ld\n", changes + 1);
         std::fflush(stdout);
         return serve(display, state);
+    }
+    if (mode == "paste") {
+        return paste(display, device);
+    }
+    if (mode == "lines") {
+        return copyLines(display, state, device);
     }
     std::fprintf(stderr, "wayland_copier: unknown mode %s\n", mode.c_str());
     return 2;

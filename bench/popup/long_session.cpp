@@ -1,0 +1,165 @@
+// A long session in one process: 500 lookups in a row in the main window, then 200 copied words
+// each shown in the popup, with the memory (PSS and RSS of the program and its engine processes)
+// read before the first and after every 50th. Prints the curve and the growth after the first 50
+// of each kind, which should stay within 10 %.
+//   bench_long_session [LOOKUPS [POPUPS]]
+#include "main_window/MainWindow.h"
+#include "platform/web/BrowserView.h"
+#include "popup_window/PopupWindow.h"
+
+#include "../ClientHarness.h"
+#include "BenchDesktop.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kSampleEvery = 50;
+
+struct Sample
+{
+    int count;
+    std::pair<long, long> memory; // RSS, PSS in KiB
+};
+
+// The bench's 200 common English words, one a line after the comment.
+QStringList commonWords()
+{
+    QFile file(QStringLiteral(DORVANIK_SOURCE_DIR "/bench/service/common-english.txt"));
+    QStringList words;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.isEmpty() && !line.startsWith('#')) {
+                words += QString::fromUtf8(line.trimmed());
+            }
+        }
+    }
+    return words;
+}
+
+void printCurve(const char* kind, const std::vector<Sample>& samples)
+{
+    for (const Sample& sample : samples) {
+        std::printf("long session, after %d %s: PSS %ld MiB, RSS %ld MiB\n", sample.count, kind,
+                    sample.memory.second / 1024, sample.memory.first / 1024);
+    }
+    if (samples.size() >= 3) {
+        const double base = double(samples[1].memory.second);
+        const double last = double(samples.back().memory.second);
+        std::printf("long session, %s: PSS growth after the first %d: %+.1f %% (goal: within 10 %%)\n", kind,
+                    samples[1].count, (last - base) * 100.0 / base);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::ClientHarness client(argc, argv, bench::ClientHarness::Popup::With);
+    auto& application = client.application;
+    MainWindow& mainWindow = client.mainWindow;
+    PopupWindow& popup = *client.popup;
+    const QStringList arguments = application.arguments();
+    const int lookups = arguments.size() > 1 ? arguments[1].toInt() : 500;
+    const int popups = arguments.size() > 2 ? arguments[2].toInt() : 200;
+    const QStringList words = commonWords();
+    if (words.isEmpty() || lookups <= 0 || popups <= 0) {
+        std::fprintf(stderr, "long session: no words, or nothing to do\n");
+        return 1;
+    }
+
+    bench::Desktop desktop;
+    popup.winId();
+    desktop.watchMapping(xcb_window_t(popup.winId()));
+
+    std::vector<Sample> lookupCurve;
+    std::vector<Sample> popupCurve;
+    int done = 0;
+    const auto sampleEvery = [](std::vector<Sample>& curve, int count) {
+        if (count % kSampleEvery == 0) {
+            curve.push_back({count, bench::memoryOfProcessTree()});
+        }
+    };
+
+    // Lookups: each starts when the last result page has finished loading.
+    std::function<void()> nextLookup;
+    std::function<void()> nextCopy;
+    QObject::connect(mainWindow.controls().resultsView, &dorvanik::platform::BrowserView::loadFinished, [&] {
+        if (done >= lookups) {
+            return;
+        }
+        ++done;
+        sampleEvery(lookupCurve, done);
+        if (done < lookups) {
+            nextLookup();
+        } else {
+            done = 0;
+            nextCopy();
+        }
+    });
+    nextLookup = [&] {
+        mainWindow.controls().toPashtoWordEdit->setText(words[done % words.size()]);
+        mainWindow.searchToPashto();
+    };
+
+    // Popups: a copy, the popup mapped and its page complete, the popup hidden, the next copy.
+    bool mapped = false;
+    bool complete = false;
+    QObject* pageWatch = nullptr;
+    const auto popupShown = [&] {
+        if (mapped && complete) {
+            mapped = complete = false;
+            popup.hide();
+        }
+    };
+    desktop.mappingChanged = [&](bool isMapped) {
+        if (isMapped) {
+            if (!pageWatch && popup.hasResultsView()) {
+                pageWatch = popup.resultsView()->enginePage();
+                QObject::connect(popup.resultsView()->enginePage(), &QWebEnginePage::loadFinished, [&](bool) {
+                    complete = true;
+                    popupShown();
+                });
+            }
+            mapped = true;
+            popupShown();
+            return;
+        }
+        ++done;
+        sampleEvery(popupCurve, done);
+        if (done < popups) {
+            nextCopy();
+        } else {
+            application.quit();
+        }
+    };
+    nextCopy = [&] {
+        desktop.copy(words[(done + 7) % words.size()].toUtf8());
+    };
+
+    // The first pages settle before the first reading.
+    QTimer::singleShot(3000, [&] {
+        lookupCurve.push_back({0, bench::memoryOfProcessTree()});
+        popupCurve.push_back({0, {0, 0}});
+        nextLookup();
+    });
+    QTimer::singleShot(600000, [&] {
+        std::fprintf(stderr, "long session: not done in 10 minutes (%d done)\n", done);
+        application.exit(1);
+    });
+    if (application.exec() != 0) {
+        return 1;
+    }
+    popupCurve.front().memory = lookupCurve.back().memory;
+    printCurve("lookups", lookupCurve);
+    printCurve("popups", popupCurve);
+    return 0;
+}
