@@ -13,6 +13,7 @@ set(DORVANIK_SERVICE_CORE_SOURCES
     core/service.cpp
     core/error_page.cpp
     core/search_page.cpp
+    core/suggest_page.cpp
     core/info_pages.cpp
     core/page_cache.cpp
     core/sqlite_util.cpp

@@ -30,6 +30,12 @@ QString searchAddress(const QString& serviceBase, const QString& word, const QSt
            percentEncoded(clientCode);
 }
 
+QString suggestAddress(const QString& serviceBase, const QString& prefix, const QString& lang)
+{
+    return serviceBase + QLatin1String("/dorvanik/suggest.php?prefix=") + percentEncoded(prefix) +
+           QLatin1String("&lang=") + percentEncoded(lang);
+}
+
 QString languageListAddress(const QString& serviceBase)
 {
     return serviceBase + QStringLiteral("/dorvanik/getLanguages.php");

@@ -21,6 +21,9 @@ QString langFromPashto(const QString& languageName);
 QString searchAddress(const QString& serviceBase, const QString& word, const QString& lang,
                       const QString& clientCode);
 
+// The headwords of the lang value's dictionary that begin with prefix, as the service's JSON.
+QString suggestAddress(const QString& serviceBase, const QString& prefix, const QString& lang);
+
 // The page that lists the languages of both lookup panels.
 QString languageListAddress(const QString& serviceBase);
 

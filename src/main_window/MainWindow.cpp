@@ -3,6 +3,7 @@
 #include "core/NoticesBanner.h"
 #include "core/SearchAddress.h"
 #include "core/WelcomePage.h"
+#include "core/WordSuggestions.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/TrayIcon.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(const dorvanik::ServiceSettings& settings, QWidget* paren
     bindEvents();
     bindLanguagePickers();
     bindWordList();
+    bindSuggestions();
     bindTray();
     bindNoticesBanner();
     setFixedSize(sizeHint());
@@ -276,12 +278,14 @@ void MainWindow::searchInResultsView(const QString& word, const QString& lang)
 
 void MainWindow::searchToPashto()
 {
+    m_toPashtoSuggestions->dismiss();
     searchInResultsView(m_controls.toPashtoWordEdit->text(), dorvanik::langToPashto(dorvanik::languageName(
                                                                  m_controls.toPashtoLanguageLabel->text())));
 }
 
 void MainWindow::searchFromPashto()
 {
+    m_pashtoSuggestions->dismiss();
     searchInResultsView(m_controls.pashtoWordEdit->text(), dorvanik::langFromPashto(dorvanik::languageName(
                                                                m_controls.fromPashtoLanguageLabel->text())));
 }

@@ -15,10 +15,15 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 
+namespace dorvanik {
+class WordSuggestions;
+} // namespace dorvanik
+
 namespace dorvanik::platform {
 class BrowserView;
 struct DocumentContent;
 class StatusBar;
+class SuggestionList;
 class TrayIcon;
 } // namespace dorvanik::platform
 
@@ -42,6 +47,9 @@ public:
         QLabel* fromPashtoLanguageLabel = nullptr;
         QPushButton* fromPashtoLanguageButton = nullptr;
         QPushButton* fromPashtoSearchButton = nullptr;
+        // Headwords that begin with the word typed, under each word field.
+        dorvanik::platform::SuggestionList* toPashtoSuggestions = nullptr;
+        dorvanik::platform::SuggestionList* pashtoSuggestions = nullptr;
 
         dorvanik::platform::BrowserView* resultsView = nullptr;
         dorvanik::platform::BrowserView* languageListPage = nullptr;
@@ -122,9 +130,16 @@ private:
     // Word list (MainWindowWordList.cpp).
     void bindWordList();
 
+    // The words under the word fields (MainWindowSuggestions.cpp).
+    void bindSuggestions();
+    dorvanik::WordSuggestions* suggestWords(QLineEdit* field, QLabel* languageLabel, bool toPashto,
+                                            dorvanik::platform::SuggestionList** list);
+
     Controls m_controls;
     dorvanik::ServiceSettings m_settings;
     QString m_clientCode;
 
     std::unique_ptr<dorvanik::platform::TrayIcon> m_tray;
+    dorvanik::WordSuggestions* m_toPashtoSuggestions = nullptr;
+    dorvanik::WordSuggestions* m_pashtoSuggestions = nullptr;
 };

@@ -31,6 +31,9 @@ Response Service::handle(const Request& request) const
     if (target.path == search_path) {
         return search(target, base);
     }
+    if (target.path == suggest_path) {
+        return suggestions(target);
+    }
     if (target.path == languages_path) {
         return languages_page();
     }

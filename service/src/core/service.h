@@ -42,6 +42,7 @@ struct Response
     std::string body;
     std::string content_type = "text/html; charset=utf-8";
     std::string_view allow; // the methods a 405 names in its Allow field
+    std::string_view cache_control = "no-cache";
 };
 
 class Service
@@ -62,6 +63,7 @@ public:
 
 private:
     Response search(const Target& target, const std::string& base) const;
+    Response suggestions(const Target& target) const;
     Response languages_page() const;
     Response notices_page() const;
     Response help_page(const std::string& base) const;

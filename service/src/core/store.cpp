@@ -204,6 +204,58 @@ std::vector<SuggestionIndex::Hit> Store::suggest(const Direction& dir, std::stri
     return out;
 }
 
+std::vector<std::string> Store::starting_with(const Direction& dir, std::string_view key,
+                                              std::size_t limit) const
+{
+    std::vector<std::string> out;
+    const DirectionData* data = data_for(dir);
+    if (data == nullptr || key.empty() || limit == 0) {
+        return out;
+    }
+    const auto& entries = data->entries;
+    auto it = std::lower_bound(data->key_order.begin(), data->key_order.end(), key,
+                               [&](std::uint32_t e, std::string_view k) { return entries[e].key < k; });
+    // The best `limit` so far, best first. Keys come in order, so that a later headword takes a
+    // place only when it ranks better: among equals the earlier key stays ahead.
+    struct Pick
+    {
+        bool exact;
+        int rank;
+        std::uint32_t entry;
+    };
+    auto ahead = [](const Pick& a, const Pick& b) {
+        return a.exact != b.exact ? a.exact : a.rank < b.rank;
+    };
+    std::vector<Pick> best;
+    best.reserve(limit + 1);
+    // The headword equal to key comes first in key order; after it, a full list of our core
+    // vocabulary (the lowest rank) cannot be passed.
+    constexpr int lowest_rank = -1;
+    for (; it != data->key_order.end(); ++it) {
+        const StoredEntry& e = entries[*it];
+        if (!e.key.starts_with(key)) {
+            break;
+        }
+        const Pick pick{e.key.size() == key.size(), e.rank, *it};
+        if (best.size() == limit && !ahead(pick, best.back())) {
+            if (best.back().exact || best.back().rank <= lowest_rank) {
+                break;
+            }
+            continue;
+        }
+        best.insert(std::upper_bound(best.begin(), best.end(), pick, ahead), pick);
+        if (best.size() > limit) {
+            best.pop_back();
+        }
+    }
+    out.reserve(best.size());
+    for (const Pick& p : best) {
+        const StoredEntry& e = entries[p.entry];
+        out.emplace_back(data->spellings[e.first_spelling]);
+    }
+    return out;
+}
+
 bool Store::is_known_pashto(std::string_view key) const
 {
     return pashto_index_.is_spelling(to_u32(key));

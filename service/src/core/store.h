@@ -84,6 +84,10 @@ public:
     // For a miss: headwords that begin with key first, then near spellings (edit distance).
     std::vector<SuggestionIndex::Hit> suggest(const Direction& dir, std::string_view key,
                                               std::size_t limit) const;
+    // Headwords that begin with key, best first: the headword equal to key, then by the rank of
+    // their best translation (our core vocabulary first), then in the order of their keys.
+    std::vector<std::string> starting_with(const Direction& dir, std::string_view key,
+                                           std::size_t limit) const;
     // A Pashto spelling known from the word list, even without a translation.
     bool is_known_pashto(std::string_view key) const;
 
@@ -111,6 +115,7 @@ private:
         std::uint32_t translation_count = 0;
         std::uint32_t first_word = 0; // into words: word ids, for entries of more than one word
         std::uint32_t word_count = 0;
+        std::int8_t rank = 0; // of the best translation: our core vocabulary lowest
     };
     struct WordUse
     {
@@ -125,7 +130,8 @@ private:
         std::vector<StoredTranslation> translations;
         std::vector<std::uint32_t> words;
         std::unordered_map<std::string_view, std::uint32_t> by_key;
-        std::vector<WordUse> by_word; // sorted: for each word id, the phrases that have it
+        std::vector<std::uint32_t> key_order; // entries sorted by key: headwords by their beginning
+        std::vector<WordUse> by_word;         // sorted: for each word id, the phrases that have it
         // Ids of the words of entries of more than one word (views into the stored texts); one
         // map per direction, so that directions are indexed at once.
         std::unordered_map<std::string_view, std::uint32_t> word_ids;

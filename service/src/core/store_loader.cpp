@@ -554,6 +554,7 @@ private:
                              [&](const StoredTranslation& a, const StoredTranslation& b) {
                                  return rank_of(a.source_id) < rank_of(b.source_id);
                              });
+            e.rank = static_cast<std::int8_t>(rank_of(data.translations[e.first_translation].source_id));
             data.entries.push_back(e);
             begin = end;
         }
@@ -602,6 +603,13 @@ private:
             }
         }
         std::sort(data.by_word.begin(), data.by_word.end());
+        data.key_order.resize(data.entries.size());
+        for (std::uint32_t i = 0; i < data.entries.size(); ++i) {
+            data.key_order[i] = i;
+        }
+        std::sort(data.key_order.begin(), data.key_order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return data.entries[a].key < data.entries[b].key;
+        });
         data.words.shrink_to_fit();
         data.by_word.shrink_to_fit();
     }

@@ -30,6 +30,11 @@ std::string percent_encode(std::string_view s);
 void append_html_escaped(std::string& out, std::string_view s);
 std::string html_escape(std::string_view s);
 
+// Appends s (valid UTF-8) as a JSON string, quotes included: '"', '\\' and control characters
+// escaped, and '<', '>', '&', U+2028 and U+2029 too, so that the text stays inert wherever a JSON
+// answer ends up being read.
+void append_json_string(std::string& out, std::string_view s);
+
 // ASCII lower-casing, for host names and the like.
 std::string ascii_lower(std::string_view s);
 

@@ -49,13 +49,12 @@ std::string_view view(beast::string_view s)
 constexpr std::chrono::milliseconds linger_time{2000};
 constexpr std::size_t linger_bytes = 64 * 1024 * 1024;
 
-// The fields every answer carries after its Content-Type, up to the value of Content-Length.
+// The fields every answer carries after its Content-Type, up to the value of Cache-Control.
 constexpr std::string_view fixed_fields = "\r\nServer: dorvanik-service"
                                           "\r\nX-Content-Type-Options: nosniff"
                                           "\r\nContent-Security-Policy: default-src 'none'; style-src "
                                           "'unsafe-inline'; img-src 'self'; font-src 'self'"
-                                          "\r\nCache-Control: no-cache"
-                                          "\r\nContent-Length: ";
+                                          "\r\nCache-Control: ";
 
 void append_number(std::string& out, std::size_t n)
 {
@@ -255,6 +254,8 @@ private:
         head_ += "\r\nContent-Type: ";
         head_ += page.content_type;
         head_ += fixed_fields;
+        head_ += page.cache_control;
+        head_ += "\r\nContent-Length: ";
         append_number(head_, page.body.size());
         if (!page.allow.empty()) {
             head_ += "\r\nAllow: ";
