@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void zoomKeys();
     void zoomWheel_data();
     void zoomWheel();
+    void zoomThroughTheXServer_data();
+    void zoomThroughTheXServer();
     void zoomStaysOnEveryPageAndIsKept();
     void textSelectionIsEmptiedInMainView();
     void pageDialogsAreSuppressed();
@@ -283,6 +286,54 @@ void TestResultsViews::zoomWheel()
     }
     QTRY_COMPARE(view->zoomPercent(), expected);
     QTRY_COMPARE(pageZoom(view), expected);
+}
+
+void TestResultsViews::zoomThroughTheXServer_data()
+{
+    QTest::addColumn<bool>("popup");
+    QTest::addColumn<QString>("xdotool");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("main Ctrl+plus") << false << QStringLiteral("key ctrl+plus") << 110;
+    QTest::newRow("main Ctrl+=") << false << QStringLiteral("key ctrl+equal") << 110;
+    QTest::newRow("main Ctrl+keypad plus") << false << QStringLiteral("key ctrl+KP_Add") << 110;
+    QTest::newRow("main Ctrl+minus") << false << QStringLiteral("key ctrl+minus") << 90;
+    QTest::newRow("main Ctrl+keypad minus") << false << QStringLiteral("key ctrl+KP_Subtract") << 90;
+    QTest::newRow("main Ctrl with the wheel")
+        << false << QStringLiteral("keydown ctrl click 4 keyup ctrl") << 110;
+    // The popup never takes the keyboard: the wheel is its way to zoom.
+    QTest::newRow("popup Ctrl with the wheel")
+        << true << QStringLiteral("keydown ctrl click 5 keyup ctrl") << 90;
+}
+
+void TestResultsViews::zoomThroughTheXServer()
+{
+    QFETCH(bool, popup);
+    QFETCH(QString, xdotool);
+    QFETCH(int, expected);
+
+    BrowserView* view = popup ? showPopup(m_server->base()) : mainView();
+    if (popup) {
+        m_popup->move(100, 100);
+    }
+    QVERIFY(guitest::loadAndWait(view, m_server->base() + QStringLiteral("/keys")));
+    QWidget* proxy = view->engineView()->focusProxy();
+    QVERIFY(proxy);
+    if (!popup) {
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        proxy->setFocus();
+        QTRY_VERIFY(proxy->hasFocus());
+    }
+    const QPoint centre = proxy->mapToGlobal(proxy->rect().center());
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               QStringList{QStringLiteral("mousemove"), QString::number(centre.x()),
+                                           QString::number(centre.y())} +
+                                   xdotool.split(QLatin1Char(' '))),
+             0);
+    QTRY_COMPARE(view->zoomPercent(), expected);
+    QTRY_COMPARE(pageZoom(view), expected);
+    // The page itself heard none of it.
+    QCOMPARE(guitest::evaluate(view, QStringLiteral("window.keys.length")).toInt(), 0);
 }
 
 void TestResultsViews::zoomStaysOnEveryPageAndIsKept()

@@ -20,9 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -396,7 +398,9 @@ QMenu* TestWordListWindow::openWordMenu()
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_Menu);
     QMenu* menu = m_list->controls().wordMenu;
-    return QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
+    return QTest::qWaitFor([menu] { return menu->isVisible(); }) && QTest::qWaitForWindowExposed(menu)
+               ? menu
+               : nullptr;
 }
 
 void TestWordListWindow::exportTo(const QString& path, const QString& filter)
@@ -425,6 +429,10 @@ void TestWordListWindow::wordMenu_data()
     QTest::newRow("Menu key") << QStringLiteral("menu key") << false;
     QTest::newRow("Shift+F10") << QStringLiteral("shift f10") << false;
     QTest::newRow("empty list: nothing to export") << QStringLiteral("menu key") << true;
+    // The same through the X server, as the desktop delivers them.
+    QTest::newRow("right button, real") << QStringLiteral("xdotool click 3") << false;
+    QTest::newRow("Menu key, real") << QStringLiteral("xdotool key Menu") << false;
+    QTest::newRow("Shift+F10, real") << QStringLiteral("xdotool key shift+F10") << false;
 }
 
 void TestWordListWindow::wordMenu()
@@ -435,16 +443,27 @@ void TestWordListWindow::wordMenu()
     QWidget* viewport = table()->viewport();
     const QPoint cell = cellCentre(1, 0);
     table()->setFocus();
+    QSignalSpy asked(table(), &dorvanik::WordListTable::menuRequested);
     if (how == QLatin1String("mouse")) {
         QTest::mouseClick(viewport, Qt::RightButton, {}, cell);
         QContextMenuEvent click(QContextMenuEvent::Mouse, cell, viewport->mapToGlobal(cell));
         QApplication::sendEvent(viewport, &click);
+    } else if (how.startsWith(QLatin1String("xdotool"))) {
+        const QPoint at = viewport->mapToGlobal(cell);
+        QStringList arguments = how.split(QLatin1Char(' ')).mid(1);
+        if (arguments.first() == QLatin1String("click")) {
+            arguments =
+                QStringList{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())} +
+                arguments;
+        }
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
     } else if (how == QLatin1String("menu key")) {
         QTest::keyClick(table(), Qt::Key_Menu);
     } else {
         QTest::keyClick(table(), Qt::Key_F10, Qt::ShiftModifier);
     }
     QMenu* menu = m_list->controls().wordMenu;
+    QTRY_VERIFY(menu->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     QCOMPARE(QApplication::activePopupWidget(), menu);
     QCOMPARE(m_list->controls().exportAction->text(), QStringLiteral("&Export…"));
@@ -455,6 +474,8 @@ void TestWordListWindow::wordMenu()
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!menu->isVisible());
     QVERIFY(m_world->messages.shown.isEmpty());
+    // One way to the menu opens it once.
+    QCOMPARE(asked.size(), 1);
 }
 
 void TestWordListWindow::exportWrites_data()
