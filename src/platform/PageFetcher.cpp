@@ -11,7 +11,7 @@ namespace dorvanik::platform {
 namespace {
 
 constexpr int kAtOnce = 4;
-constexpr qint64 kLargestAnswer = 4 * 1024 * 1024;
+constexpr qint64 kLargestAnswer = qint64{4} * 1024 * 1024;
 constexpr int kStallMs = 15'000;
 
 } // namespace
