@@ -14,6 +14,7 @@
 #include "platform/widgets/StatusBar.h"
 #include "resources/Pictures.h"
 #include "results/ResultsViewGuard.h"
+#include "results/ResultsViewZoom.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -154,6 +155,7 @@ void MainWindow::buildControls()
     results.noContextMenu = true;
     results.noPageDialogs = true;
     results.acceptDrops = false;
+    results.zoomKeys = true;
     c.resultsView = place(new BrowserView(results, clientArea), 407, 14, 410, 445);
     c.resultsView->setObjectName(QStringLiteral("resultsView"));
 
@@ -240,6 +242,7 @@ void MainWindow::bindEvents()
     connect(c.noticesBanner, &BrowserView::loadProgress, this, &MainWindow::showSearchProgress);
     connect(c.resultsView, &BrowserView::loadFinished, c.searchProgress, &QWidget::hide);
     dorvanik::guardResultsView(*c.resultsView, dorvanik::ResultsView::Main, m_settings.serviceBase);
+    dorvanik::keepResultsViewZoom(*c.resultsView, dorvanik::ResultsView::Main);
     connect(c.resultsView, &BrowserView::selectionChanged, this, [this](int command, bool) {
         // The engine's general notice that its command states may have changed.
         if (command == -1) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
@@ -13,6 +14,7 @@ namespace dorvanik::platform {
 namespace {
 
 MessageHook g_hook;
+SaveFileHook g_saveFileHook;
 
 // The caption a box carries before the application title is set: the program file's name,
 // first letter capital, the rest lower case.
@@ -90,6 +92,26 @@ bool askYesCancel(const QString& text)
 void setMessageHook(MessageHook hook)
 {
     g_hook = std::move(hook);
+}
+
+std::optional<SaveFileAnswer> askSaveFileName(const SaveFileRequest& request)
+{
+    if (g_saveFileHook) {
+        return g_saveFileHook(request);
+    }
+    QString filter = request.filters.value(0);
+    const QString path = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), request.caption, request.suggestedPath,
+        request.filters.join(QStringLiteral(";;")), &filter, QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return SaveFileAnswer{path, filter};
+}
+
+void setSaveFileHook(SaveFileHook hook)
+{
+    g_saveFileHook = std::move(hook);
 }
 
 } // namespace dorvanik::platform

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace dorvanik::platform {
 
@@ -50,5 +52,27 @@ bool askYesCancel(const QString& text);
 // (true stands for Yes or OK).
 using MessageHook = std::function<bool(const ShownMessage&)>;
 void setMessageHook(MessageHook hook);
+
+// The desktop's dialog that chooses a file to save into, over the active window. It asks nothing
+// about a file that exists already: the caller asks that question itself.
+struct SaveFileRequest
+{
+    QString caption;
+    QString suggestedPath;
+    QStringList filters; // "CSV (*.csv)"
+};
+
+struct SaveFileAnswer
+{
+    QString path;
+    QString filter; // the one of the request's filters chosen with it
+};
+
+// The chosen file, or nothing when the user cancelled.
+std::optional<SaveFileAnswer> askSaveFileName(const SaveFileRequest& request);
+
+// Test seam: while a hook is set no file dialog is shown; the hook sees each request and answers.
+using SaveFileHook = std::function<std::optional<SaveFileAnswer>(const SaveFileRequest&)>;
+void setSaveFileHook(SaveFileHook hook);
 
 } // namespace dorvanik::platform

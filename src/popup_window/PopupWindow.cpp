@@ -6,6 +6,7 @@
 #include "platform/x11/FloatingWindow.h"
 #include "resources/Pictures.h"
 #include "results/ResultsViewGuard.h"
+#include "results/ResultsViewZoom.h"
 
 #include <QBitmap>
 #include <QLabel>
@@ -71,10 +72,12 @@ dorvanik::platform::BrowserView* PopupWindow::resultsView()
         popupView.noContextMenu = true;
         popupView.noPageDialogs = true;
         popupView.acceptDrops = true;
+        popupView.zoomKeys = true;
         m_resultsView = new dorvanik::platform::BrowserView(popupView, m_client);
         m_resultsView->setObjectName(QStringLiteral("resultsView"));
         m_resultsView->setGeometry(14, 59, 293, 285);
         dorvanik::guardResultsView(*m_resultsView, dorvanik::ResultsView::Popup, m_settings.serviceBase);
+        dorvanik::keepResultsViewZoom(*m_resultsView, dorvanik::ResultsView::Popup);
         m_resultsView->show();
     }
     return m_resultsView;

@@ -108,7 +108,7 @@ int runProgram(int argc, char** argv)
     auto mainWindow = std::make_unique<MainWindow>(settings);
     application.setMainWindow(mainWindow.get());
     auto popupWindow = std::make_unique<PopupWindow>(settings);
-    auto wordListWindow = std::make_unique<WordListWindow>();
+    auto wordListWindow = std::make_unique<WordListWindow>(settings);
     // Made after the windows it serves, gone before them.
     ClipboardTranslation clipboardTranslation(settings, *popupWindow);
     linkWordList(*mainWindow, *wordListWindow);

@@ -1,6 +1,7 @@
 #include "word_list/WordListTable.h"
 
 #include <QAbstractTableModel>
+#include <QContextMenuEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -136,6 +137,16 @@ void WordListTable::mouseDoubleClickEvent(QMouseEvent* event)
 
 void WordListTable::keyPressEvent(QKeyEvent* event)
 {
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        // The menu opens over the current row, or at the top of the grid when there is none.
+        const QRect cell = visualRect(currentIndex());
+        const QPoint at = cell.isValid() ? cell.center() : QPoint(viewport()->width() / 2, 0);
+        Q_EMIT menuRequested(viewport()->mapToGlobal(at));
+        event->accept();
+        return;
+    }
     static const QHash<int, CursorAction> moves = {
         {Qt::Key_Up, MoveUp},       {Qt::Key_Down, MoveDown},     {Qt::Key_Left, MoveLeft},
         {Qt::Key_Right, MoveRight}, {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown},
@@ -150,6 +161,15 @@ void WordListTable::keyPressEvent(QKeyEvent* event)
     const QModelIndex next = moveCursor(*move, event->modifiers());
     if (next.isValid() && next != currentIndex()) {
         choose(next.row());
+    }
+    event->accept();
+}
+
+void WordListTable::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The keyboard's ways to the menu are taken in keyPressEvent, where Shift+F10 arrives too.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        Q_EMIT menuRequested(event->globalPos());
     }
     event->accept();
 }

@@ -27,6 +27,9 @@ public:
 
 Q_SIGNALS:
     void rowChosen(int row);
+    // The grid's context menu is asked for, with the right button, the Menu key or Shift+F10; it
+    // opens at `globalPosition`.
+    void menuRequested(const QPoint& globalPosition);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -34,6 +37,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void choose(int row);

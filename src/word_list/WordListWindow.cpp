@@ -3,10 +3,12 @@
 #include "core/WordListFile.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/Layout.h"
+#include "word_list/WordListExporter.h"
 #include "word_list/WordListTable.h"
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 
@@ -15,7 +17,14 @@ using dorvanik::WordListTable;
 using dorvanik::platform::pixelFont;
 using dorvanik::platform::place;
 
-WordListWindow::WordListWindow(QWidget* parent) : Window(parent)
+WordListWindow::WordListWindow(QWidget* parent)
+    : WordListWindow(dorvanik::ServiceSettings{dorvanik::defaultServiceBase(), dorvanik::defaultServiceBase(),
+                                               dorvanik::defaultClientCode()},
+                     parent)
+{}
+
+WordListWindow::WordListWindow(const dorvanik::ServiceSettings& settings, QWidget* parent)
+    : Window(parent), m_exporter(new dorvanik::WordListExporter(settings, this))
 {
     setObjectName(QStringLiteral("wordListWindow"));
     setWindowTitle(QStringLiteral("My Word List"));
@@ -56,6 +65,13 @@ void WordListWindow::buildControls()
     c.deleteAllButton->setFont(pixelFont(QStringLiteral("Tahoma"), 16));
     setTabOrder(c.wordTable, c.closeButton);
     setTabOrder(c.closeButton, c.deleteAllButton);
+
+    c.wordMenu = new QMenu(this);
+    c.wordMenu->setObjectName(QStringLiteral("wordMenu"));
+    c.exportAction = c.wordMenu->addAction(QStringLiteral("&Export…"));
+    connect(c.wordTable, &WordListTable::menuRequested, this, &WordListWindow::showWordMenu);
+    connect(c.exportAction, &QAction::triggered, this,
+            [this] { m_exporter->exportRows(m_controls.wordTable->rows()); });
 
     connect(c.closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(c.deleteAllButton, &QPushButton::clicked, this,
@@ -105,6 +121,13 @@ void WordListWindow::chooseEntry(int row)
     const dorvanik::WordListRow entry = m_controls.wordTable->rows().at(static_cast<size_t>(row));
     Q_EMIT entryChosen(entry.word, entry.dictionary);
     close();
+}
+
+void WordListWindow::showWordMenu(const QPoint& globalPosition)
+{
+    // An empty list has nothing to export; one export runs at a time.
+    m_controls.exportAction->setEnabled(!m_controls.wordTable->rows().empty() && !m_exporter->isBusy());
+    m_controls.wordMenu->popup(globalPosition);
 }
 
 void WordListWindow::placeOver(const QWidget* owner)

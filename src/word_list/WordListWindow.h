@@ -1,13 +1,17 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/Settings.h"
 #include "platform/Window.h"
 
+class QAction;
+class QMenu;
 class QPushButton;
 
 namespace dorvanik {
+class WordListExporter;
 class WordListTable;
-}
+} // namespace dorvanik
 
 // The word list window: the stored entries in a two-column grid; choosing one looks it up again.
 class WordListWindow : public dorvanik::platform::Window
@@ -20,12 +24,19 @@ public:
         dorvanik::WordListTable* wordTable = nullptr;
         QPushButton* closeButton = nullptr;
         QPushButton* deleteAllButton = nullptr;
+        // The grid's context menu, and in it "Export…".
+        QMenu* wordMenu = nullptr;
+        QAction* exportAction = nullptr;
     };
 
+    // The exported flash cards take their translations from the service `settings` name (by
+    // default the bundled one).
     explicit WordListWindow(QWidget* parent = nullptr);
+    explicit WordListWindow(const dorvanik::ServiceSettings& settings, QWidget* parent = nullptr);
     ~WordListWindow() override;
 
     const Controls& controls() const { return m_controls; }
+    dorvanik::WordListExporter* exporter() const { return m_exporter; }
 
     // Reads the word list file into the grid and brings the window up; its first showing is
     // centred over `owner`. With no file there is only a message; a file that cannot be read is
@@ -43,7 +54,9 @@ private:
     void buildControls();
     void chooseEntry(int row);
     void placeOver(const QWidget* owner);
+    void showWordMenu(const QPoint& globalPosition);
 
     Controls m_controls;
+    dorvanik::WordListExporter* m_exporter = nullptr;
     bool m_placed = false;
 };

@@ -71,6 +71,7 @@ QProcessEnvironment Session::environment(const QString& serviceBase, const QStri
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/runtime"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
     env.insert(QStringLiteral("DORVANIK_SERVICE_BASE"),
                serviceBase.isEmpty() ? unusedServiceBase() : serviceBase);
     env.insert(QStringLiteral("DORVANIK_SITE_BASE"), siteBase.isEmpty() ? unusedServiceBase() : siteBase);

@@ -15,6 +15,7 @@ namespace guitest {
 PrivateHome::PrivateHome()
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
 }
 

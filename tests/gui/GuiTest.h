@@ -42,8 +42,8 @@ struct MessageLog
     }
 };
 
-// Private XDG_DATA_HOME and XDG_RUNTIME_DIR folders for one test function; the previous ones are
-// forgotten when a new one is made.
+// Private XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR folders for one test function; the previous ones
+// are forgotten when a new one is made.
 class PrivateHome
 {
 public:

@@ -1,10 +1,11 @@
 // What each browser view withholds of the browser's own means (shortcuts, selection, dialogs),
-// the program's own pages, a renderer that goes down, and the popup's guard, on real pages from a
-// local server.
+// the page zoom of the two results views, the program's own pages, a renderer that goes down, and the popup's
+// guard, on real pages from a local server.
 #include "FixtureServer.h"
 #include "GuiTest.h"
 
 #include "core/BuiltInPages.h"
+#include "core/Preferences.h"
 #include "core/SearchAddress.h"
 #include "core/WordListFile.h"
 #include "main_window/MainWindow.h"
@@ -14,10 +15,12 @@
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 #include <csignal>
 #include <memory>
@@ -34,6 +37,13 @@ private Q_SLOTS:
 
     void ctrlShortcuts_data();
     void ctrlShortcuts();
+    void zoomKeys_data();
+    void zoomKeys();
+    void zoomWheel_data();
+    void zoomWheel();
+    void zoomThroughTheXServer_data();
+    void zoomThroughTheXServer();
+    void zoomStaysOnEveryPageAndIsKept();
     void textSelectionIsEmptiedInMainView();
     void pageDialogsAreSuppressed();
     void documentReader();
@@ -50,6 +60,8 @@ private:
     BrowserView* mainView() const { return m_main->controls().resultsView; }
     BrowserView* showPopup(const QString& serviceBase);
     bool pressReachesPage(BrowserView* view, Qt::Key key, Qt::KeyboardModifiers modifiers);
+    // The zoom the page is drawn at, in percent, as the page itself sees it.
+    static int pageZoom(BrowserView* view);
     // Ends the renderer that all views share, as the kernel's out-of-memory killer would.
     void killRenderer(BrowserView* view);
 
@@ -165,7 +177,7 @@ void TestResultsViews::ctrlShortcuts_data()
     QTest::newRow("main Ctrl+A") << false << int(Qt::Key_A) << ctrl << true;
     QTest::newRow("main Ctrl+P") << false << int(Qt::Key_P) << ctrl << true;
     QTest::newRow("main Ctrl+Insert") << false << int(Qt::Key_Insert) << ctrl << true;
-    QTest::newRow("main Ctrl+Plus passes") << false << int(Qt::Key_Plus) << ctrl << false;
+    QTest::newRow("main Ctrl+B passes") << false << int(Qt::Key_B) << ctrl << false;
     QTest::newRow("main Ctrl+Shift+A passes")
         << false << int(Qt::Key_A) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
     QTest::newRow("main plain A passes") << false << int(Qt::Key_A) << 0 << false;
@@ -183,6 +195,190 @@ void TestResultsViews::ctrlShortcuts()
     BrowserView* view = popup ? showPopup(m_server->base()) : mainView();
     QVERIFY(guitest::loadAndWait(view, m_server->base() + QStringLiteral("/keys")));
     QCOMPARE(pressReachesPage(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers)), !swallowed);
+}
+
+int TestResultsViews::pageZoom(BrowserView* view)
+{
+    return qRound(guitest::evaluate(view, QStringLiteral("window.devicePixelRatio")).toDouble() * 100);
+}
+
+void TestResultsViews::zoomKeys_data()
+{
+    QTest::addColumn<bool>("popup");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("expected");
+
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const int ctrlKeypad = Qt::ControlModifier | Qt::KeypadModifier;
+    QTest::newRow("main Ctrl+plus") << false << 100 << int(Qt::Key_Plus) << ctrl << 110;
+    QTest::newRow("main Ctrl+Shift+= (plus)") << false << 100 << int(Qt::Key_Plus) << ctrlShift << 110;
+    QTest::newRow("main Ctrl+=") << false << 100 << int(Qt::Key_Equal) << ctrl << 110;
+    QTest::newRow("main Ctrl+keypad plus") << false << 100 << int(Qt::Key_Plus) << ctrlKeypad << 110;
+    QTest::newRow("main Ctrl+minus") << false << 100 << int(Qt::Key_Minus) << ctrl << 90;
+    QTest::newRow("main Ctrl+keypad minus") << false << 100 << int(Qt::Key_Minus) << ctrlKeypad << 90;
+    QTest::newRow("main Ctrl+0") << false << 175 << int(Qt::Key_0) << ctrl << 100;
+    QTest::newRow("main Ctrl+plus at the largest") << false << 300 << int(Qt::Key_Plus) << ctrl << 300;
+    QTest::newRow("main Ctrl+minus at the smallest") << false << 50 << int(Qt::Key_Minus) << ctrl << 50;
+    QTest::newRow("main plain plus does not zoom") << false << 100 << int(Qt::Key_Plus) << 0 << 100;
+    QTest::newRow("main Ctrl+Alt+plus does not zoom")
+        << false << 100 << int(Qt::Key_Plus) << int(Qt::ControlModifier | Qt::AltModifier) << 100;
+    QTest::newRow("popup Ctrl+plus") << true << 100 << int(Qt::Key_Plus) << ctrl << 110;
+    QTest::newRow("popup Ctrl+minus") << true << 67 << int(Qt::Key_Minus) << ctrl << 50;
+    QTest::newRow("popup Ctrl+0") << true << 150 << int(Qt::Key_0) << ctrl << 100;
+}
+
+void TestResultsViews::zoomKeys()
+{
+    QFETCH(bool, popup);
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, expected);
+
+    BrowserView* view = popup ? showPopup(m_server->base()) : mainView();
+    QVERIFY(guitest::loadAndWait(view, m_server->base() + QStringLiteral("/keys")));
+    view->setZoomPercent(start);
+    QTRY_COMPARE(pageZoom(view), start);
+    QWidget* proxy = view->engineView()->focusProxy();
+    QVERIFY(proxy);
+    proxy->setFocus();
+    QTest::keyClick(proxy, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(pageZoom(view), expected);
+    QCOMPARE(view->zoomPercent(), expected);
+}
+
+void TestResultsViews::zoomWheel_data()
+{
+    QTest::addColumn<bool>("popup");
+    QTest::addColumn<QList<int>>("turns");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("expected");
+
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("main a notch up") << false << QList<int>{120} << ctrl << 110;
+    QTest::newRow("main a notch down") << false << QList<int>{-120} << ctrl << 90;
+    QTest::newRow("main two notches up") << false << QList<int>{120, 120} << ctrl << 125;
+    QTest::newRow("main a touchpad's small turns") << false << QList<int>{40, 40, 40} << ctrl << 110;
+    QTest::newRow("main turns that cancel out") << false << QList<int>{60, -60, 60} << ctrl << 100;
+    QTest::newRow("main without Ctrl scrolls") << false << QList<int>{120} << 0 << 100;
+    QTest::newRow("popup a notch up") << true << QList<int>{120} << ctrl << 110;
+}
+
+void TestResultsViews::zoomWheel()
+{
+    QFETCH(bool, popup);
+    QFETCH(QList<int>, turns);
+    QFETCH(int, modifiers);
+    QFETCH(int, expected);
+
+    BrowserView* view = popup ? showPopup(m_server->base()) : mainView();
+    QVERIFY(guitest::loadAndWait(view, m_server->base() + QStringLiteral("/keys")));
+    QWidget* proxy = view->engineView()->focusProxy();
+    QVERIFY(proxy);
+    const QPointF at(proxy->width() / 2.0, proxy->height() / 2.0);
+    for (const int turn : turns) {
+        QWheelEvent wheel(at, proxy->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton,
+                          Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+        QApplication::sendEvent(proxy, &wheel);
+    }
+    QTRY_COMPARE(view->zoomPercent(), expected);
+    QTRY_COMPARE(pageZoom(view), expected);
+}
+
+void TestResultsViews::zoomThroughTheXServer_data()
+{
+    QTest::addColumn<bool>("popup");
+    QTest::addColumn<QString>("xdotool");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("main Ctrl+plus") << false << QStringLiteral("key ctrl+plus") << 110;
+    QTest::newRow("main Ctrl+=") << false << QStringLiteral("key ctrl+equal") << 110;
+    QTest::newRow("main Ctrl+keypad plus") << false << QStringLiteral("key ctrl+KP_Add") << 110;
+    QTest::newRow("main Ctrl+minus") << false << QStringLiteral("key ctrl+minus") << 90;
+    QTest::newRow("main Ctrl+keypad minus") << false << QStringLiteral("key ctrl+KP_Subtract") << 90;
+    QTest::newRow("main Ctrl with the wheel")
+        << false << QStringLiteral("keydown ctrl click 4 keyup ctrl") << 110;
+    // The popup never takes the keyboard: the wheel is its way to zoom.
+    QTest::newRow("popup Ctrl with the wheel")
+        << true << QStringLiteral("keydown ctrl click 5 keyup ctrl") << 90;
+}
+
+void TestResultsViews::zoomThroughTheXServer()
+{
+    QFETCH(bool, popup);
+    QFETCH(QString, xdotool);
+    QFETCH(int, expected);
+
+    BrowserView* view = popup ? showPopup(m_server->base()) : mainView();
+    if (popup) {
+        m_popup->move(100, 100);
+    }
+    QVERIFY(guitest::loadAndWait(view, m_server->base() + QStringLiteral("/keys")));
+    QWidget* proxy = view->engineView()->focusProxy();
+    QVERIFY(proxy);
+    if (!popup) {
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        proxy->setFocus();
+        QTRY_VERIFY(proxy->hasFocus());
+    }
+    const QPoint centre = proxy->mapToGlobal(proxy->rect().center());
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               QStringList{QStringLiteral("mousemove"), QString::number(centre.x()),
+                                           QString::number(centre.y())} +
+                                   xdotool.split(QLatin1Char(' '))),
+             0);
+    QTRY_COMPARE(view->zoomPercent(), expected);
+    QTRY_COMPARE(pageZoom(view), expected);
+    // The page itself heard none of it.
+    QCOMPARE(guitest::evaluate(view, QStringLiteral("window.keys.length")).toInt(), 0);
+}
+
+void TestResultsViews::zoomStaysOnEveryPageAndIsKept()
+{
+    QVERIFY(guitest::loadAndWait(mainView(), m_server->base() + QStringLiteral("/keys")));
+    QWidget* proxy = mainView()->engineView()->focusProxy();
+    QVERIFY(proxy);
+    QTest::keyClick(proxy, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(proxy, Qt::Key_Plus, Qt::ControlModifier);
+    QTRY_COMPARE(pageZoom(mainView()), 125);
+
+    // The next lookup, on another site as far as the engine knows, and the program's own page.
+    QString otherHost = m_server->base();
+    otherHost.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    QVERIFY(guitest::loadAndWait(mainView(), otherHost + QStringLiteral("/keys?second")));
+    QCOMPARE(pageZoom(mainView()), 125);
+    mainView()->showHtml(QStringLiteral("<html><body>Own page</body></html>"));
+    QTRY_COMPARE(guitest::pageText(mainView()).trimmed(), QStringLiteral("Own page"));
+    QCOMPARE(pageZoom(mainView()), 125);
+
+    // The popup keeps a level of its own.
+    BrowserView* popupView = showPopup(m_server->base());
+    QVERIFY(guitest::loadAndWait(popupView, m_server->base() + QStringLiteral("/keys")));
+    QCOMPARE(pageZoom(popupView), 100);
+    QWidget* popupProxy = popupView->engineView()->focusProxy();
+    QVERIFY(popupProxy);
+    QTest::keyClick(popupProxy, Qt::Key_Minus, Qt::ControlModifier);
+    QTRY_COMPARE(pageZoom(popupView), 90);
+
+    // The next start of the windows finds both levels.
+    m_popup.reset();
+    m_main.reset();
+    m_main = std::make_unique<MainWindow>(guitest::settingsFor(m_server->base(), guitest::unreachableBase()));
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    // The welcome page of the activation, then a lookup.
+    QTRY_VERIFY(mainView()->hasDocument());
+    QTRY_COMPARE(pageZoom(mainView()), 125);
+    QVERIFY(guitest::loadAndWait(mainView(), m_server->base() + QStringLiteral("/keys")));
+    QCOMPARE(pageZoom(mainView()), 125);
+    popupView = showPopup(m_server->base());
+    QVERIFY(guitest::loadAndWait(popupView, m_server->base() + QStringLiteral("/keys")));
+    QCOMPARE(pageZoom(popupView), 90);
+    QCOMPARE(dorvanik::storedZoomLevel(dorvanik::ResultsView::Main), 125);
+    QCOMPARE(dorvanik::storedZoomLevel(dorvanik::ResultsView::Popup), 90);
 }
 
 void TestResultsViews::textSelectionIsEmptiedInMainView()

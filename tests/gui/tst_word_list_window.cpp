@@ -1,25 +1,36 @@
 // The word list window with the main window beside it, against a local dictionary service: what
-// an opening lists, the choices that look an entry up again, and "Delete ALL words".
+// an opening lists, the choices that look an entry up again, "Delete ALL words", and the export
+// of the list from the grid's context menu.
 #include "TestWorld.h"
 
 #include "core/WordListFile.h"
 #include "main_window/MainWindow.h"
 #include "platform/web/BrowserView.h"
 #include "startup/WindowLinks.h"
+#include "word_list/WordListExporter.h"
 #include "word_list/WordListTable.h"
 #include "word_list/WordListWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <memory>
+
+#include <unistd.h>
 
 using dorvanik::WordListRow;
 using dorvanik::WordListRows;
@@ -46,6 +57,14 @@ private Q_SLOTS:
     void deleteAllWords_data();
     void deleteAllWords();
     void failedDeleteKeepsRows();
+    void wordMenu_data();
+    void wordMenu();
+    void exportWrites_data();
+    void exportWrites();
+    void exportAsksBeforeReplacing_data();
+    void exportAsksBeforeReplacing();
+    void failedExportSaysWhy();
+    void exportFetchCanBeCancelled();
 
 private:
     void showWindows();
@@ -56,6 +75,10 @@ private:
     void openListOf(const QByteArray& file);
     dorvanik::WordListTable* table() const { return m_list->controls().wordTable; }
     QPoint cellCentre(int row, int column) const;
+    // Opens the grid's context menu with the Menu key; the menu, or null when none shows.
+    QMenu* openWordMenu();
+    // Chooses "Export…" in the grid's menu, with the file dialog answered by `path` and `filter`.
+    void exportTo(const QString& path, const QString& filter);
 
     std::unique_ptr<TestWorld> m_world;
     std::unique_ptr<MainWindow> m_main;
@@ -80,6 +103,23 @@ static const QStringList kEntries = {QStringLiteral("book-EnglishToPashto"),
                                      QStringLiteral("pen-EnglishToPashto"),
                                      QStringLiteral("\u067E\u069A\u062A\u0648-PashtoToGerman")};
 
+// The words the fixture service knows, as they stand in a search address, and their translations.
+static const std::vector<std::pair<QByteArray, QByteArray>> kTranslations = {
+    {"book", "\xDA\xA9\xD8\xAA\xD8\xA7\xD8\xA8"},                       // کتاب
+    {"well-known", "\xD9\x85\xD8\xB4\xD9\x87\xD9\x88\xD8\xB1 &amp; x"}, // مشهور & x
+    {"%D9%BE%DA%9A%D8%AA%D9%88", "Pashto"},
+};
+
+// A list with a Pashto word, a hyphen, quotes and a comma, a word listed twice and one the
+// dictionary does not know.
+static const QStringList kExportEntries = {
+    QStringLiteral("book-EnglishToPashto"),
+    QStringLiteral("well-known-EnglishToPashto"),
+    QStringLiteral("\u067E\u069A\u062A\u0648-PashtoToEnglish"),
+    QStringLiteral("say \"hi\", then-EnglishToPashto"),
+    QStringLiteral("book-EnglishToPashto"),
+};
+
 void TestWordListWindow::init()
 {
     m_world = std::make_unique<TestWorld>();
@@ -88,12 +128,27 @@ void TestWordListWindow::init()
             return FixtureServer::page("<html><body>English<pre id=\"XToPashto\">English</pre>"
                                        "<pre id=\"PashtoToX\">English</pre></body></html>");
         }
+        // Search pages as the dictionary service writes them, for the words the export tests use.
+        for (const auto& [word, translation] : kTranslations) {
+            if (target.startsWith(QByteArray("/dorvanik/searchDesktop.php?word=" + word + "&"))) {
+                return FixtureServer::page(
+                    "<html><body data-result=\"hit\"><h1>Result</h1><div class=\"entry\" "
+                    "data-id=\"1\"><p class=\"headword\">" +
+                    word + "</p><p class=\"translation\" lang=\"ps\" dir=\"rtl\">" + translation +
+                    "</p><p class=\"gloss\">noun</p></div></body></html>");
+            }
+        }
+        if (target.startsWith("/dorvanik/searchDesktop.php")) {
+            return FixtureServer::page(
+                "<html><body data-result=\"miss\"><p>Result: not found</p></body></html>");
+        }
         return FixtureServer::page("<html><body>Result</body></html>");
     });
 }
 
 void TestWordListWindow::cleanup()
 {
+    dorvanik::platform::setSaveFileHook({});
     m_list.reset();
     m_main.reset();
     m_world.reset();
@@ -102,7 +157,7 @@ void TestWordListWindow::cleanup()
 void TestWordListWindow::showWindows()
 {
     m_main = std::make_unique<MainWindow>(m_world->settings());
-    m_list = std::make_unique<WordListWindow>();
+    m_list = std::make_unique<WordListWindow>(m_world->settings());
     dorvanik::linkWordList(*m_main, *m_list);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
@@ -336,6 +391,255 @@ void TestWordListWindow::failedDeleteKeepsRows()
                                                             dorvanik::wordListPath()),
              qPrintable(m_world->messages.shown.last().text));
     QCOMPARE(table()->rows().size(), size_t(3));
+}
+
+QMenu* TestWordListWindow::openWordMenu()
+{
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_Menu);
+    QMenu* menu = m_list->controls().wordMenu;
+    return QTest::qWaitFor([menu] { return menu->isVisible(); }) && QTest::qWaitForWindowExposed(menu)
+               ? menu
+               : nullptr;
+}
+
+void TestWordListWindow::exportTo(const QString& path, const QString& filter)
+{
+    dorvanik::platform::setSaveFileHook([path, filter](const dorvanik::platform::SaveFileRequest& request) {
+        if (request.filters !=
+            QStringList{QStringLiteral("CSV (*.csv)"), QStringLiteral("Anki notes (*.txt)")}) {
+            qWarning("Unexpected filters: %s", qPrintable(request.filters.join(QStringLiteral(";;"))));
+            return std::optional<dorvanik::platform::SaveFileAnswer>();
+        }
+        return std::optional(dorvanik::platform::SaveFileAnswer{path, filter});
+    });
+    QMenu* menu = openWordMenu();
+    QVERIFY(menu);
+    QVERIFY(m_list->controls().exportAction->isEnabled());
+    // The access key of "Export…".
+    QTest::keyClick(menu, Qt::Key_E);
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+void TestWordListWindow::wordMenu_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("right button") << QStringLiteral("mouse") << false;
+    QTest::newRow("Menu key") << QStringLiteral("menu key") << false;
+    QTest::newRow("Shift+F10") << QStringLiteral("shift f10") << false;
+    QTest::newRow("empty list: nothing to export") << QStringLiteral("menu key") << true;
+    // The same through the X server, as the desktop delivers them.
+    QTest::newRow("right button, real") << QStringLiteral("xdotool click 3") << false;
+    QTest::newRow("Menu key, real") << QStringLiteral("xdotool key Menu") << false;
+    QTest::newRow("Shift+F10, real") << QStringLiteral("xdotool key shift+F10") << false;
+}
+
+void TestWordListWindow::wordMenu()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, empty);
+    openListOf(empty ? QByteArray() : records(kEntries));
+    QWidget* viewport = table()->viewport();
+    const QPoint cell = cellCentre(1, 0);
+    table()->setFocus();
+    QSignalSpy asked(table(), &dorvanik::WordListTable::menuRequested);
+    if (how == QLatin1String("mouse")) {
+        QTest::mouseClick(viewport, Qt::RightButton, {}, cell);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, cell, viewport->mapToGlobal(cell));
+        QApplication::sendEvent(viewport, &click);
+    } else if (how.startsWith(QLatin1String("xdotool"))) {
+        const QPoint at = viewport->mapToGlobal(cell);
+        QStringList arguments = how.split(QLatin1Char(' ')).mid(1);
+        if (arguments.first() == QLatin1String("click")) {
+            arguments =
+                QStringList{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())} +
+                arguments;
+        }
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
+    } else if (how == QLatin1String("menu key")) {
+        QTest::keyClick(table(), Qt::Key_Menu);
+    } else {
+        QTest::keyClick(table(), Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QMenu* menu = m_list->controls().wordMenu;
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QCOMPARE(QApplication::activePopupWidget(), menu);
+    QCOMPARE(m_list->controls().exportAction->text(), QStringLiteral("&Export…"));
+    QCOMPARE(m_list->controls().exportAction->isEnabled(), !empty);
+    // Asking for the menu looks nothing up and leaves the window up.
+    QVERIFY(m_list->isVisible());
+    QVERIFY(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QVERIFY(m_world->messages.shown.isEmpty());
+    // One way to the menu opens it once.
+    QCOMPARE(asked.size(), 1);
+}
+
+void TestWordListWindow::exportWrites_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("serviceUp");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("message");
+
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    const QString anki = QStringLiteral("Anki notes (*.txt)");
+    const QByteArray csvBytes = "Word,Dictionary\r\n"
+                                "book,EnglishToPashto\r\n"
+                                "well-known,EnglishToPashto\r\n"
+                                "\xD9\xBE\xDA\x9A\xD8\xAA\xD9\x88,PashtoToEnglish\r\n"
+                                "\"say \"\"hi\"\", then\",EnglishToPashto\r\n"
+                                "book,EnglishToPashto\r\n";
+    QTest::newRow("CSV") << QStringLiteral("words.csv") << csv << true << QStringLiteral("words.csv")
+                         << csvBytes << QString();
+    QTest::newRow("CSV, suffix from the filter")
+        << QStringLiteral("words") << csv << true << QStringLiteral("words.csv") << csvBytes << QString();
+    const QByteArray header = "#separator:tab\n#html:false\n";
+    QTest::newRow("Anki notes") << QStringLiteral("cards.txt") << anki << true << QStringLiteral("cards.txt")
+                                << header + "book\t\xDA\xA9\xD8\xAA\xD8\xA7\xD8\xA8\n"
+                                            "well-known\t\xD9\x85\xD8\xB4\xD9\x87\xD9\x88\xD8\xB1 & x\n"
+                                            "\xD9\xBE\xDA\x9A\xD8\xAA\xD9\x88\tPashto\n"
+                                            "\"say \"\"hi\"\", then\"\t\n"
+                                            "book\t\xDA\xA9\xD8\xAA\xD8\xA7\xD8\xA8\n"
+                                << QStringLiteral(
+                                       "5 flash cards were saved to \"%1\".\n\n"
+                                       "1 word has no translation: the dictionary has none for it.");
+    QTest::newRow("Anki notes, service down")
+        << QStringLiteral("cards.txt") << anki << false << QStringLiteral("cards.txt")
+        << header + "book\t\nwell-known\t\n\xD9\xBE\xDA\x9A\xD8\xAA\xD9\x88\t\n\"say \"\"hi\"\", "
+                    "then\"\t\nbook\t\n"
+        << QStringLiteral("5 flash cards were saved to \"%1\".\n\n"
+                          "5 words have no translation: the dictionary service could not be reached.");
+}
+
+void TestWordListWindow::exportWrites()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(bool, serviceUp);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, message);
+
+    if (!serviceUp) {
+        // The word list window asks a service where nothing listens; the main window keeps its own.
+        m_world->service.setRoute([](const QByteArray&) { return FixtureServer::Reply{503, "down"}; });
+    }
+    openListOf(records(kExportEntries));
+    QTemporaryDir folder;
+    exportTo(folder.filePath(name), filter);
+    const QString path = folder.filePath(written);
+    if (message.isEmpty()) {
+        QVERIFY(!m_list->exporter()->isBusy());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_world->messages.shown.isEmpty(), 30000);
+        QCOMPARE(m_world->messages.shown.last().kind, MessageKind::Information);
+        QCOMPARE(m_world->messages.texts(), QStringList{message.arg(path)});
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), expected);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{written});
+    // An entry listed twice is asked for once.
+    if (serviceUp && !message.isEmpty()) {
+        QCOMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php?word=book&").size(), 1);
+    }
+}
+
+void TestWordListWindow::exportAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Cancel keeps the file") << false;
+    QTest::newRow("Yes replaces it") << true;
+}
+
+void TestWordListWindow::exportAsksBeforeReplacing()
+{
+    QFETCH(bool, yes);
+    openListOf(records(kEntries));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("words.csv"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    m_world->messages.answer = yes;
+    exportTo(path, QStringLiteral("CSV (*.csv)"));
+    QCOMPARE(m_world->messages.texts(),
+             QStringList{QStringLiteral("\"words.csv\" already exists.\nDo you want to replace it?")});
+    QCOMPARE(m_world->messages.shown.first().kind, MessageKind::Question);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    const QByteArray now = old.readAll();
+    QCOMPARE(now == "old", !yes);
+    QCOMPARE(now.startsWith("Word,Dictionary\r\nbook,EnglishToPashto\r\n"), yes);
+}
+
+void TestWordListWindow::failedExportSaysWhy()
+{
+    openListOf(records(kEntries));
+    // Root writes into any folder of an ordinary file system; the kernel's own is closed to it too.
+    QTemporaryDir temporary;
+    QString folder = QStringLiteral("/sys");
+    if (geteuid() != 0) {
+        folder = temporary.filePath(QStringLiteral("closed"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QString path = folder + QStringLiteral("/words.csv");
+    exportTo(path, QStringLiteral("CSV (*.csv)"));
+    QCOMPARE(m_world->messages.shown.size(), 1);
+    QCOMPARE(m_world->messages.shown.first().kind, MessageKind::Error);
+    QVERIFY2(m_world->messages.shown.first().text.startsWith(QStringLiteral("Cannot write file \"") + path +
+                                                             QStringLiteral("\". ")),
+             qPrintable(m_world->messages.shown.first().text));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+    QVERIFY(!m_list->exporter()->isBusy());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestWordListWindow::exportFetchCanBeCancelled()
+{
+    // A slow service and a long list: the progress shows, and the window goes on answering.
+    m_world->service.setRoute([](const QByteArray& target) {
+        if (target.startsWith("/dorvanik/searchDesktop.php")) {
+            FixtureServer::Reply slow =
+                FixtureServer::page("<html><body data-result=\"miss\"></body></html>");
+            slow.delayMs = 3000;
+            return slow;
+        }
+        return FixtureServer::page("<html><body>Result</body></html>");
+    });
+    QStringList many;
+    for (int i = 0; i < 40; ++i) {
+        many.append(QStringLiteral("word%1-EnglishToPashto").arg(i));
+    }
+    openListOf(records(many));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cards.txt"));
+    exportTo(path, QStringLiteral("Anki notes (*.txt)"));
+    QVERIFY(m_list->exporter()->isBusy());
+    QProgressDialog* progress = m_list->findChild<QProgressDialog*>(QStringLiteral("exportProgress"));
+    QVERIFY(progress);
+    QTRY_VERIFY(progress->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+    QCOMPARE(progress->maximum(), 40);
+
+    auto* cancelButton = progress->findChild<QPushButton*>();
+    QVERIFY(cancelButton);
+    QCOMPARE(cancelButton->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(cancelButton, Qt::LeftButton);
+    QTRY_VERIFY(!m_list->exporter()->isBusy());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(m_world->messages.shown.isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 DORVANIK_GUI_TEST_MAIN(TestWordListWindow)

@@ -16,6 +16,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 // The browser scripts are resources of this static library, which a program keeps only when asked.
 static void keepBrowserScripts()
@@ -123,6 +124,8 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
         case QWebEngineLoadingInfo::LoadSucceededStatus:
             m_hasDocument = true;
             m_ownPageShown = isOwnPage(info.url());
+            // The engine keeps a zoom per site: each new page gets the view's own.
+            applyZoom();
             // A renderer that was just started again may have missed the injected scripts: the
             // finished document gets them once more, before anyone reads it.
             m_page->runJavaScript(m_documentSettings, QWebEngineScript::ApplicationWorld);
@@ -138,6 +141,8 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
             break;
         }
     });
+    // As soon as a new page is committed, so that it is not drawn at another zoom first.
+    connect(m_page, &QWebEnginePage::urlChanged, this, &BrowserView::applyZoom);
     connect(m_page, &QWebEnginePage::loadProgress, this,
             [this](int progress) { Q_EMIT loadProgress(progress, 100); });
     connect(m_page, &QWebEnginePage::selectionChanged, this, &BrowserView::reportSelectionChange);
@@ -213,9 +218,17 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, this, &BrowserView::watchFocusProxy);
         }
         break;
+    case QEvent::Wheel:
+        if (handleZoomWheel(event)) {
+            return true;
+        }
+        break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+        if (handleZoomKey(event)) {
+            return true;
+        }
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
             Qt::ControlModifier) {
@@ -240,6 +253,76 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool BrowserView::handleZoomKey(QEvent* event)
+{
+    if (!m_settings.zoomKeys) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Shift may be held: on many layouts "+" is Shift with "=".
+    if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) !=
+        Qt::ControlModifier) {
+        return false;
+    }
+    std::optional<ZoomRequest> request;
+    switch (key->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        request = ZoomRequest::In;
+        break;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        request = ZoomRequest::Out;
+        break;
+    case Qt::Key_0:
+        request = ZoomRequest::Reset;
+        break;
+    default:
+        return false;
+    }
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+        Q_EMIT zoomRequested(*request);
+    }
+    return true;
+}
+
+bool BrowserView::handleZoomWheel(QEvent* event)
+{
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (!m_settings.zoomKeys || !(wheel->modifiers() & Qt::ControlModifier)) {
+        return false;
+    }
+    wheel->accept();
+    const int turn = wheel->angleDelta().y();
+    // A touchpad turns in small amounts: a step is taken for each notch's worth, one way.
+    if ((turn > 0) != (m_wheelTurn > 0)) {
+        m_wheelTurn = 0;
+    }
+    m_wheelTurn += turn;
+    constexpr int kNotch = QWheelEvent::DefaultDeltasPerStep;
+    while (m_wheelTurn >= kNotch || m_wheelTurn <= -kNotch) {
+        const bool in = m_wheelTurn > 0;
+        m_wheelTurn += in ? -kNotch : kNotch;
+        Q_EMIT zoomRequested(in ? ZoomRequest::In : ZoomRequest::Out);
+    }
+    return true;
+}
+
+void BrowserView::setZoomPercent(int percent)
+{
+    m_zoomPercent = percent;
+    applyZoom();
+}
+
+void BrowserView::applyZoom()
+{
+    const qreal factor = m_zoomPercent / 100.0;
+    if (!qFuzzyCompare(m_page->zoomFactor(), factor)) {
+        m_page->setZoomFactor(factor);
+    }
 }
 
 bool BrowserView::isOwnPage(const QUrl& url) const

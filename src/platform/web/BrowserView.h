@@ -26,6 +26,16 @@ struct BrowserViewSettings
     bool noContextMenu = false;
     bool noPageDialogs = false; // alert, confirm, prompt, file chooser
     bool acceptDrops = true;
+    // Ctrl with the wheel, Ctrl+plus (or "="), Ctrl+minus and Ctrl+0 ask for another page zoom.
+    bool zoomKeys = false;
+};
+
+// What a zoom key or Ctrl with the wheel asks of a view.
+enum class ZoomRequest
+{
+    In,
+    Out,
+    Reset,
 };
 
 // The text of a document and of some of its elements, read in one go.
@@ -66,6 +76,10 @@ public:
     // Empties a text selection of the current document ("Range" selections only).
     void emptyTextSelection();
 
+    // The page zoom in percent, kept for every page the view shows from now on.
+    void setZoomPercent(int percent);
+    int zoomPercent() const { return m_zoomPercent; }
+
     QUrl url() const;
     const BrowserViewSettings& settings() const { return m_settings; }
     QWebEngineView* engineView() const { return m_view; }
@@ -82,6 +96,9 @@ Q_SIGNALS:
     void loadProgress(int progress, int maximum);
     // The engine's general notice that its command states may have changed (command -1).
     void selectionChanged(int command, bool enabled);
+    // A zoom key or Ctrl with the wheel, in a view whose settings take them; the view's zoom
+    // changes only through setZoomPercent().
+    void zoomRequested(dorvanik::platform::ZoomRequest request);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +111,9 @@ private:
     void reportSelectionChange();
     void watchFocusProxy();
     void recoverFromRendererLoss();
+    bool handleZoomKey(QEvent* event);
+    bool handleZoomWheel(QEvent* event);
+    void applyZoom();
 
     BrowserViewSettings m_settings;
     GuardedPage* m_page = nullptr;
@@ -107,6 +127,8 @@ private:
     std::deque<qint64> m_rendererLosses; // when the renderer went down lately, ms of m_clock
     QElapsedTimer m_clock;
     QString m_documentSettings; // the scripts that put the settings into each document
+    int m_zoomPercent = 100;
+    int m_wheelTurn = 0; // eighths of a degree turned with Ctrl held, not yet a whole step
 };
 
 } // namespace dorvanik::platform

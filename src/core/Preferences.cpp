@@ -1,0 +1,67 @@
+#include "core/Preferences.h"
+
+#include "core/ZoomLevels.h"
+#include "platform/files/FileHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <fcntl.h>
+
+namespace dorvanik {
+
+namespace {
+
+QString zoomKey(ResultsView view)
+{
+    return view == ResultsView::Main ? QStringLiteral("zoom/main") : QStringLiteral("zoom/popup");
+}
+
+Error writeError(const QString& path, const QString& reason)
+{
+    return Error{QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason)};
+}
+
+} // namespace
+
+QString preferencesPath()
+{
+    QString base = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        base = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return base + QStringLiteral("/dorvanik/dorvanik.conf");
+}
+
+int storedZoomLevel(ResultsView view)
+{
+    const QSettings preferences(preferencesPath(), QSettings::IniFormat);
+    return parseZoomLevel(preferences.value(zoomKey(view)).toString());
+}
+
+Result<void> storeZoomLevel(ResultsView view, int level)
+{
+    const QString path = preferencesPath();
+    const QByteArray encoded = QFile::encodeName(path);
+    if (const int error = platform::files::makeFolder(platform::files::folderOf(encoded)); error != 0) {
+        return writeError(path, qt_error_string(error));
+    }
+    // The file is made private before the first value goes in; the settings' own writer keeps the
+    // mode of the file it replaces.
+    const int fd = platform::files::openNoFollow(encoded, O_WRONLY | O_CREAT, 0600);
+    if (fd < 0) {
+        return writeError(path, qt_error_string(errno));
+    }
+    platform::files::FileDescriptor(fd).close();
+
+    QSettings preferences(path, QSettings::IniFormat);
+    preferences.setValue(zoomKey(view), level);
+    preferences.sync();
+    if (preferences.status() != QSettings::NoError) {
+        return writeError(path, QStringLiteral("The file could not be written."));
+    }
+    return {};
+}
+
+} // namespace dorvanik

@@ -1,0 +1,332 @@
+#include "core/WordListExport.h"
+
+#include <QHash>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace dorvanik {
+
+namespace {
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool breaksNoteLine(QChar c)
+{
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) ||
+           c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+QString noteField(const QString& text)
+{
+    QString field = text;
+    for (QChar& c : field) {
+        if (breaksNoteLine(c)) {
+            c = u' ';
+        }
+    }
+    if (!field.startsWith(QLatin1Char('#')) && !field.contains(QLatin1Char('"'))) {
+        return field;
+    }
+    field.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + field + QLatin1Char('"');
+}
+
+// One start or end tag of an HTML text, as far as this reader needs it.
+struct Tag
+{
+    QString name; // lower case
+    bool closing = false;
+    QHash<QString, QString> attributes; // names lower case, values with entities decoded
+    qsizetype end = 0;                  // the index just past the tag's ">"
+};
+
+QString decodeEntities(QStringView text)
+{
+    static const QHash<QString, QString> named = {
+        {QStringLiteral("amp"), QStringLiteral("&")},  {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("gt"), QStringLiteral(">")},   {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")}, {QStringLiteral("nbsp"), QStringLiteral("\u00A0")},
+    };
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype semicolon = text[i] == u'&' ? text.indexOf(u';', i + 1) : -1;
+        if (semicolon < 0 || semicolon - i > 12) {
+            out += text[i++];
+            continue;
+        }
+        const QStringView body = text.mid(i + 1, semicolon - i - 1);
+        if (body.startsWith(u'#')) {
+            bool ok = false;
+            const bool hex = body.size() > 1 && (body[1] == u'x' || body[1] == u'X');
+            const uint code = body.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            if (ok) {
+                const bool valid = code != 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+                const char32_t c = valid ? char32_t(code) : char32_t(0xFFFD);
+                out += QString::fromUcs4(&c, 1);
+                i = semicolon + 1;
+                continue;
+            }
+        } else if (const auto it = named.constFind(body.toString()); it != named.constEnd()) {
+            out += *it;
+            i = semicolon + 1;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+// The tag that starts at `at` (a "<"), or nothing for a comment, a declaration or text that only
+// looks like a tag; `next` is where reading goes on.
+std::optional<Tag> readTag(const QString& html, qsizetype at, qsizetype& next)
+{
+    next = at + 1;
+    if (html.mid(at, 4) == QLatin1String("<!--")) {
+        const qsizetype close = html.indexOf(QLatin1String("-->"), at + 4);
+        next = close < 0 ? html.size() : close + 3;
+        return std::nullopt;
+    }
+    Tag tag;
+    qsizetype i = at + 1;
+    if (i < html.size() && html[i] == u'/') {
+        tag.closing = true;
+        ++i;
+    }
+    const qsizetype nameStart = i;
+    while (i < html.size() && (html[i].isLetterOrNumber() || html[i] == u'-')) {
+        ++i;
+    }
+    if (i == nameStart || !html[nameStart].isLetter()) {
+        return std::nullopt;
+    }
+    tag.name = html.mid(nameStart, i - nameStart).toLower();
+    for (;;) {
+        while (i < html.size() && (html[i].isSpace() || html[i] == u'/')) {
+            ++i;
+        }
+        if (i >= html.size()) {
+            next = html.size();
+            return std::nullopt;
+        }
+        if (html[i] == u'>') {
+            tag.end = i + 1;
+            next = tag.end;
+            return tag;
+        }
+        const qsizetype attrStart = i;
+        while (i < html.size() && !html[i].isSpace() && html[i] != u'=' && html[i] != u'>' &&
+               html[i] != u'/') {
+            ++i;
+        }
+        const QString name = html.mid(attrStart, i - attrStart).toLower();
+        QString value;
+        if (i < html.size() && html[i] == u'=') {
+            ++i;
+            if (i < html.size() && (html[i] == u'"' || html[i] == u'\'')) {
+                const QChar quote = html[i];
+                const qsizetype close = html.indexOf(quote, i + 1);
+                if (close < 0) {
+                    next = html.size();
+                    return std::nullopt;
+                }
+                value = decodeEntities(QStringView(html).mid(i + 1, close - i - 1));
+                i = close + 1;
+            } else {
+                const qsizetype valueStart = i;
+                while (i < html.size() && !html[i].isSpace() && html[i] != u'>') {
+                    ++i;
+                }
+                value = decodeEntities(QStringView(html).mid(valueStart, i - valueStart));
+            }
+        }
+        if (!name.isEmpty()) {
+            tag.attributes.insert(name, value);
+        }
+    }
+}
+
+bool hasClass(const Tag& tag, const QString& name)
+{
+    return tag.attributes.value(QStringLiteral("class"))
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+        .contains(name);
+}
+
+bool isVoidElement(const QString& name)
+{
+    static const QStringList voids = {
+        QStringLiteral("br"),   QStringLiteral("img"),   QStringLiteral("hr"),  QStringLiteral("meta"),
+        QStringLiteral("link"), QStringLiteral("input"), QStringLiteral("wbr"), QStringLiteral("source")};
+    return voids.contains(name);
+}
+
+QString plainText(QStringView withTags)
+{
+    QString text;
+    qsizetype i = 0;
+    while (i < withTags.size()) {
+        if (withTags[i] == u'<') {
+            const qsizetype close = withTags.indexOf(u'>', i);
+            if (close < 0) {
+                break;
+            }
+            i = close + 1;
+            text += u' ';
+            continue;
+        }
+        const qsizetype open = withTags.indexOf(u'<', i);
+        const qsizetype stop = open < 0 ? withTags.size() : open;
+        text += decodeEntities(withTags.mid(i, stop - i));
+        i = stop;
+    }
+    return text.simplified();
+}
+
+// Where the next start (or end) tag `prefix` ("<p", "</p") stands from `from` on, and not one of a
+// longer name ("<pre"); -1 when there is none.
+qsizetype findTag(const QString& html, const QString& prefix, qsizetype from)
+{
+    for (qsizetype at = html.indexOf(prefix, from, Qt::CaseInsensitive); at >= 0;
+         at = html.indexOf(prefix, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype after = at + prefix.size();
+        if (after >= html.size() || html[after].isSpace() || html[after] == u'>' || html[after] == u'/') {
+            return at;
+        }
+    }
+    return -1;
+}
+
+constexpr int kMostTranslations = 3;
+
+} // namespace
+
+QString exportSuffix(ExportFormat format)
+{
+    return format == ExportFormat::Csv ? QStringLiteral("csv") : QStringLiteral("txt");
+}
+
+ExportTarget exportTarget(const QString& chosenPath, ExportFormat chosenFilter)
+{
+    for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::FlashCards}) {
+        if (chosenPath.endsWith(QLatin1Char('.') + exportSuffix(format), Qt::CaseInsensitive)) {
+            return ExportTarget{chosenPath, format};
+        }
+    }
+    return ExportTarget{chosenPath + QLatin1Char('.') + exportSuffix(chosenFilter), chosenFilter};
+}
+
+QByteArray wordListCsv(const WordListRows& rows)
+{
+    QString text = QStringLiteral("Word,Dictionary\r\n");
+    for (const WordListRow& row : rows) {
+        text += csvField(row.word) + QLatin1Char(',') + csvField(row.dictionary) + QLatin1String("\r\n");
+    }
+    return text.toUtf8();
+}
+
+QByteArray flashCardNotes(const std::vector<FlashCard>& cards)
+{
+    QString text = QStringLiteral("#separator:tab\n#html:false\n");
+    for (const FlashCard& card : cards) {
+        text += noteField(card.front) + QLatin1Char('\t') + noteField(card.back) + QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+QString translationFromSearchPage(const QByteArray& bytes)
+{
+    const QString html = QString::fromUtf8(bytes);
+    bool hit = false;
+    int entryDepth = 0; // open divs since the first entry began; 0 before it
+    bool entrySeen = false;
+    QStringList translations;
+    qsizetype i = html.indexOf(u'<');
+    while (i >= 0 && i < html.size()) {
+        qsizetype next = i + 1;
+        const std::optional<Tag> tag = readTag(html, i, next);
+        i = next;
+        if (tag && !tag->closing) {
+            if (tag->name == QLatin1String("body")) {
+                hit = tag->attributes.value(QStringLiteral("data-result")) == QLatin1String("hit");
+            } else if (!hit) {
+                // Only a hit page has entries to read.
+            } else if (entryDepth == 0 && !entrySeen && hasClass(*tag, QStringLiteral("entry"))) {
+                entrySeen = true;
+                entryDepth = tag->name == QLatin1String("div") ? 1 : 0;
+                if (entryDepth == 0) {
+                    return {}; // not the page this reader knows
+                }
+            } else if (entryDepth > 0 && tag->name == QLatin1String("div")) {
+                ++entryDepth;
+            } else if (entryDepth > 0 && hasClass(*tag, QStringLiteral("translation")) &&
+                       !isVoidElement(tag->name)) {
+                // The element's text runs to its own end tag; elements of the same name inside it
+                // are counted, so that their end tags do not end it early.
+                const QString open = QLatin1Char('<') + tag->name;
+                const QString close = QLatin1String("</") + tag->name;
+                qsizetype at = tag->end;
+                int depth = 1;
+                qsizetype textEnd = -1;
+                while (depth > 0) {
+                    const qsizetype nextOpen = findTag(html, open, at);
+                    const qsizetype nextClose = findTag(html, close, at);
+                    if (nextClose < 0) {
+                        return translations.join(QStringLiteral("; ")); // cut off: what was read
+                    }
+                    if (nextOpen >= 0 && nextOpen < nextClose) {
+                        ++depth;
+                        at = nextOpen + open.size();
+                    } else {
+                        --depth;
+                        textEnd = nextClose;
+                        at = nextClose + close.size();
+                    }
+                }
+                const QString text = plainText(QStringView(html).mid(tag->end, textEnd - tag->end));
+                if (!text.isEmpty() && !translations.contains(text)) {
+                    translations.append(text);
+                }
+                if (translations.size() == kMostTranslations) {
+                    break;
+                }
+                i = html.indexOf(u'>', at);
+                i = i < 0 ? -1 : i + 1;
+            }
+        } else if (tag && tag->closing && entryDepth > 0 && tag->name == QLatin1String("div")) {
+            if (--entryDepth == 0) {
+                break; // the end of the first entry
+            }
+        }
+        if (i >= 0) {
+            i = html.indexOf(u'<', i);
+        }
+    }
+    return translations.join(QStringLiteral("; "));
+}
+
+Result<void> saveExportFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    // A file that cannot be replaced whole is not written in place either.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return Error{QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason)};
+    }
+    return {};
+}
+
+} // namespace dorvanik
