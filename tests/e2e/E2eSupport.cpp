@@ -26,7 +26,7 @@ QString serviceBinary()
 
 QString artefactDir()
 {
-    const QString dir = buildDir() + QStringLiteral("/test-artefacts");
+    QString dir = buildDir() + QStringLiteral("/test-artefacts");
     QDir().mkpath(dir);
     return dir;
 }

@@ -428,7 +428,8 @@ void TestResultsViews::ownPages_data()
     QTest::addColumn<bool>("searchAtOnce");
     QTest::addColumn<QString>("shown");
 
-    const QString big = QStringLiteral("<html><body>") + QString(3 * 1024 * 1024, QLatin1Char('x')) +
+    const QString big = QStringLiteral("<html><body>") +
+                        QString(qsizetype{3} * 1024 * 1024, QLatin1Char('x')) +
                         QStringLiteral("<p>End of a big page</p></body></html>");
     QTest::newRow("two own loads back to back")
         << QStringList{QStringLiteral("<p>First</p>"), QStringLiteral("<p>Second</p>")} << false
