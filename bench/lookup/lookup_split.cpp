@@ -111,7 +111,12 @@ int main(int argc, char** argv)
             guarded = epochMs();
         }
     });
+    // The welcome page loads in the same view before the first lookup: it is no lookup.
+    bool lookingUp = false;
     QObject::connect(view, &dorvanik::platform::BrowserView::loadFinished, [&] {
+        if (!lookingUp) {
+            return;
+        }
         const double told = epochMs();
         paints.armed = true;
         if (QWidget* surface = view->engineView()->focusProxy()) {
@@ -162,7 +167,10 @@ int main(int argc, char** argv)
         mainWindow.searchToPashto();
     };
     // The welcome page and the banner settle first.
-    QTimer::singleShot(3000, [&] { next(); });
+    QTimer::singleShot(3000, [&] {
+        lookingUp = true;
+        next();
+    });
     QTimer::singleShot(120000, [&] {
         std::fprintf(stderr, "lookup split: not done in time (%d lookups)\n", done);
         application.exit(1);

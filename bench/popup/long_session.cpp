@@ -83,6 +83,8 @@ int main(int argc, char** argv)
     std::vector<Sample> lookupCurve;
     std::vector<Sample> popupCurve;
     int done = 0;
+    // The welcome page loads in the same view before the first lookup: it is no lookup.
+    bool lookingUp = false;
     const auto sampleEvery = [](std::vector<Sample>& curve, int count) {
         if (count % kSampleEvery == 0) {
             curve.push_back({count, bench::memoryOfProcessTree()});
@@ -93,7 +95,7 @@ int main(int argc, char** argv)
     std::function<void()> nextLookup;
     std::function<void()> nextCopy;
     QObject::connect(mainWindow.controls().resultsView, &dorvanik::platform::BrowserView::loadFinished, [&] {
-        if (done >= lookups) {
+        if (!lookingUp || done >= lookups) {
             return;
         }
         ++done;
@@ -149,6 +151,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(3000, [&] {
         lookupCurve.push_back({0, bench::memoryOfProcessTree()});
         popupCurve.push_back({0, {0, 0}});
+        lookingUp = true;
         nextLookup();
     });
     QTimer::singleShot(600000, [&] {
