@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the client's layers in src/ and prints the include graph between its folders:
 # - core/ (the rules) includes only core/ and the platform's QtCore-only file helpers;
-# - platform/ includes no rule and nothing above it;
+# - platform/ includes no rule and nothing above it (its file helpers are its own);
 # - a window (main_window/, popup_window/, word_list/) includes no other window;
 # - only platform/ includes the browser engine's, X11's or Wayland's headers;
 # - no header keeps a std::function as an event field, and nothing throws.
@@ -40,7 +40,9 @@ while read -r from to file target; do
     [ -z "$from" ] && continue
     case "$from" in
         core) [ "$to" = platform/files ] || breach "$file includes $target: a rule includes only rules" ;;
-        platform | platform/files) breach "$file includes $target: the platform layer includes no rule or window" ;;
+        # The file helpers are the platform's own, kept apart only so that core may use them too.
+        platform) [ "$to" = platform/files ] || breach "$file includes $target: the platform layer includes no rule or window" ;;
+        platform/files) breach "$file includes $target: the platform layer includes no rule or window" ;;
     esac
     for w in $windows; do
         for v in $windows; do

@@ -3,7 +3,6 @@
 #include "core/ZoomLevels.h"
 #include "platform/files/FileHelpers.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSettings>
 
@@ -27,11 +26,7 @@ Error writeError(const QString& path, const QString& reason)
 
 QString preferencesPath()
 {
-    QString base = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.config");
-    }
-    return base + QStringLiteral("/dorvanik/dorvanik.conf");
+    return platform::files::userFolder("XDG_CONFIG_HOME", u".config") + QStringLiteral("/dorvanik.conf");
 }
 
 int storedZoomLevel(ResultsView view)

@@ -4,7 +4,6 @@
 #include "core/TextLines.h"
 #include "platform/files/FileHelpers.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -113,11 +112,7 @@ QString decodeWordList(const QByteArray& bytes)
 
 QString wordListFolder()
 {
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString base = QDir::isAbsolutePath(dataHome)
-                             ? dataHome
-                             : QString(QDir::homePath() + QStringLiteral("/.local/share"));
-    return QDir::cleanPath(base + QStringLiteral("/dorvanik")) + u'/';
+    return platform::files::userFolder("XDG_DATA_HOME", u".local/share") + u'/';
 }
 
 QString wordListPath()

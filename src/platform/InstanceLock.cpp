@@ -1,5 +1,7 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/files/FileHelpers.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -20,25 +22,6 @@ QString unsafeFolder(const QString& folder, const QString& reason)
         .arg(folder, reason);
 }
 
-// Creates `folder` and any missing parent with mode 0700. Returns 0 or the errno of the failure.
-int makeFolder(const QByteArray& folder)
-{
-    if (folder.isEmpty() || ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST) {
-        return 0;
-    }
-    if (errno != ENOENT) {
-        return errno;
-    }
-    const qsizetype slash = folder.lastIndexOf('/');
-    if (slash <= 0) {
-        return ENOENT;
-    }
-    if (const int error = makeFolder(folder.left(slash)); error != 0) {
-        return error;
-    }
-    return ::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST ? 0 : errno;
-}
-
 } // namespace
 
 QString InstanceLock::runtimeFolder(QString* error)
@@ -47,10 +30,7 @@ QString InstanceLock::runtimeFolder(QString* error)
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
         return runtime;
     }
-    const QString cacheHome = qEnvironmentVariable("XDG_CACHE_HOME");
-    const QString base =
-        QDir::isAbsolutePath(cacheHome) ? cacheHome : QString(QDir::homePath() + QStringLiteral("/.cache"));
-    const QString folder = QDir::cleanPath(base + QStringLiteral("/dorvanik"));
+    const QString folder = files::userFolder("XDG_CACHE_HOME", u".cache");
     const QByteArray path = QFile::encodeName(folder);
     const auto refuse = [&](const QString& reason) {
         if (error) {
@@ -58,7 +38,7 @@ QString InstanceLock::runtimeFolder(QString* error)
         }
         return QString();
     };
-    if (const int made = makeFolder(path); made != 0) {
+    if (const int made = files::makeFolder(path); made != 0) {
         return refuse(QStringLiteral("cannot be created (%1)").arg(qt_error_string(made)));
     }
     // Only a folder of our own that nobody else can change is safe: anyone able to make or replace

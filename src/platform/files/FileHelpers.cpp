@@ -1,5 +1,7 @@
 #include "platform/files/FileHelpers.h"
 
+#include <QDir>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +36,14 @@ int makeFolder(const QByteArray& folder)
     if (::mkdir(folder.constData(), 0700) == 0 || errno == EEXIST)
         return 0;
     return errno;
+}
+
+QString userFolder(const char* variable, QStringView fallbackUnderHome)
+{
+    const QString set = qEnvironmentVariable(variable);
+    const QString base =
+        QDir::isAbsolutePath(set) ? set : QDir::homePath() + u'/' + fallbackUnderHome.toString();
+    return QDir::cleanPath(base + QStringLiteral("/dorvanik"));
 }
 
 QByteArray folderOf(const QByteArray& fileName)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QStringView>
 
 #include <sys/types.h>
 
@@ -24,6 +26,10 @@ public:
 private:
     int m_fd;
 };
+
+// The program's own folder under one of the user's base folders: $variable/dorvanik when the
+// variable holds an absolute path, else ~/fallbackUnderHome/dorvanik (no trailing slash).
+QString userFolder(const char* variable, QStringView fallbackUnderHome);
 
 // Creates `folder` and any missing parent with mode 0700. Returns 0 or the errno of the failure.
 // A name that already exists is left as it is; when it is not a folder, opening a file inside it
