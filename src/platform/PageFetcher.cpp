@@ -1,5 +1,7 @@
 #include "platform/PageFetcher.h"
 
+#include "platform/PlainRequest.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,7 +14,7 @@ namespace {
 
 constexpr int kAtOnce = 4;
 constexpr qint64 kLargestAnswer = qint64{4} * 1024 * 1024;
-constexpr int kStallMs = 15'000;
+constexpr std::chrono::milliseconds kStall{15'000};
 
 } // namespace
 
@@ -61,16 +63,9 @@ void PageFetcher::startNext()
     }
     const int index = m_queue.front();
     m_queue.pop_front();
-    QNetworkRequest request(QUrl::fromEncoded(m_addresses.at(index).toUtf8(), QUrl::StrictMode));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(kStallMs);
-    QNetworkReply* reply = m_network->get(request);
+    QNetworkReply* reply = m_network->get(plainRequest(m_addresses.at(index), kStall));
     m_replies.push_back(reply);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
-        if (received > kLargestAnswer) {
-            reply->abort();
-        }
-    });
+    abortBeyond(reply, kLargestAnswer);
     connect(reply, &QNetworkReply::finished, this, [this, reply, index] { onReplyFinished(reply, index); });
 }
 

@@ -1,9 +1,10 @@
 #include "platform/QuickRequest.h"
 
+#include "platform/PlainRequest.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QUrl>
 
 namespace dorvanik::platform {
 
@@ -22,22 +23,13 @@ void QuickRequest::get(quint64 ticket, const QString& address)
     if (m_network == nullptr) {
         m_network = new QNetworkAccessManager(this);
     }
-    QNetworkRequest request(QUrl::fromEncoded(address.toLatin1(), QUrl::StrictMode));
-    request.setTransferTimeout(static_cast<int>(m_timeout.count()));
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest request = plainRequest(address, m_timeout);
     request.setRawHeader("Accept", "application/json");
     QNetworkReply* reply = m_network->get(request);
     m_reply = reply;
     m_ticket = ticket;
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (reply == m_reply && reply->bytesAvailable() > kMaxBodyBytes) {
-            const quint64 cutOff = m_ticket;
-            abort();
-            Q_EMIT answered(cutOff, 0, QByteArray());
-        }
-    });
+    // Cut off, it finishes with an error: no answer.
+    abortBeyond(reply, kMaxBodyBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
 }
 
