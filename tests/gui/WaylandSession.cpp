@@ -89,10 +89,14 @@ QByteArray WaylandSession::run(const QString& program, const QStringList& argume
 std::optional<QByteArray> WaylandSession::paste() const
 {
     QProcess process;
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/wayland_copier"),
-                  {QStringLiteral("paste")});
+    process.start(copierPath(), {QStringLiteral("paste")});
     if (!process.waitForFinished(10000) || process.exitCode() != 0) {
         return std::nullopt;
     }
     return process.readAllStandardOutput();
+}
+
+QString WaylandSession::copierPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/wayland_copier");
 }

@@ -41,6 +41,8 @@ public:
 
     // Starts a program on the desktop; it is ended with this object.
     QProcess* start(const QString& program, const QStringList& arguments = {});
+    // tests/gui's wayland_copier: another Wayland program that copies (and pastes).
+    static QString copierPath();
     // The clipboard's text as another Wayland program pastes it (tests/gui's wayland_copier), or
     // nothing when the clipboard holds none.
     std::optional<QByteArray> paste() const;

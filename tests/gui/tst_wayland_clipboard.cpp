@@ -91,8 +91,7 @@ void TestWaylandClipboard::cleanup()
 
 QProcess* TestWaylandClipboard::copy(const QStringList& arguments)
 {
-    QProcess* copier = m_session->start(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/wayland_copier"), arguments);
+    QProcess* copier = m_session->start(WaylandSession::copierPath(), arguments);
     if (!copier->waitForStarted() || !copier->waitForReadyRead(10000)) {
         qWarning("wayland_copier did not copy: %s", copier->readAllStandardError().constData());
     }
@@ -251,7 +250,7 @@ void TestWaylandClipboard::floodDoesNotHoldUpTheLoop()
     const int seconds = qEnvironmentVariableIntValue("DORVANIK_LONG_TESTS") == 1 ? 10 : 1;
     LoopStallMeter meter;
     QProcess* flood =
-        m_session->start(QCoreApplication::applicationDirPath() + QStringLiteral("/wayland_copier"),
+        m_session->start(WaylandSession::copierPath(),
                          {QStringLiteral("flood"), QStringLiteral("1000"), QString::number(seconds)});
     QVERIFY(flood->waitForStarted());
     QByteArray told;
