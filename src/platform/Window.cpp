@@ -34,6 +34,19 @@ void Window::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         onShown();
     }
+    if (!m_toldShown && isVisible()) {
+        m_toldShown = true;
+        Q_EMIT shownChanged(true);
+    }
+}
+
+void Window::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (m_toldShown && !isVisible()) {
+        m_toldShown = false;
+        Q_EMIT shownChanged(false);
+    }
 }
 
 void Window::closeEvent(QCloseEvent* event)

@@ -11,6 +11,8 @@ namespace dorvanik::platform {
 // or from one of our own message boxes is no activation.
 class Window : public QMainWindow
 {
+    Q_OBJECT
+
 public:
     using QMainWindow::QMainWindow;
 
@@ -22,6 +24,10 @@ public:
     // window back.
     void showInFront();
 
+Q_SIGNALS:
+    // The window was shown or hidden by the program (not by the desktop hiding it for a while).
+    void shownChanged(bool shown);
+
 protected:
     virtual void onActivated() {}
     virtual void onShown() {}
@@ -29,11 +35,13 @@ protected:
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     bool m_activatedBefore = false;
     bool m_nextActivationCounts = false;
+    bool m_toldShown = false;
 };
 
 } // namespace dorvanik::platform

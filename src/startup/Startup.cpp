@@ -2,6 +2,7 @@
 
 #include "clipboard_translation/ClipboardTranslation.h"
 #include "core/BundledService.h"
+#include "core/RestingSchedule.h"
 #include "core/Settings.h"
 #include "main_window/MainWindow.h"
 #include "platform/Application.h"
@@ -99,6 +100,7 @@ int runProgram(int argc, char** argv)
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QStringList warnings;
     const ServiceSettings settings = serviceSettings(environment, &warnings);
+    RestingSchedule resting(restAfter(environment, &warnings));
     for (const QString& warning : warnings) {
         qWarning("%s", qPrintable(warning));
     }
@@ -113,6 +115,7 @@ int runProgram(int argc, char** argv)
     ClipboardTranslation clipboardTranslation(settings, *popupWindow);
     linkWordList(*mainWindow, *wordListWindow);
     linkClipboardTranslation(*mainWindow, clipboardTranslation);
+    linkResting(*mainWindow, *popupWindow, resting);
 
     mainWindow->centreOnScreen();
     mainWindow->show();

@@ -1,8 +1,11 @@
 #include "startup/WindowLinks.h"
 
 #include "clipboard_translation/ClipboardTranslation.h"
+#include "core/RestingSchedule.h"
 #include "main_window/MainWindow.h"
 #include "platform/Dialogs.h"
+#include "platform/web/BrowserView.h"
+#include "popup_window/PopupWindow.h"
 #include "word_list/WordListWindow.h"
 
 #include <QCheckBox>
@@ -26,6 +29,16 @@ void linkClipboardTranslation(MainWindow& mainWindow, ClipboardTranslation& tran
     if (!translation.canWatch()) {
         mainWindow.showClipboardNotice(translation.unavailableNotice());
     }
+}
+
+void linkResting(MainWindow& mainWindow, PopupWindow& popupWindow, RestingSchedule& schedule)
+{
+    schedule.setMainWindowShown(mainWindow.isVisible());
+    schedule.setPopupShown(popupWindow.isVisible());
+    QObject::connect(&mainWindow, &MainWindow::shownChanged, &schedule, &RestingSchedule::setMainWindowShown);
+    QObject::connect(&popupWindow, &PopupWindow::shownChanged, &schedule, &RestingSchedule::setPopupShown);
+    QObject::connect(&schedule, &RestingSchedule::restNow, &schedule,
+                     &platform::BrowserView::restUnseenViews);
 }
 
 } // namespace dorvanik

@@ -1,11 +1,13 @@
 #pragma once
 
 class MainWindow;
+class PopupWindow;
 class WordListWindow;
 
 namespace dorvanik {
 
 class ClipboardTranslation;
+class RestingSchedule;
 
 // "My words list" of the main window opens the word list window, centred over the main window at
 // its first showing; an entry chosen there is looked up in the main window's results view.
@@ -14,5 +16,9 @@ void linkWordList(MainWindow& mainWindow, WordListWindow& wordListWindow);
 // The main window's option switches clipboard quick translation on and off; where the session does
 // not let the program watch the clipboard, the main window says so beside the option.
 void linkClipboardTranslation(MainWindow& mainWindow, ClipboardTranslation& translation);
+
+// With the main window hidden in the notification area and no popup showing, the schedule's wait
+// runs; at its end the pages no window shows are let go, and the engine's renderer ends with them.
+void linkResting(MainWindow& mainWindow, PopupWindow& popupWindow, RestingSchedule& schedule);
 
 } // namespace dorvanik

@@ -18,6 +18,8 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include <vector>
+
 // The browser scripts are resources of this static library, which a program keeps only when asked.
 static void keepBrowserScripts()
 {
@@ -32,6 +34,13 @@ namespace {
 // the page itself: the view stops loading it again.
 constexpr std::size_t kRendererLossesBeforeGivingUp = 3;
 constexpr qint64 kRendererLossWindowMs = 60'000;
+
+// Every view that exists, for letting their pages go together.
+std::vector<BrowserView*>& liveViews()
+{
+    static std::vector<BrowserView*> views;
+    return views;
+}
 
 int shortcutKey(QChar c)
 {
@@ -73,6 +82,7 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     : QWidget(parent), m_settings(settings), m_page(new GuardedPage(this))
 {
     m_clock.start();
+    liveViews().push_back(this);
     // Failures show the program's own offline pages, never the engine's.
     m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     m_page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
@@ -169,6 +179,7 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
 
 BrowserView::~BrowserView()
 {
+    std::erase(liveViews(), this);
     if (!m_ownPage.isEmpty()) {
         ownPages()->remove(m_ownPage);
     }
@@ -189,6 +200,42 @@ void BrowserView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_view) {
         m_view->setGeometry(rect());
+    }
+}
+
+void BrowserView::showEvent(QShowEvent* event)
+{
+    // Brought back before the engine is told the page is seen, so that it loads at once.
+    wake();
+    QWidget::showEvent(event);
+}
+
+void BrowserView::restUnseenViews()
+{
+    for (BrowserView* view : liveViews()) {
+        view->rest();
+    }
+}
+
+bool BrowserView::isResting() const
+{
+    return m_page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
+}
+
+void BrowserView::rest()
+{
+    if (m_page->isVisible() || isResting()) {
+        return;
+    }
+    // The document goes: a move away from the program's own page is made anew as a load.
+    m_ownPageShown = false;
+    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+}
+
+void BrowserView::wake()
+{
+    if (isResting()) {
+        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
     }
 }
 
@@ -376,6 +423,7 @@ void BrowserView::showHtml(const QString& html)
     }
     m_hasDocument = true;
     m_leavingOwnPage.clear();
+    wake();
     m_ownPage = ownPages()->add(html);
     m_page->load(m_ownPage);
 }
@@ -384,6 +432,7 @@ void BrowserView::navigate(const QString& address)
 {
     // The address comes as it goes on the wire; anything not yet encoded is sent as its UTF-8 bytes.
     const QUrl target = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
+    wake();
     if (m_ownPageShown &&
         (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https"))) {
         // Leaving one of our own pages as a link on it would: the engine then keeps the page host

@@ -76,6 +76,13 @@ public:
     // Empties a text selection of the current document ("Range" selections only).
     void emptyTextSelection();
 
+    // Lets the engine drop the page of every view that no window shows: its document goes, and the
+    // shared renderer ends once no page is left in it. Such a view loads its page again from the
+    // same address (judged as any other) when it is shown or sent somewhere.
+    static void restUnseenViews();
+    // Whether the view's page was let go and not yet brought back.
+    bool isResting() const;
+
     // The page zoom in percent, kept for every page the view shows from now on.
     void setZoomPercent(int percent);
     int zoomPercent() const { return m_zoomPercent; }
@@ -103,6 +110,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class GuardedPage;
@@ -114,6 +122,8 @@ private:
     bool handleZoomKey(QEvent* event);
     bool handleZoomWheel(QEvent* event);
     void applyZoom();
+    void rest();
+    void wake();
 
     BrowserViewSettings m_settings;
     GuardedPage* m_page = nullptr;
