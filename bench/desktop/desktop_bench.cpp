@@ -6,9 +6,14 @@
 // stays unchanged for --quiet ms, so a page painted twice counts from its second paint. Between
 // the steps it reads the memory of the program and of every process it started.
 //
+// With --rest S (a program that rests in the notification area): the popup closed with its close
+// image at --close X,Y, the main window closed to the tray, its memory S seconds later; a click on
+// the tray icon to the main window mapped and painted again; closed to the tray once more, the
+// engine's renderer gone, a copy of --rest-copy to the popup mapped and painted.
+//
 //   dorvanik-bench-desktop --title TEXT [--word W] [--second-word W] [--tick X,FROM_BOTTOM]
-//       [--copy W] [--quiet MS] [--idle MS] [--min-area PX] [--result-pixel X,Y,RRGGBB] [--verbose]
-//       -- PROGRAM ARGS...
+//       [--copy W] [--rest S --close X,Y --rest-copy W] [--quiet MS] [--idle MS] [--min-area PX]
+//       [--result-pixel X,Y,RRGGBB] [--verbose] -- PROGRAM ARGS...
 //
 // Prints one "name value" line per figure (milliseconds from the program's start, the key or the
 // copy; memory in KiB), and "failed STEP" where the program did not answer in time, or where the
@@ -58,6 +63,10 @@ struct Options
     std::string copy;
     int tickX = -1;
     int tickFromBottom = -1;
+    int restSeconds = 0;
+    int closeX = -1;
+    int closeY = -1;
+    std::string restCopy;
     double quietMs = 800;
     double idleMs = 3000;
     double timeoutMs = 20000;
@@ -105,6 +114,9 @@ public:
         m_plain = atom("text/plain");
         m_plainUtf8 = atom("text/plain;charset=utf-8");
         m_netName = atom("_NET_WM_NAME");
+        m_netPid = atom("_NET_WM_PID");
+        m_protocols = atom("WM_PROTOCOLS");
+        m_deleteWindow = atom("WM_DELETE_WINDOW");
         xcb_flush(m_c);
     }
 
@@ -155,6 +167,9 @@ public:
                 settle(window, copied, "popup_painted");
                 idle();
                 memory("popup");
+                if (m_options.restSeconds > 0) {
+                    rest(window);
+                }
             }
         }
         finish();
@@ -162,6 +177,133 @@ public:
     }
 
 private:
+    // Closes the popup and sends the main window to the notification area; measures the rest, the
+    // way back by the tray icon, and a popup shown from rest.
+    void rest(xcb_window_t popupWindow)
+    {
+        clickAt(popupWindow, m_options.closeX, m_options.closeY);
+        if (!waitFor([&] { return !m_windows[popupWindow].viewable; })) {
+            fail("rest_popup_closed");
+            return;
+        }
+        if (!closeToTray()) {
+            return;
+        }
+        idle(m_options.restSeconds * 1000.0);
+        memory("rest");
+
+        const xcb_window_t icon = trayIcon();
+        if (!icon) {
+            fail("tray_mapped");
+            return;
+        }
+        const double clicked = nowMs();
+        clickAt(icon, -1, -1);
+        if (!waitFor([&] { return m_windows[m_main].viewable; })) {
+            fail("tray_mapped");
+            return;
+        }
+        figure("tray_mapped", m_windows[m_main].viewableAt - clicked);
+        settle(m_main, clicked, "tray_painted");
+
+        if (!closeToTray()) {
+            return;
+        }
+        // Resting means the renderer ended; the program's own wait decides when.
+        if (!waitFor([&] { return renderers() == 0; }, 120000)) {
+            fail("rest_renderer_ended");
+            return;
+        }
+        const double copied = copy(m_options.restCopy);
+        if (!waitFor([&] {
+                return m_windows[popupWindow].viewable && m_windows[popupWindow].viewableAt >= copied;
+            })) {
+            fail("popup_rest_mapped");
+            return;
+        }
+        figure("popup_rest_mapped", m_windows[popupWindow].viewableAt - copied);
+        settle(popupWindow, copied, "popup_rest_painted");
+    }
+
+    // Asks the main window to close, as its title bar's close button does; true once it is hidden.
+    bool closeToTray()
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = m_main;
+        message.type = m_protocols;
+        message.data.data32[0] = m_deleteWindow;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_c, 0, m_main, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(m_c);
+        if (!waitFor([&] { return !m_windows[m_main].viewable; })) {
+            fail("rest_hidden");
+            return false;
+        }
+        return true;
+    }
+
+    // The program's icon in the tray host: its smallest viewable window anywhere in the tree.
+    xcb_window_t trayIcon()
+    {
+        xcb_window_t best = 0;
+        int bestArea = 0;
+        std::vector<xcb_window_t> windows{m_screen->root};
+        while (!windows.empty()) {
+            const xcb_window_t window = windows.back();
+            windows.pop_back();
+            auto* tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, window), nullptr);
+            if (!tree) {
+                continue;
+            }
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            windows.insert(windows.end(), children, children + xcb_query_tree_children_length(tree));
+            std::free(tree);
+            const std::string pid = property(window, m_netPid);
+            if (pid.size() != 4 || *reinterpret_cast<const uint32_t*>(pid.data()) != uint32_t(m_pid)) {
+                continue;
+            }
+            auto* attributes =
+                xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
+            auto* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+            if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+                const int area = geometry->width * geometry->height;
+                if (area <= 128 * 128 && (!best || area < bestArea)) {
+                    best = window;
+                    bestArea = area;
+                }
+            }
+            std::free(attributes);
+            std::free(geometry);
+        }
+        return best;
+    }
+
+    // The engine's renderer processes among the program's: those that say so, and those its zygote
+    // forked, which keep the zygote's command line but, unlike a zygote, run more than one thread.
+    int renderers()
+    {
+        int count = 0;
+        for (const pid_t pid : processes()) {
+            const std::string proc = "/proc/" + std::to_string(pid);
+            std::ifstream file(proc + "/cmdline");
+            const std::string arguments((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
+            std::ifstream status(proc + "/status");
+            std::string line;
+            int threads = 0;
+            while (std::getline(status, line)) {
+                if (line.rfind("Threads:", 0) == 0) {
+                    threads = std::atoi(line.c_str() + 8);
+                }
+            }
+            count += arguments.find("--type=renderer") != std::string::npos ||
+                     (arguments.find("--type=zygote") != std::string::npos && threads > 1);
+        }
+        return count;
+    }
+
     xcb_atom_t atom(const char* name)
     {
         auto* reply =
@@ -349,9 +491,9 @@ private:
         }
     }
 
-    void idle()
+    void idle(double ms = -1)
     {
-        waitFor([] { return false; }, m_options.idleMs);
+        waitFor([] { return false; }, ms < 0 ? m_options.idleMs : ms);
     }
 
     xcb_keycode_t keycode(xcb_keysym_t keysym)
@@ -448,21 +590,35 @@ private:
         return true;
     }
 
-    void clickFromBottom(xcb_window_t window, int x, int fromBottom)
+    // A click at a point of a window, its middle for -1,-1.
+    void clickAt(xcb_window_t window, int x, int y)
     {
         auto* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+        if (geometry && x < 0) {
+            x = geometry->width / 2;
+            y = geometry->height / 2;
+        }
+        std::free(geometry);
         auto* origin = xcb_translate_coordinates_reply(
             m_c, xcb_translate_coordinates(m_c, window, m_screen->root, 0, 0), nullptr);
-        if (geometry && origin) {
-            const int16_t rootX = int16_t(origin->dst_x + x);
-            const int16_t rootY = int16_t(origin->dst_y + geometry->height - fromBottom);
+        if (origin) {
+            const auto rootX = int16_t(origin->dst_x + x);
+            const auto rootY = int16_t(origin->dst_y + y);
             xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_screen->root, rootX, rootY, 0);
             xcb_test_fake_input(m_c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
             xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
             xcb_flush(m_c);
         }
-        std::free(geometry);
         std::free(origin);
+    }
+
+    void clickFromBottom(xcb_window_t window, int x, int fromBottom)
+    {
+        auto* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+        if (geometry) {
+            clickAt(window, x, geometry->height - fromBottom);
+        }
+        std::free(geometry);
     }
 
     double copy(const std::string& text)
@@ -577,7 +733,7 @@ private:
     uint8_t m_damageEvent = 0;
     xcb_window_t m_owner = 0;
     xcb_atom_t m_clipboard = 0, m_utf8 = 0, m_targets = 0, m_text = 0, m_plain = 0, m_plainUtf8 = 0,
-               m_netName = 0;
+               m_netName = 0, m_netPid = 0, m_protocols = 0, m_deleteWindow = 0;
     std::map<xcb_window_t, Watched> m_windows;
     xcb_window_t m_main = 0;
     pid_t m_pid = 0;
@@ -615,6 +771,16 @@ int main(int argc, char** argv)
             if (std::sscanf(at.c_str(), "%d,%d", &options.tickX, &options.tickFromBottom) != 2) {
                 options.tickX = -1;
             }
+        } else if (arg == "--rest") {
+            options.restSeconds = std::stoi(next());
+        } else if (arg == "--close") {
+            const std::string at = next();
+            if (std::sscanf(at.c_str(), "%d,%d", &options.closeX, &options.closeY) != 2) {
+                std::fprintf(stderr, "desktop bench: --close takes X,Y\n");
+                return 2;
+            }
+        } else if (arg == "--rest-copy") {
+            options.restCopy = next();
         } else if (arg == "--quiet") {
             options.quietMs = std::stod(next());
         } else if (arg == "--idle") {
@@ -640,6 +806,10 @@ int main(int argc, char** argv)
         options.command.push_back(argv[i]);
     }
     options.command.push_back(nullptr);
+    if (options.restSeconds > 0 && (options.closeX < 0 || options.restCopy.empty() || options.copy.empty())) {
+        std::fprintf(stderr, "desktop bench: --rest needs --copy, --close and --rest-copy\n");
+        return 2;
+    }
     if (options.command.size() < 2 || options.title.empty()) {
         std::fprintf(stderr, "usage: %s --title TEXT [options] -- PROGRAM ARGS...\n", argv[0]);
         return 2;

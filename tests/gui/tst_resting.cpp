@@ -26,42 +26,32 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray commandLine(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The engine's renderer processes among this process's descendants: those that say so, and those
-// its zygote forked (they keep the zygote's command line).
+// its zygote forked, which keep the zygote's command line but, unlike a zygote, run more than one
+// thread.
 int rendererProcesses()
 {
-    struct Process
-    {
-        qint64 pid;
-        bool zygote;
-    };
-    QList<Process> processes{{QCoreApplication::applicationPid(), false}};
+    QList<qint64> pids{QCoreApplication::applicationPid()};
     int renderers = 0;
-    for (qsizetype i = 0; i < processes.size(); ++i) {
-        const Process parent = processes[i];
-        const QString task = QStringLiteral("/proc/%1/task").arg(parent.pid);
-        for (const QString& thread : QDir(task).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (qsizetype i = 0; i < pids.size(); ++i) {
+        const QString task = QStringLiteral("/proc/%1/task").arg(pids[i]);
+        const QStringList threads = QDir(task).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& thread : threads) {
             QFile children(task + QLatin1Char('/') + thread + QStringLiteral("/children"));
-            if (!children.open(QIODevice::ReadOnly)) {
-                continue;
+            if (children.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& child : children.readAll().split(' ')) {
+                    if (!child.trimmed().isEmpty()) {
+                        pids.append(child.trimmed().toLongLong());
+                    }
+                }
             }
-            for (const QByteArray& child : children.readAll().split(' ')) {
-                if (child.trimmed().isEmpty()) {
-                    continue;
-                }
-                const qint64 pid = child.trimmed().toLongLong();
-                const QByteArray command = commandLine(pid);
-                const bool zygote = command.contains("--type=zygote");
-                if (command.contains("--type=renderer") || (zygote && parent.zygote)) {
-                    ++renderers;
-                }
-                processes.append({pid, zygote});
+        }
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pids[i]));
+        if (i > 0 && command.open(QIODevice::ReadOnly)) {
+            const QByteArray arguments = command.readAll();
+            if (arguments.contains("--type=renderer") ||
+                (arguments.contains("--type=zygote") && threads.size() > 1)) {
+                ++renderers;
             }
         }
     }
