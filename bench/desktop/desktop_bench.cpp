@@ -32,6 +32,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -506,7 +507,7 @@ private:
         if (mapping) {
             const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
             for (int i = 0; i < count && !found; ++i) {
-                if (syms[i * mapping->keysyms_per_keycode] == keysym) {
+                if (syms[std::ptrdiff_t(i) * mapping->keysyms_per_keycode] == keysym) {
                     found = xcb_keycode_t(setup->min_keycode + i);
                 }
             }

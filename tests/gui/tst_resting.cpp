@@ -12,10 +12,12 @@
 #include "popup_window/PopupWindow.h"
 #include "startup/WindowLinks.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QUrlQuery>
 
@@ -58,6 +60,14 @@ int rendererProcesses()
     return renderers;
 }
 
+bool xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
 // Counts the times a widget is shown.
 class ShowCounter : public QObject
 {
@@ -89,6 +99,7 @@ private Q_SLOTS:
 
 private:
     void start();
+    void toTray(const QString& way);
     void waitForRest();
 
     std::unique_ptr<TestWorld> m_world;
@@ -146,15 +157,37 @@ void TestResting::mainWindowPageComesBack_data()
 {
     QTest::addColumn<QString>("word"); // empty: the welcome page stays
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("way"); // into the notification area
 
-    QTest::newRow("the welcome page") << QString() << QStringLiteral("Software Developer");
-    QTest::newRow("a result page") << QStringLiteral("water") << QStringLiteral("Translated water");
+    QTest::newRow("the welcome page, File > Exit")
+        << QString() << QStringLiteral("Software Developer") << QStringLiteral("exit");
+    QTest::newRow("a result page, closed by the window manager")
+        << QStringLiteral("water") << QStringLiteral("Translated water") << QStringLiteral("close");
+    QTest::newRow("a result page, minimised")
+        << QStringLiteral("water") << QStringLiteral("Translated water") << QStringLiteral("minimise");
+}
+
+// Sends the main window to the notification area one of the user's ways, and waits until it is
+// hidden there.
+void TestResting::toTray(const QString& way)
+{
+    const QString window = QString::number(m_main->winId());
+    if (way == QLatin1String("minimise")) {
+        QVERIFY(xdotool({QStringLiteral("windowminimize"), window}));
+    } else if (way == QLatin1String("close")) {
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    } else {
+        m_main->controls().exitAction->trigger();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_main->isVisible(), 10000);
 }
 
 void TestResting::mainWindowPageComesBack()
 {
     QFETCH(QString, word);
     QFETCH(QString, expected);
+    QFETCH(QString, way);
 
     start();
     BrowserView* results = m_main->controls().resultsView;
@@ -169,8 +202,7 @@ void TestResting::mainWindowPageComesBack()
     QVERIFY(rendererProcesses() > 0);
     const QUrl shown = results->url();
 
-    m_main->restInTray();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_main->isVisible(), 10000);
+    toTray(way);
     waitForRest();
     QVERIFY(m_main->controls().noticesBanner->isResting());
 
@@ -191,6 +223,10 @@ void TestResting::mainWindowPageComesBack()
     QCOMPARE(progressShown.shown, 0);
     // The window's activation steps ran as on any return: the banner is there again.
     QTRY_COMPARE(m_world->site.targetsStartingWith("/alerts/").size(), 2);
+
+    // And it rests again the next time.
+    toTray(way);
+    waitForRest();
 }
 
 void TestResting::popupFromRestShowsItsWord()
@@ -215,6 +251,8 @@ void TestResting::popupFromRestShowsItsWord()
         guitest::pageText(m_popup->resultsView()).contains(QLatin1String("Translated tree")), 10000);
     QVERIFY(!m_popup->resultsView()->isResting());
     QVERIFY(m_popup->isVisible());
+    // The new word takes the old page's place: the old one is not loaded again first.
+    QCOMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php?word=water").size(), 0);
     QTRY_VERIFY(rendererProcesses() > 0);
 }
 

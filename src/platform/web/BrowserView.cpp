@@ -205,8 +205,11 @@ void BrowserView::resizeEvent(QResizeEvent* event)
 
 void BrowserView::showEvent(QShowEvent* event)
 {
-    // Brought back before the engine is told the page is seen, so that it loads at once.
-    wake();
+    // Brought back before the engine is told that the page is seen; a window manager's late word
+    // on a window already hidden again shows nothing.
+    if (isVisible()) {
+        wake();
+    }
     QWidget::showEvent(event);
 }
 
@@ -224,8 +227,13 @@ bool BrowserView::isResting() const
 
 void BrowserView::rest()
 {
-    if (m_page->isVisible() || isResting()) {
+    // Seen is what the window shows: the engine may not have heard yet that a window minimised and
+    // then hidden is gone. A page without a view is never seen.
+    if ((m_view && m_view->isVisible()) || isResting()) {
         return;
+    }
+    if (m_page->isVisible()) {
+        m_page->setVisible(false);
     }
     // The document goes: a move away from the program's own page is made anew as a load.
     m_ownPageShown = false;
@@ -263,6 +271,13 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
         // The engine replaces its focus proxy when the renderer restarts.
         if (watched == m_view) {
             QTimer::singleShot(0, this, &BrowserView::watchFocusProxy);
+        }
+        break;
+    case QEvent::Show:
+        // The window manager's late word on a window the program has hidden again: the engine would
+        // take its page for seen, and bring a page let go back, or keep it from going.
+        if (watched == m_view && !m_view->isVisible()) {
+            return true;
         }
         break;
     case QEvent::Wheel:
@@ -423,7 +438,6 @@ void BrowserView::showHtml(const QString& html)
     }
     m_hasDocument = true;
     m_leavingOwnPage.clear();
-    wake();
     m_ownPage = ownPages()->add(html);
     m_page->load(m_ownPage);
 }
@@ -432,7 +446,6 @@ void BrowserView::navigate(const QString& address)
 {
     // The address comes as it goes on the wire; anything not yet encoded is sent as its UTF-8 bytes.
     const QUrl target = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
-    wake();
     if (m_ownPageShown &&
         (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https"))) {
         // Leaving one of our own pages as a link on it would: the engine then keeps the page host

@@ -78,7 +78,8 @@ public:
 
     // Lets the engine drop the page of every view that no window shows: its document goes, and the
     // shared renderer ends once no page is left in it. Such a view loads its page again from the
-    // same address (judged as any other) when it is shown or sent somewhere.
+    // same address (judged as any other) when it is shown; a page it is sent to meanwhile takes
+    // the old one's place.
     static void restUnseenViews();
     // Whether the view's page was let go and not yet brought back.
     bool isResting() const;
