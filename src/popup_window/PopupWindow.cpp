@@ -88,12 +88,6 @@ void PopupWindow::showWord(const QString& word, const QString& address, const QP
     m_wordLabel->setText(word);
     m_wordLabel->adjustSize();
     move(position);
-    // A page let go while the popup was hidden is not brought back only to be replaced: the new
-    // one takes its place before the bubble shows.
-    const bool resting = hasResultsView() && resultsView()->isResting();
-    if (resting) {
-        resultsView()->navigate(address);
-    }
     if (!isVisible()) {
         dorvanik::platform::keepOffTaskbar(*this);
         show();
@@ -101,7 +95,5 @@ void PopupWindow::showWord(const QString& word, const QString& address, const QP
     // Each word puts the popup back at the top of the stay-on-top windows.
     raise();
     // The bubble goes up with its word first; its page follows (the first one also makes the view).
-    if (!resting) {
-        resultsView()->navigate(address);
-    }
+    resultsView()->navigate(address);
 }

@@ -205,10 +205,15 @@ void BrowserView::resizeEvent(QResizeEvent* event)
 
 void BrowserView::showEvent(QShowEvent* event)
 {
-    // Brought back before the engine is told that the page is seen; a window manager's late word
-    // on a window already hidden again shows nothing.
-    if (isVisible()) {
-        wake();
+    // Brought back once the window is up, unless a page is sent to the view in the same turn (a
+    // popup's next word): that one takes the old page's place, which is then never loaded again.
+    // A window manager's late word on a window already hidden again shows nothing.
+    if (isVisible() && isResting()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) {
+                wake();
+            }
+        });
     }
     QWidget::showEvent(event);
 }
