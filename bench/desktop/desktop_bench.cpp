@@ -8,8 +8,9 @@
 //
 // With --rest S (a program that rests in the notification area): the popup closed with its close
 // image at --close X,Y, the main window closed to the tray, its memory S seconds later; a click on
-// the tray icon to the main window mapped and painted again; closed to the tray once more, the
-// engine's renderer gone, a copy of --rest-copy to the popup mapped and painted.
+// the tray icon to the main window mapped, looking as it did when it went (its pixels read from
+// the server after each paint), and painted again; closed to the tray once more, the engine's
+// renderer gone, a copy of --rest-copy to the popup mapped and painted.
 //
 //   dorvanik-bench-desktop --title TEXT [--word W] [--second-word W] [--tick X,FROM_BOTTOM]
 //       [--copy W] [--rest S --close X,Y --rest-copy W] [--quiet MS] [--idle MS] [--min-area PX]
@@ -187,6 +188,10 @@ private:
             fail("rest_popup_closed");
             return;
         }
+        // What the window shows as it goes, to tell when it shows the same again: once it has
+        // painted again where the popup was.
+        waitQuiet(m_main);
+        const std::vector<uint8_t> shown = windowImage(m_main);
         if (!closeToTray()) {
             return;
         }
@@ -205,6 +210,24 @@ private:
             return;
         }
         figure("tray_mapped", m_windows[m_main].viewableAt - clicked);
+        // The first paint after which the window looks as it did when it went (a caret may blink).
+        double looked = 0;
+        double compared = -1;
+        waitFor([&] {
+            const double paint = m_windows[m_main].lastPaint;
+            if (paint > clicked && paint != compared) {
+                compared = paint;
+                if (sameLook(shown, windowImage(m_main))) {
+                    looked = paint;
+                }
+            }
+            return looked > 0;
+        });
+        if (looked > 0) {
+            figure("tray_looks_back", looked - clicked);
+        } else {
+            fail("tray_looks_back");
+        }
         settle(m_main, clicked, "tray_painted");
 
         if (!closeToTray()) {
@@ -563,6 +586,46 @@ private:
                          unsigned(m_options.resultColour));
             return false;
         });
+    }
+
+    // The pixels of a whole window, as the server holds them (empty if it cannot).
+    std::vector<uint8_t> windowImage(xcb_window_t window)
+    {
+        std::vector<uint8_t> pixels;
+        auto* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+        if (!geometry) {
+            return pixels;
+        }
+        auto* image = xcb_get_image_reply(m_c,
+                                          xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                                        geometry->width, geometry->height, ~0u),
+                                          nullptr);
+        if (image) {
+            const uint8_t* bytes = xcb_get_image_data(image);
+            pixels.assign(bytes, bytes + xcb_get_image_data_length(image));
+        }
+        std::free(image);
+        std::free(geometry);
+        return pixels;
+    }
+
+    // Two pictures of a window alike but for at most one in a thousand pixels (a caret's blink).
+    bool sameLook(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+    {
+        if (a.empty() || a.size() != b.size()) {
+            return false;
+        }
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) {
+                ++differing;
+            }
+        }
+        if (m_options.verbose) {
+            std::fprintf(stderr, "%8.1f differing pixels %zu of %zu\n", nowMs() - m_start, differing,
+                         a.size() / 4);
+        }
+        return differing * 1000 <= a.size() / 4;
     }
 
     // The colour of one pixel of a window, as 0xRRGGBB (a 24- or 32-bit visual).

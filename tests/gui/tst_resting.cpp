@@ -68,6 +68,20 @@ bool xdotool(const QStringList& arguments)
            process.exitCode() == 0;
 }
 
+// Whether a picture holds more than one colour: a page drawn, not an empty view.
+bool isDrawn(const QImage& picture)
+{
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != first) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Counts the times a widget is shown.
 class ShowCounter : public QObject
 {
@@ -201,6 +215,9 @@ void TestResting::mainWindowPageComesBack()
     QTRY_VERIFY(!m_main->controls().searchProgress->isVisible());
     QVERIFY(rendererProcesses() > 0);
     const QUrl shown = results->url();
+    // What the view shows, once the page has been drawn.
+    QImage before;
+    QTRY_VERIFY_WITH_TIMEOUT(isDrawn(before = results->grab().toImage()), 10000);
 
     toTray(way);
     waitForRest();
@@ -213,9 +230,14 @@ void TestResting::mainWindowPageComesBack()
     connect(results, &BrowserView::navigationRequested, this,
             [&judged](const QString& address, bool&) { judged += address; });
     m_main->returnFromTray();
+    // From the first paint the window shows what it showed, until the page loaded again is drawn.
+    QVERIFY(results->showsStill());
+    QCOMPARE(results->grab().toImage(), before);
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     QVERIFY(!results->isResting());
     QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(results).contains(expected), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!results->showsStill(), 10000);
+    QTRY_COMPARE(results->grab().toImage(), before);
     QCOMPARE(results->url(), shown);
     if (!word.isEmpty()) {
         QVERIFY(judged.contains(shown.toString(QUrl::FullyEncoded)));
@@ -247,6 +269,8 @@ void TestResting::popupFromRestShowsItsWord()
     m_popup->showWord(QStringLiteral("tree"),
                       service + QStringLiteral("/dorvanik/searchDesktop.php?word=tree&lang=en"),
                       QPoint(100, 100));
+    // Nor is the old word's picture ever shown.
+    QVERIFY(!m_popup->resultsView()->showsStill());
     QTRY_VERIFY_WITH_TIMEOUT(
         guitest::pageText(m_popup->resultsView()).contains(QLatin1String("Translated tree")), 10000);
     QVERIFY(!m_popup->resultsView()->isResting());

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -18,6 +19,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include <utility>
 #include <vector>
 
 // The browser scripts are resources of this static library, which a program keeps only when asked.
@@ -41,6 +43,28 @@ std::vector<BrowserView*>& liveViews()
     static std::vector<BrowserView*> views;
     return views;
 }
+
+// A picture over the view, through which the mouse reaches the view. It is not opaque, so the view
+// below it is still painted, and tells when its page has been drawn.
+class StillCover : public QWidget
+{
+public:
+    StillCover(const QPixmap& still, QWidget* parent) : QWidget(parent), m_still(still)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_still);
+    }
+
+private:
+    const QPixmap& m_still;
+};
 
 int shortcutKey(QChar c)
 {
@@ -132,6 +156,8 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
             }
             break;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
+            // The page brought back replaces its picture at its first paint from now on.
+            m_stillPageLoaded = showsStill();
             m_hasDocument = true;
             m_ownPageShown = isOwnPage(info.url());
             // The engine keeps a zoom per site: each new page gets the view's own.
@@ -144,6 +170,7 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
         case QWebEngineLoadingInfo::LoadFailedStatus:
             // A refused or superseded navigation is no failure, and our own pages never fail.
             if (info.errorCode() != -3 && !isOwnPage(info.url())) {
+                dropStill();
                 Q_EMIT loadFailed();
             }
             break;
@@ -160,7 +187,9 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 m_ownPageShown = false;
+                // A renderer ends normally when every page in it was let go.
                 if (status != QWebEnginePage::NormalTerminationStatus) {
+                    dropStill();
                     QTimer::singleShot(0, this, &BrowserView::recoverFromRendererLoss);
                 }
             });
@@ -201,10 +230,22 @@ void BrowserView::resizeEvent(QResizeEvent* event)
     if (m_view) {
         m_view->setGeometry(rect());
     }
+    // A picture of another size would show the page cut or with a gap.
+    if (showsStill() && m_still.deviceIndependentSize() != QSizeF(size())) {
+        dropStill();
+    }
 }
 
 void BrowserView::showEvent(QShowEvent* event)
 {
+    // The picture of a page let go covers the view until the page is back and drawn (the engine
+    // may have heard from the view that it is seen, and started loading it, already).
+    if (isVisible()) {
+        watchWindow();
+        if (std::exchange(m_rested, false)) {
+            showStill();
+        }
+    }
     // Brought back once the window is up, unless a page is sent to the view in the same turn (a
     // popup's next word): that one takes the old page's place, which is then never loaded again.
     // A window manager's late word on a window already hidden again shows nothing.
@@ -243,6 +284,44 @@ void BrowserView::rest()
     // The document goes: a move away from the program's own page is made anew as a load.
     m_ownPageShown = false;
     m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    m_rested = true;
+}
+
+void BrowserView::keepPicture()
+{
+    // A picture still waiting for its page is the page's own.
+    if (m_view && m_hasDocument && !m_stillCover) {
+        m_still = m_view->grab();
+        m_stillAddress = m_page->url();
+    }
+}
+
+bool BrowserView::showsStill() const
+{
+    return m_stillCover != nullptr;
+}
+
+void BrowserView::showStill()
+{
+    if (m_stillCover || m_still.isNull() || m_still.deviceIndependentSize() != QSizeF(size())) {
+        return;
+    }
+    m_stillPageLoaded = false;
+    m_stillCover = new StillCover(m_still, this);
+    m_stillCover->setGeometry(rect());
+    m_stillCover->show();
+}
+
+void BrowserView::dropStill()
+{
+    m_stillPageLoaded = false;
+    if (m_stillCover) {
+        // Not deleted here: this may be called from inside the view's own painting.
+        m_stillCover->hide();
+        m_stillCover->deleteLater();
+        m_stillCover = nullptr;
+    }
+    m_still = QPixmap();
 }
 
 void BrowserView::wake()
@@ -268,8 +347,47 @@ void BrowserView::watchFocusProxy()
     }
 }
 
+void BrowserView::watchWindow()
+{
+    QWidget* shownIn = window();
+    if (shownIn == m_filteredWindow || shownIn == this) {
+        return;
+    }
+    if (m_filteredWindow) {
+        m_filteredWindow->removeEventFilter(this);
+    }
+    m_filteredWindow = shownIn;
+    shownIn->installEventFilter(this);
+}
+
 bool BrowserView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_filteredWindow) {
+        // The window tells of its minimising and hiding before its views hear of it: they still
+        // hold the page's last frame, which the engine lets go of once it knows they are hidden.
+        // The picture is taken at the first of these, and goes when the window shows again with
+        // its page kept.
+        switch (event->type()) {
+        case QEvent::WindowStateChange:
+            if (!m_filteredWindow->isMinimized()) {
+                break;
+            }
+            [[fallthrough]];
+        case QEvent::Hide:
+            if (m_still.isNull()) {
+                keepPicture();
+            }
+            break;
+        case QEvent::Show:
+            if (!m_rested && !m_stillCover) {
+                m_still = QPixmap();
+            }
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::ChildAdded:
     case QEvent::ChildRemoved:
@@ -283,6 +401,12 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
         // take its page for seen, and bring a page let go back, or keep it from going.
         if (watched == m_view && !m_view->isVisible()) {
             return true;
+        }
+        break;
+    case QEvent::Paint:
+        // The page brought back has been drawn below its picture: the picture goes.
+        if (watched == m_filteredProxy && m_stillPageLoaded) {
+            QTimer::singleShot(0, this, &BrowserView::dropStill);
         }
         break;
     case QEvent::Wheel:
@@ -438,6 +562,7 @@ void BrowserView::recoverFromRendererLoss()
 
 void BrowserView::showHtml(const QString& html)
 {
+    dropStill();
     if (!m_ownPage.isEmpty()) {
         ownPages()->remove(m_ownPage);
     }
@@ -451,6 +576,10 @@ void BrowserView::navigate(const QString& address)
 {
     // The address comes as it goes on the wire; anything not yet encoded is sent as its UTF-8 bytes.
     const QUrl target = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
+    // The same page asked for again keeps its picture until it is drawn.
+    if (target != m_stillAddress) {
+        dropStill();
+    }
     if (m_ownPageShown &&
         (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https"))) {
         // Leaving one of our own pages as a link on it would: the engine then keeps the page host

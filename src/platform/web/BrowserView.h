@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -78,11 +79,13 @@ public:
 
     // Lets the engine drop the page of every view that no window shows: its document goes, and the
     // shared renderer ends once no page is left in it. Such a view loads its page again from the
-    // same address (judged as any other) when it is shown; a page it is sent to meanwhile takes
-    // the old one's place.
+    // same address (judged as any other) when it is shown, and shows the picture it last showed
+    // until then; a page it is sent to meanwhile takes the old one's place.
     static void restUnseenViews();
     // Whether the view's page was let go and not yet brought back.
     bool isResting() const;
+    // Whether the view shows the picture of a page let go, in the place of the page loading again.
+    bool showsStill() const;
 
     // The page zoom in percent, kept for every page the view shows from now on.
     void setZoomPercent(int percent);
@@ -125,6 +128,10 @@ private:
     void applyZoom();
     void rest();
     void wake();
+    void keepPicture();
+    void showStill();
+    void dropStill();
+    void watchWindow();
 
     BrowserViewSettings m_settings;
     GuardedPage* m_page = nullptr;
@@ -140,6 +147,15 @@ private:
     QString m_documentSettings; // the scripts that put the settings into each document
     int m_zoomPercent = 100;
     int m_wheelTurn = 0; // eighths of a degree turned with Ctrl held, not yet a whole step
+    // What the view showed when its window was hidden, and the cover that shows it over the view,
+    // once the page was let go, until the page that loads again has been painted (not before it
+    // has loaded).
+    QPointer<QWidget> m_filteredWindow;
+    QPixmap m_still;
+    QUrl m_stillAddress; // the page the picture shows
+    QWidget* m_stillCover = nullptr;
+    bool m_rested = false; // the page was let go since the view was last shown
+    bool m_stillPageLoaded = false;
 };
 
 } // namespace dorvanik::platform
