@@ -234,7 +234,7 @@ void TestResting::mainWindowPageComesBack()
     QVERIFY(results->showsStill());
     QCOMPARE(results->grab().toImage(), before);
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
-    QVERIFY(!results->isResting());
+    QTRY_VERIFY(!results->isResting());
     QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(results).contains(expected), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!results->showsStill(), 10000);
     QTRY_COMPARE(results->grab().toImage(), before);

@@ -246,17 +246,38 @@ void BrowserView::showEvent(QShowEvent* event)
             showStill();
         }
     }
-    // Brought back once the window is up, unless a page is sent to the view in the same turn (a
-    // popup's next word): that one takes the old page's place, which is then never loaded again.
-    // A window manager's late word on a window already hidden again shows nothing.
-    if (isVisible() && isResting()) {
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible()) {
-                wake();
-            }
-        });
-    }
     QWidget::showEvent(event);
+}
+
+void BrowserView::paintEvent(QPaintEvent* event)
+{
+    // A page let go comes back once its window has been drawn: bringing it back takes the engine
+    // a while, which the window would otherwise wait for before it shows at all. A page sent to
+    // the view before then (a popup's next word) takes the old page's place, which is then never
+    // loaded again. Until then the view is the engine's empty page.
+    if (m_viewHeldBack) {
+        QPainter(this).fillRect(event->rect(), palette().base());
+        if (!m_releaseAsked) {
+            m_releaseAsked = true;
+            QTimer::singleShot(0, this, &BrowserView::releaseView);
+        }
+    }
+}
+
+void BrowserView::releaseView()
+{
+    m_releaseAsked = false;
+    // A window manager's late word on a window already hidden again brings nothing back.
+    if (!m_viewHeldBack || !isVisible()) {
+        return;
+    }
+    m_viewHeldBack = false;
+    if (m_heldLoad) {
+        m_page->load(*std::exchange(m_heldLoad, std::nullopt));
+    } else {
+        wake();
+    }
+    m_view->show();
 }
 
 void BrowserView::restUnseenViews()
@@ -285,6 +306,12 @@ void BrowserView::rest()
     m_ownPageShown = false;
     m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
     m_rested = true;
+    // Kept from the engine until its window has been drawn again (the engine would bring the page
+    // back the moment it hears the view is shown).
+    if (m_view) {
+        m_view->hide();
+        m_viewHeldBack = true;
+    }
 }
 
 void BrowserView::keepPicture()
@@ -569,7 +596,18 @@ void BrowserView::showHtml(const QString& html)
     m_hasDocument = true;
     m_leavingOwnPage.clear();
     m_ownPage = ownPages()->add(html);
-    m_page->load(m_ownPage);
+    load(m_ownPage);
+}
+
+void BrowserView::load(const QUrl& address)
+{
+    // A page let go, in a window that is up and about to be drawn, gets its new page when it is
+    // brought back.
+    if (m_viewHeldBack && isVisible()) {
+        m_heldLoad = address;
+        return;
+    }
+    m_page->load(address);
 }
 
 void BrowserView::navigate(const QString& address)
@@ -592,7 +630,7 @@ void BrowserView::navigate(const QString& address)
         return;
     }
     m_leavingOwnPage.clear();
-    m_page->load(target);
+    load(target);
 }
 
 QUrl BrowserView::url() const

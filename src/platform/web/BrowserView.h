@@ -115,6 +115,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class GuardedPage;
@@ -132,6 +133,8 @@ private:
     void showStill();
     void dropStill();
     void watchWindow();
+    void releaseView();
+    void load(const QUrl& address);
 
     BrowserViewSettings m_settings;
     GuardedPage* m_page = nullptr;
@@ -156,6 +159,11 @@ private:
     QWidget* m_stillCover = nullptr;
     bool m_rested = false; // the page was let go since the view was last shown
     bool m_stillPageLoaded = false;
+    // The engine's view, hidden while its page rests, until its window has been drawn again; the
+    // page sent to the view meanwhile.
+    bool m_viewHeldBack = false;
+    bool m_releaseAsked = false;
+    std::optional<QUrl> m_heldLoad;
 };
 
 } // namespace dorvanik::platform
