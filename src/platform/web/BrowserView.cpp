@@ -349,6 +349,7 @@ void BrowserView::dropStill()
         m_stillCover = nullptr;
     }
     m_still = QPixmap();
+    m_stillAddress.clear();
 }
 
 void BrowserView::wake()
@@ -407,7 +408,7 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Show:
             if (!m_rested && !m_stillCover) {
-                m_still = QPixmap();
+                dropStill();
             }
             break;
         default:
