@@ -238,11 +238,11 @@ void BrowserView::resizeEvent(QResizeEvent* event)
 
 void BrowserView::showEvent(QShowEvent* event)
 {
-    // The picture of a page let go covers the view until the page is back and drawn (the engine
-    // may have heard from the view that it is seen, and started loading it, already).
+    // The picture of a page let go covers the view from the window's first paint until the page is
+    // back and drawn.
     if (isVisible()) {
         watchWindow();
-        if (std::exchange(m_rested, false)) {
+        if (m_viewHeldBack) {
             showStill();
         }
     }
@@ -305,7 +305,6 @@ void BrowserView::rest()
     // The document goes: a move away from the program's own page is made anew as a load.
     m_ownPageShown = false;
     m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
-    m_rested = true;
     // Kept from the engine until its window has been drawn again (the engine would bring the page
     // back the moment it hears the view is shown).
     if (m_view) {
@@ -407,7 +406,7 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
             }
             break;
         case QEvent::Show:
-            if (!m_rested && !m_stillCover) {
+            if (!m_viewHeldBack && !m_stillCover) {
                 dropStill();
             }
             break;

@@ -157,7 +157,6 @@ private:
     QPixmap m_still;
     QUrl m_stillAddress; // the page the picture shows
     QWidget* m_stillCover = nullptr;
-    bool m_rested = false; // the page was let go since the view was last shown
     bool m_stillPageLoaded = false;
     // The engine's view, hidden while its page rests, until its window has been drawn again; the
     // page sent to the view meanwhile.
