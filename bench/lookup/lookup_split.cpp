@@ -1,7 +1,8 @@
 // Where the time of a lookup goes, step by step, in the program's own process: from the search
 // started (what Enter does) to the guard asked about the address, to the request leaving the
 // engine, to the answer's first and last byte and the document's load as the page itself records
-// them (its Navigation Timing entry), to the user-interface process told that the load has
+// them (its Navigation Timing entry; for a page shown in place, the entry of its request and the
+// mark of its writing), to the user-interface process told that the load has
 // finished, to the view's first paint after that. Each step is printed as the median over 40
 // lookups (20 words, each looked up twice; the first lookup of the run, which starts the renderer,
 // is left out), in milliseconds from the start of the search.
@@ -73,6 +74,7 @@ const char* const kSteps[] = {"guard asked",
                               "request sent",
                               "first byte of the answer",
                               "last byte of the answer",
+                              "document written in place",
                               "document interactive",
                               "DOMContentLoaded handlers",
                               "document loaded",
@@ -123,9 +125,17 @@ int main(int argc, char** argv)
             surface->installEventFilter(&paints);
         }
         view->enginePage()->runJavaScript(
+            // A page shown in place has the entry of its request, and the mark of its writing; a
+            // page navigated to, its document's own entry.
             QStringLiteral(
-                "(function () { const n = performance.getEntriesByType('navigation')[0];"
-                " const o = performance.timeOrigin; return JSON.stringify({"
+                "(function () { const o = performance.timeOrigin;"
+                " const f = performance.getEntriesByType('resource').filter("
+                "   function (e) { return e.initiatorType === 'fetch'; }).pop();"
+                " const w = performance.getEntriesByName('dorvanik-written').pop();"
+                " if (f) return JSON.stringify({ responseStart: o + f.responseStart,"
+                "   responseEnd: o + f.responseEnd, written: w ? o + w.startTime : 0 });"
+                " const n = performance.getEntriesByType('navigation')[0];"
+                " return JSON.stringify({"
                 " responseStart: o + n.responseStart, responseEnd: o + n.responseEnd,"
                 " interactive: o + n.domInteractive, contentLoaded: o + n.domContentLoadedEventEnd,"
                 " loaded: o + n.loadEventEnd }); })()"),
@@ -138,6 +148,7 @@ int main(int argc, char** argv)
                                                  requests.sent,
                                                  page.value(QStringLiteral("responseStart")).toDouble(),
                                                  page.value(QStringLiteral("responseEnd")).toDouble(),
+                                                 page.value(QStringLiteral("written")).toDouble(),
                                                  page.value(QStringLiteral("interactive")).toDouble(),
                                                  page.value(QStringLiteral("contentLoaded")).toDouble(),
                                                  page.value(QStringLiteral("loaded")).toDouble(),

@@ -125,8 +125,8 @@ int main(int argc, char** argv)
     desktop.mappingChanged = [&](bool isMapped) {
         if (isMapped) {
             if (!pageWatch && popup.hasResultsView()) {
-                pageWatch = popup.resultsView()->enginePage();
-                QObject::connect(popup.resultsView()->enginePage(), &QWebEnginePage::loadFinished, [&](bool) {
+                pageWatch = popup.resultsView();
+                QObject::connect(popup.resultsView(), &dorvanik::platform::BrowserView::loadFinished, [&] {
                     complete = true;
                     popupShown();
                 });

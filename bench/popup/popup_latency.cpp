@@ -79,8 +79,8 @@ int main(int argc, char** argv)
         if (pageWatch || !popup.hasResultsView()) {
             return;
         }
-        pageWatch = popup.resultsView()->enginePage();
-        QObject::connect(popup.resultsView()->enginePage(), &QWebEnginePage::loadFinished, [&](bool) {
+        pageWatch = popup.resultsView();
+        QObject::connect(popup.resultsView(), &dorvanik::platform::BrowserView::loadFinished, [&] {
             const double ms = clock.nsecsElapsed() / 1e6;
             (round < 0 ? firstComplete : toComplete.emplace_back()) = ms;
             complete = true;

@@ -156,6 +156,7 @@ void MainWindow::buildControls()
     results.noPageDialogs = true;
     results.acceptDrops = false;
     results.zoomKeys = true;
+    results.pagesInPlace = true;
     c.resultsView = place(new BrowserView(results, clientArea), 407, 14, 410, 445);
     c.resultsView->setObjectName(QStringLiteral("resultsView"));
 

@@ -73,6 +73,7 @@ dorvanik::platform::BrowserView* PopupWindow::resultsView()
         popupView.noPageDialogs = true;
         popupView.acceptDrops = true;
         popupView.zoomKeys = true;
+        popupView.pagesInPlace = true;
         m_resultsView = new dorvanik::platform::BrowserView(popupView, m_client);
         m_resultsView->setObjectName(QStringLiteral("resultsView"));
         m_resultsView->setGeometry(14, 59, 293, 285);

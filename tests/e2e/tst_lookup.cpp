@@ -1,6 +1,7 @@
 // The client beside the real dictionary service, started as ./run starts them: a word typed into
 // the first panel shows the service's result page. A recording relay between the two shows what
-// went over the wire; a screenshot is kept in the build tree's test artefacts.
+// went over the wire; a screenshot is kept in the build tree's test artefacts. The next word's page
+// is asked for by the page shown and written in its place.
 #include "E2eSupport.h"
 
 #include <QHostAddress>
@@ -103,6 +104,23 @@ void TestLookup::typedWordShowsResultPage()
     QTRY_VERIFY_WITH_TIMEOUT(!isTan((after = screenshot(window, QStringLiteral("lookup-result.png")))
                                         .pixelColor(after.width() - 60, after.height() / 3)),
                              20000);
+
+    // The next word's page comes from the page shown: asked for by it, not navigated to, and
+    // drawn in the results view in the first page's place.
+    const QRect results(407, 14, 410, 445);
+    const QImage first = after.copy(results);
+    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                          QStringLiteral("30"), QStringLiteral("water")});
+    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    const QByteArray asked = "GET /dorvanik/searchDesktop.php?word=water&lang=EnglishToPashto&code=";
+    QTRY_VERIFY_WITH_TIMEOUT(relay.requests.contains(asked), 20000);
+    const QByteArray request = relay.requests.mid(relay.requests.indexOf(asked));
+    QVERIFY2(request.left(request.indexOf("\r\n\r\n")).contains("Sec-Fetch-Mode: cors"), request.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (after = screenshot(window, QStringLiteral("lookup-result-in-place.png"))).copy(results) != first,
+        20000);
+    QVERIFY(!isTan(after.pixelColor(after.width() - 60, after.height() / 3)));
 
     client.kill();
     client.waitForFinished();

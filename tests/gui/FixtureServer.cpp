@@ -40,7 +40,7 @@ namespace {
 void answer(QTcpSocket* socket, const FixtureServer::Reply& reply)
 {
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Fixture\r\n";
-    response += "Content-Type: " + reply.contentType + "\r\n";
+    response += "Content-Type: " + reply.contentType + "\r\n" + reply.headers;
     if (!reply.neverEnds) {
         // A body cut short still announces its whole length.
         response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

@@ -23,6 +23,7 @@ public:
         int delayMs = 0;
         qsizetype bodyBytesSent = -1; // all of them
         bool neverEnds = false;
+        QByteArray headers = {}; // further header lines, each ending in "\r\n"
     };
     using Route = std::function<Reply(const QByteArray& target)>;
 

@@ -77,12 +77,12 @@ bool loadAndWait(dorvanik::platform::BrowserView* view, const QString& address)
 {
     const QUrl expected = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
     bool loaded = false;
-    const auto connection = QObject::connect(
-        view->enginePage(), &QWebEnginePage::loadingChanged, [&](const QWebEngineLoadingInfo& info) {
-            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && info.url() == expected) {
-                loaded = true;
-            }
-        });
+    // A page of the same origin may be shown in place, with no load of the engine's.
+    const auto connection = QObject::connect(view, &dorvanik::platform::BrowserView::loadFinished, [&] {
+        if (view->url() == expected) {
+            loaded = true;
+        }
+    });
     view->navigate(address);
     const bool ok = waitUntil([&] { return loaded; }, 15000);
     QObject::disconnect(connection);

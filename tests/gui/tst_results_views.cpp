@@ -15,7 +15,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -26,6 +28,8 @@
 #include <memory>
 
 using dorvanik::platform::BrowserView;
+
+Q_DECLARE_METATYPE(FixtureServer::Reply)
 
 class TestResultsViews : public QObject
 {
@@ -55,6 +59,11 @@ private Q_SLOTS:
     void repeatedRendererLossShowsOfflinePage();
     void popupStoresAddToListLink();
     void popupShowsOfflinePageOnFailure();
+    void pageOfTheServiceInPlace_data();
+    void pageOfTheServiceInPlace();
+    void pageInPlaceKeepsTheViewsSettings();
+    void pageInPlaceRefusedByTheGuard();
+    void historyStepLoadsItsPage();
 
 private:
     BrowserView* mainView() const { return m_main->controls().resultsView; }
@@ -64,6 +73,11 @@ private:
     static int pageZoom(BrowserView* view);
     // Ends the renderer that all views share, as the kernel's out-of-memory killer would.
     void killRenderer(BrowserView* view);
+    // Searches the word in the main window as the user does, and waits for the text to show.
+    bool searchShows(const QString& word, const QString& text);
+    // Whether the main view still shows the document marked by the last call of markDocument().
+    bool sameDocument() const;
+    void markDocument() const;
 
     std::unique_ptr<guitest::PrivateHome> m_home;
     std::unique_ptr<FixtureServer> m_server;
@@ -581,6 +595,170 @@ void TestResultsViews::popupShowsOfflinePageOnFailure()
         guitest::pageText(popup).contains(QStringLiteral("You are not connected to the Internet.")), 15000);
     QCOMPARE(guitest::evaluate(popup, QStringLiteral("document.body.getAttribute('bgcolor')")).toString(),
              QStringLiteral("tan"));
+}
+
+bool TestResultsViews::searchShows(const QString& word, const QString& text)
+{
+    QLineEdit* edit = m_main->controls().toPashtoWordEdit;
+    edit->setText(word);
+    QTest::keyClick(edit, Qt::Key_Return);
+    return guitest::waitUntil([&] { return guitest::pageText(mainView()).contains(text); }, 15000);
+}
+
+void TestResultsViews::markDocument() const
+{
+    guitest::evaluate(mainView(), QStringLiteral("window.markedDocument = true; 0"));
+}
+
+bool TestResultsViews::sameDocument() const
+{
+    return guitest::evaluate(mainView(), QStringLiteral("window.markedDocument === true")).toBool();
+}
+
+namespace {
+
+FixtureServer::Reply pageWith(const QByteArray& body)
+{
+    return FixtureServer::page("<!DOCTYPE html><html><body>" + body + "</body></html>");
+}
+
+} // namespace
+
+// The next page of the service the view shows is written into the document the view has, unless
+// the engine would show its answer otherwise; either way the user sees what the engine shows, and
+// the guard judges the address once.
+void TestResultsViews::pageOfTheServiceInPlace_data()
+{
+    QTest::addColumn<QByteArray>("firstPageHeaders");
+    QTest::addColumn<FixtureServer::Reply>("secondPage");
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QString>("shown");
+
+    const QString offline = QStringLiteral("You are not connected to the Internet.");
+    const QByteArray plain;
+    QTest::newRow("result page") << plain << pageWith("<p>The second page</p>") << true
+                                 << QStringLiteral("The second page");
+    QTest::newRow("page with a script of its own")
+        << plain
+        << pageWith("<p id=\"t\">Not run</p><script>document.getElementById('t').textContent='Its script "
+                    "ran'</script>")
+        << true << QStringLiteral("Its script ran");
+    QTest::newRow("another encoding")
+        << plain
+        << FixtureServer::Reply{200, "<html><body><p>Caf\xe9 au lait</p></body></html>",
+                                "text/html; charset=windows-1252"}
+        << false << QStringLiteral("Caf\u00e9 au lait");
+    QTest::newRow("plain text") << plain
+                                << FixtureServer::Reply{200, "Only text", "text/plain; charset=utf-8"}
+                                << false << QStringLiteral("Only text");
+    FixtureServer::Reply moved{302, {}};
+    moved.headers = "Location: /moved-here\r\n";
+    QTest::newRow("redirect") << plain << moved << false << QStringLiteral("The page it moved to");
+    QTest::newRow("not found") << plain << FixtureServer::Reply{404, "<html><body>Not here</body></html>"}
+                               << false << offline;
+    FixtureServer::Reply cut = pageWith("<p>The first half</p>" + QByteArray(4000, ' ') + "<p>The rest</p>");
+    cut.bodyBytesSent = 2000;
+    QTest::newRow("closed mid-page") << plain << cut << false << offline;
+    QTest::newRow("shown page may not ask its service")
+        << QByteArray("Content-Security-Policy: default-src 'none'\r\n") << pageWith("<p>The second page</p>")
+        << false << QStringLiteral("The second page");
+}
+
+void TestResultsViews::pageOfTheServiceInPlace()
+{
+    QFETCH(QByteArray, firstPageHeaders);
+    QFETCH(FixtureServer::Reply, secondPage);
+    QFETCH(bool, inPlace);
+    QFETCH(QString, shown);
+
+    m_server->setRoute([&](const QByteArray& target) {
+        if (target.startsWith("/moved-here")) {
+            return pageWith("<p>The page it moved to</p>");
+        }
+        if (target.contains("word=second")) {
+            return secondPage;
+        }
+        FixtureServer::Reply first = pageWith("<p>The first page</p>");
+        first.headers = firstPageHeaders;
+        return first;
+    });
+    QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("The first page")));
+    markDocument();
+    QSignalSpy finished(mainView(), &BrowserView::loadFinished);
+    QStringList judged;
+    connect(mainView(), &BrowserView::navigationRequested, this,
+            [&judged](const QString& address, bool&) { judged.append(address); });
+
+    QVERIFY2(searchShows(QStringLiteral("second"), shown), qPrintable(guitest::pageText(mainView())));
+    QTRY_VERIFY(!m_main->controls().searchProgress->isVisible());
+    QCOMPARE(sameDocument(), inPlace);
+    QCOMPARE(judged.filter(QStringLiteral("word=second")).size(), 1);
+    if (inPlace) {
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(mainView()->url().toString().contains(QStringLiteral("word=second")));
+        QCOMPARE(m_server->targetsStartingWith("/dorvanik/searchDesktop.php?word=second").size(), 1);
+    }
+    QVERIFY(m_messages.shown.isEmpty());
+}
+
+// A page shown in place starts at its top, and the view's settings hold in it as in a page loaded.
+void TestResultsViews::pageInPlaceKeepsTheViewsSettings()
+{
+    m_server->setRoute([](const QByteArray& target) {
+        if (target.contains("word=second")) {
+            return pageWith("<p id=\"text\">The second page</p><div style=\"height:5000px\"></div>");
+        }
+        return pageWith("<p>The first page</p><div style=\"height:5000px\"></div>");
+    });
+    QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("The first page")));
+    guitest::evaluate(mainView(), QStringLiteral("window.scrollTo(0, 3000); 0"));
+    QTRY_COMPARE(guitest::evaluate(mainView(), QStringLiteral("window.scrollY")).toInt(), 3000);
+    markDocument();
+
+    QVERIFY(searchShows(QStringLiteral("second"), QStringLiteral("The second page")));
+    QVERIFY(sameDocument());
+    QTRY_COMPARE(guitest::evaluate(mainView(), QStringLiteral("window.scrollY")).toInt(), 0);
+    QCOMPARE(guitest::evaluate(mainView(), QStringLiteral("getComputedStyle(document.body).userSelect"))
+                 .toString(),
+             QStringLiteral("none"));
+    guitest::evaluate(
+        mainView(),
+        QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('text'));"
+                       "getSelection().removeAllRanges();getSelection().addRange(r);0"));
+    QTRY_COMPARE(guitest::evaluate(mainView(), QStringLiteral("getSelection().type")).toString(),
+                 QStringLiteral("None"));
+}
+
+// An address the guard refuses is refused once, as the engine refuses it: nothing is asked of the
+// service and the page stays.
+void TestResultsViews::pageInPlaceRefusedByTheGuard()
+{
+    QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("Add to my list")));
+    markDocument();
+    mainView()->navigate(m_server->base() +
+                         QStringLiteral("/dorvanik/addToList-%D9%BE%DA%9A%D8%AA%D9%88-PashtoToEnglish"));
+    QTRY_COMPARE(m_messages.texts(),
+                 QStringList{QStringLiteral("Word successfully added to your word list.")});
+    QVERIFY(sameDocument());
+    QVERIFY(m_server->targetsStartingWith("/dorvanik/addToList").isEmpty());
+}
+
+// A step back through the history shows the page that was there, loaded again.
+void TestResultsViews::historyStepLoadsItsPage()
+{
+    m_server->setRoute([](const QByteArray& target) {
+        const QByteArray word = target.mid(target.indexOf("word=") + 5).split('&').value(0);
+        return pageWith("<p>The page of " + word + "</p>");
+    });
+    for (const QString& word : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}) {
+        QVERIFY(searchShows(word, QStringLiteral("The page of ") + word));
+    }
+    markDocument();
+    guitest::evaluate(mainView(), QStringLiteral("history.back(); 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(mainView()).contains(QStringLiteral("The page of two")),
+                             15000);
+    QVERIFY(mainView()->url().toString().contains(QStringLiteral("word=two")));
+    QVERIFY(!sameDocument());
 }
 
 DORVANIK_GUI_TEST_MAIN(TestResultsViews)

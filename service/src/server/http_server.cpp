@@ -49,12 +49,15 @@ std::string_view view(beast::string_view s)
 constexpr std::chrono::milliseconds linger_time{2000};
 constexpr std::size_t linger_bytes = 64 * 1024 * 1024;
 
-// The fields every answer carries after its Content-Type, up to the value of Cache-Control.
-constexpr std::string_view fixed_fields = "\r\nServer: dorvanik-service"
-                                          "\r\nX-Content-Type-Options: nosniff"
-                                          "\r\nContent-Security-Policy: default-src 'none'; style-src "
-                                          "'unsafe-inline'; img-src 'self'; font-src 'self'"
-                                          "\r\nCache-Control: ";
+// The fields every answer carries after its Content-Type, up to the value of Cache-Control. The
+// pages run no script of their own; the client asks for the next page of the service from the one
+// it shows (connect-src), and writes it in place.
+constexpr std::string_view fixed_fields =
+    "\r\nServer: dorvanik-service"
+    "\r\nX-Content-Type-Options: nosniff"
+    "\r\nContent-Security-Policy: default-src 'none'; style-src "
+    "'unsafe-inline'; img-src 'self'; font-src 'self'; connect-src 'self'"
+    "\r\nCache-Control: ";
 
 void append_number(std::string& out, std::size_t n)
 {

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -151,6 +152,11 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             m_ownPageShown = false;
+            m_documentComplete = false;
+            // A navigation of the page's own (a link followed) replaces a page on its way in place.
+            if (info.url() != m_inPlaceAddress) {
+                stopInPlace();
+            }
             if (info.url() == m_leavingOwnPage) {
                 m_leavingOwnPage.clear();
             }
@@ -159,6 +165,7 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
             // The page brought back replaces its picture at its first paint from now on.
             m_stillPageLoaded = showsStill();
             m_hasDocument = true;
+            m_documentComplete = true;
             m_ownPageShown = isOwnPage(info.url());
             // The engine keeps a zoom per site: each new page gets the view's own.
             applyZoom();
@@ -170,6 +177,7 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
         case QWebEngineLoadingInfo::LoadFailedStatus:
             // A refused or superseded navigation is no failure, and our own pages never fail.
             if (info.errorCode() != -3 && !isOwnPage(info.url())) {
+                m_documentComplete = false;
                 dropStill();
                 Q_EMIT loadFailed();
             }
@@ -187,6 +195,9 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 m_ownPageShown = false;
+                m_documentComplete = false;
+                m_inPlaceToken.clear();
+                m_inPlaceAddress.clear();
                 // A renderer ends normally when every page in it was let go.
                 if (status != QWebEnginePage::NormalTerminationStatus) {
                     dropStill();
@@ -304,6 +315,9 @@ void BrowserView::rest()
     }
     // The document goes: a move away from the program's own page is made anew as a load.
     m_ownPageShown = false;
+    m_documentComplete = false;
+    m_inPlaceToken.clear();
+    m_inPlaceAddress.clear();
     m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
     // Kept from the engine until its window has been drawn again (the engine would bring the page
     // back the moment it hears the view is shown).
@@ -554,6 +568,13 @@ bool BrowserView::judgeNavigation(const QUrl& url, bool isMainFrame)
     if (isMainFrame && isOwnPage(url)) {
         return true;
     }
+    // The view's own navigation to an address the guard has just judged is not judged twice.
+    if (isMainFrame && m_judged) {
+        const auto judged = *std::exchange(m_judged, std::nullopt);
+        if (judged.first == url) {
+            return judged.second;
+        }
+    }
     bool cancel = false;
     const QString address = url.toString(QUrl::FullyEncoded);
     Q_EMIT navigationRequested(address, cancel);
@@ -601,6 +622,7 @@ void BrowserView::showHtml(const QString& html)
 
 void BrowserView::load(const QUrl& address)
 {
+    stopInPlace();
     // A page let go, in a window that is up and about to be drawn, gets its new page when it is
     // brought back.
     if (m_viewHeldBack && isVisible()) {
@@ -630,7 +652,81 @@ void BrowserView::navigate(const QString& address)
         return;
     }
     m_leavingOwnPage.clear();
+    if (canShowInPlace(target)) {
+        showInPlace(target);
+        return;
+    }
     load(target);
+}
+
+bool BrowserView::canShowInPlace(const QUrl& target) const
+{
+    // Only a live document that has loaded, seen in its window, from the same origin.
+    if (!m_settings.pagesInPlace || !m_view || !m_documentComplete || m_viewHeldBack || showsStill() ||
+        isResting() || m_page->isLoading()) {
+        return false;
+    }
+    const QUrl shown = m_page->url();
+    const bool web = target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https");
+    return web && !isOwnPage(shown) && shown.scheme() == target.scheme() && shown.host() == target.host() &&
+           shown.port() == target.port();
+}
+
+void BrowserView::showInPlace(const QUrl& target)
+{
+    const QString address = target.toString(QUrl::FullyEncoded);
+    bool cancel = false;
+    Q_EMIT navigationRequested(address, cancel);
+    if (cancel) {
+        // Refused as the engine refuses it, with what a refused navigation reports.
+        stopInPlace();
+        m_judged = std::pair(target, false);
+        m_page->load(target);
+        return;
+    }
+    m_inPlaceAddress = target;
+    m_inPlaceToken = QString::number(QRandomGenerator::global()->generate64(), 36);
+    QString script = browserScript(QStringLiteral("show-in-place.js"))
+                         .replace(QStringLiteral("(ADDRESS, TOKEN)"),
+                                  QStringLiteral("(%1, %2)").arg(jsString(address), jsString(m_inPlaceToken)))
+                         .replace(QStringLiteral("REPORT + token"),
+                                  jsString(GuardedPage::inPlaceReport()) + QStringLiteral(" + token"));
+    script.replace(QStringLiteral("/* DOCUMENT SETTINGS */"), m_documentSettings);
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+void BrowserView::stopInPlace()
+{
+    if (m_inPlaceToken.isEmpty()) {
+        return;
+    }
+    m_inPlaceToken.clear();
+    m_inPlaceAddress.clear();
+    m_page->runJavaScript(browserScript(QStringLiteral("stop-in-place.js")),
+                          QWebEngineScript::ApplicationWorld);
+}
+
+void BrowserView::inPlaceReported(const QString& message)
+{
+    const qsizetype blank = message.indexOf(QLatin1Char(' '));
+    if (m_inPlaceToken.isEmpty() || message.left(blank) != m_inPlaceToken) {
+        return;
+    }
+    const QString outcome = message.mid(blank + 1);
+    const QUrl address = std::exchange(m_inPlaceAddress, QUrl());
+    m_inPlaceToken.clear();
+    if (outcome == QLatin1String("shown")) {
+        m_documentComplete = true;
+        Q_EMIT loadProgress(100, 100);
+        Q_EMIT loadFinished();
+    } else if (outcome == QLatin1String("failed")) {
+        m_documentComplete = false;
+        Q_EMIT loadFailed();
+    } else {
+        // An answer the page cannot take as it is: the engine navigates there, already judged.
+        m_judged = std::pair(address, true);
+        m_page->load(address);
+    }
 }
 
 QUrl BrowserView::url() const

@@ -29,6 +29,10 @@ struct BrowserViewSettings
     bool acceptDrops = true;
     // Ctrl with the wheel, Ctrl+plus (or "="), Ctrl+minus and Ctrl+0 ask for another page zoom.
     bool zoomKeys = false;
+    // A page of the origin the view shows is written into its document rather than navigated to,
+    // when the engine would show the answer as it is: no new document to set up and no frame held
+    // back, so it is drawn sooner. The guard judges its address first, as any other.
+    bool pagesInPlace = false;
 };
 
 // What a zoom key or Ctrl with the wheel asks of a view.
@@ -135,6 +139,10 @@ private:
     void watchWindow();
     void releaseView();
     void load(const QUrl& address);
+    bool canShowInPlace(const QUrl& target) const;
+    void showInPlace(const QUrl& target);
+    void stopInPlace();
+    void inPlaceReported(const QString& message);
 
     BrowserViewSettings m_settings;
     GuardedPage* m_page = nullptr;
@@ -163,6 +171,13 @@ private:
     bool m_viewHeldBack = false;
     bool m_releaseAsked = false;
     std::optional<QUrl> m_heldLoad;
+    // The current document has loaded (or was shown in place) and nothing has replaced it since.
+    bool m_documentComplete = false;
+    // The page being shown in place, and the token its reports carry.
+    QUrl m_inPlaceAddress;
+    QString m_inPlaceToken;
+    // An address the guard has judged already, for the navigation the view starts there itself.
+    std::optional<std::pair<QUrl, bool>> m_judged;
 };
 
 } // namespace dorvanik::platform

@@ -13,6 +13,11 @@ QString GuardedPage::selectionNotice()
     return QStringLiteral("\u0001dorvanik-selection-changed");
 }
 
+QString GuardedPage::inPlaceReport()
+{
+    return QStringLiteral("\u0001dorvanik-in-place ");
+}
+
 bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
     return m_owner->judgeNavigation(url, isMainFrame);
@@ -56,6 +61,8 @@ void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
 {
     if (message == selectionNotice()) {
         m_owner->reportSelectionChange();
+    } else if (message.startsWith(inPlaceReport())) {
+        m_owner->inPlaceReported(message.mid(inPlaceReport().size()));
     }
 }
 

@@ -16,6 +16,8 @@ public:
     // The text our watcher logs when the document's selection changes; a page that imitates it
     // only makes the view look at its selection once more.
     static QString selectionNotice();
+    // The start of the reports of a page shown in place (followed by its token and the outcome).
+    static QString inPlaceReport();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

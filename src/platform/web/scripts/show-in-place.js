@@ -1,0 +1,103 @@
+// Shows a page of the origin the document came from in place of the document, without a new
+// navigation: the page is asked for, and when its answer is one the engine would show as it is (an
+// HTML page in UTF-8, status 200, no redirect, nothing that changes how a document is handled), its
+// text is written into this document as it arrives, and the address becomes the page's own in the
+// history. Otherwise it reports that the view must navigate there as usual. A later call, or the
+// view's own navigation, supersedes one under way. The view replaces ADDRESS, TOKEN and REPORT, and
+// puts its document settings in place of the comment in settle(), which runs on the new document.
+// Reports, through the console: REPORT TOKEN, a blank, then "navigate", "failed" or "shown".
+(function (address, token) {
+    var report = function (outcome) { console.debug(REPORT + token + ' ' + outcome); };
+    var previous = window.dorvanikInPlace;
+    if (previous)
+        previous.controller.abort();
+    var me = {controller: new AbortController()};
+    window.dorvanikInPlace = me;
+    var current = function () { return window.dorvanikInPlace === me; };
+
+    // Writing a document anew drops every listener of the document and window: put back the view's
+    // settings, and the step back or forward through the history that loads its page again.
+    var settle = function () {
+        /* DOCUMENT SETTINGS */
+        if (!window.dorvanikHistoryStep)
+            window.dorvanikHistoryStep = function () { location.reload(); };
+        window.addEventListener('popstate', window.dorvanikHistoryStep);
+    };
+
+    // A document keeps the security policy it was loaded with: a page whose policy is not the one
+    // the document was last written with is navigated to (the pages of one service share theirs).
+    var policy = response => response.headers.get('Content-Security-Policy');
+    var showable = function (response) {
+        var type = (response.headers.get('Content-Type') || '').toLowerCase().replace(/[\s"]/g, '');
+        return response.type === 'basic' && response.status === 200 && response.body &&
+            type === 'text/html;charset=utf-8' && !response.headers.has('Content-Disposition') &&
+            !response.headers.has('Refresh') && !response.headers.has('Link') &&
+            (window.dorvanikPolicy === undefined || window.dorvanikPolicy === policy(response));
+    };
+
+    // The resource entries of this document's earlier answers would fill the engine's buffer.
+    performance.clearResourceTimings();
+    var opened = false;
+    fetch(address, {redirect: 'manual', credentials: 'same-origin', signal: me.controller.signal})
+        .then(function (response) {
+            if (!current())
+                return;
+            if (!showable(response)) {
+                me.controller.abort();
+                window.dorvanikInPlace = null;
+                report('navigate');
+                return;
+            }
+            window.dorvanikPolicy = policy(response);
+            var reader = response.body.getReader();
+            var decoder = new TextDecoder('utf-8');
+            var write = function (text) {
+                if (!opened) {
+                    opened = true;
+                    history.pushState(null, '', address);
+                    document.open();
+                    window.scrollTo(0, 0);
+                }
+                document.write(text);
+            };
+            var finish = function () {
+                if (!current())
+                    return;
+                settle();
+                window.dorvanikInPlace = null;
+                report('shown');
+            };
+            var pump = function () {
+                return reader.read().then(function (chunk) {
+                    if (!current())
+                        return reader.cancel();
+                    if (chunk.done) {
+                        write(decoder.decode());
+                        document.close();
+                        // For anyone timing the steps of a lookup.
+                        performance.clearMarks('dorvanik-written');
+                        performance.mark('dorvanik-written');
+                        if (document.readyState === 'complete')
+                            finish();
+                        else
+                            window.addEventListener('load', finish, {once: true});
+                        return;
+                    }
+                    write(decoder.decode(chunk.value, {stream: true}));
+                    if (opened)
+                        settle();
+                    return pump();
+                });
+            };
+            return pump();
+        })
+        .catch(function () {
+            if (!current())
+                return;
+            window.dorvanikInPlace = null;
+            // Once the document has been opened, what arrived stays and the page has failed.
+            if (opened)
+                document.close();
+            report(opened ? 'failed' : 'navigate');
+        });
+})(ADDRESS, TOKEN)
