@@ -36,6 +36,14 @@ QString ClipboardTranslation::unavailableNotice() const
     return m_watcher->whyNot();
 }
 
+void ClipboardTranslation::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (enabled) {
+        m_popup.prepare();
+    }
+}
+
 void ClipboardTranslation::onTextCopied(const QString& text, bool whole)
 {
     const CopiedText copied = readCopiedText(text, whole);

@@ -35,8 +35,9 @@ public:
     platform::ClipboardWatcher* clipboardWatcher() const { return m_watcher; }
 
 public Q_SLOTS:
-    // The option "Translate a word when I copy it into the clipboard".
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    // The option "Translate a word when I copy it into the clipboard". Ticked, it readies the
+    // popup for the first copied word.
+    void setEnabled(bool enabled);
 
 private:
     void onTextCopied(const QString& text, bool whole);

@@ -1,5 +1,7 @@
 #include "popup_window/PopupWindow.h"
 
+#include "core/SearchAddress.h"
+
 #include "platform/Desktop.h"
 #include "platform/web/BrowserView.h"
 #include "platform/widgets/Layout.h"
@@ -82,6 +84,11 @@ dorvanik::platform::BrowserView* PopupWindow::resultsView()
         m_resultsView->show();
     }
     return m_resultsView;
+}
+
+void PopupWindow::prepare()
+{
+    resultsView()->prepareForPagesOf(dorvanik::languageListAddress(m_settings.serviceBase));
 }
 
 void PopupWindow::showWord(const QString& word, const QString& address, const QPoint& position)

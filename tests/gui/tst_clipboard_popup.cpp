@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEnginePage>
 
 #include <xcb/xcb.h>
 
@@ -88,6 +89,9 @@ void TestClipboardPopup::init()
     m_service->setRoute([](const QByteArray& target) {
         if (target.startsWith("/dorvanik/searchDesktop.php")) {
             return FixtureServer::page("<html><body><h1 id=\"result\">Translated</h1></body></html>");
+        }
+        if (target.startsWith("/dorvanik/getLanguages.php")) {
+            return FixtureServer::page("<html><body><pre id=\"XToPashto\">English</pre></body></html>");
         }
         return FixtureServer::Reply{404, "<html><body>Not here</body></html>"};
     });
@@ -165,6 +169,9 @@ void TestClipboardPopup::copiedWordShowsPopup()
     start();
     QVERIFY(!m_popup->hasResultsView());
     m_main->controls().translateCopiedWordCheck->setChecked(true);
+    // Ticking the option readies the popup's view with a page of the service.
+    QTRY_VERIFY(!m_service->targetsStartingWith("/dorvanik/getLanguages.php").isEmpty());
+    QTRY_VERIFY(m_popup->hasResultsView() && !m_popup->resultsView()->enginePage()->isLoading());
     copyAndWait("  hello\n", QStringLiteral("hello"));
 
     QTRY_VERIFY(popupViewable());
@@ -182,6 +189,12 @@ void TestClipboardPopup::copiedWordShowsPopup()
     }
     QTRY_VERIFY(guitest::pageText(m_popup->resultsView()).contains(QStringLiteral("Translated")));
     QVERIFY(!m_main->isVisible());
+    // Readied when the option was ticked, the view wrote its first word's page in place, into the
+    // document it had loaded then.
+    QCOMPARE(guitest::evaluate(m_popup->resultsView(),
+                               QStringLiteral("performance.getEntriesByType('navigation')[0].name"))
+                 .toString(),
+             m_service->base() + QStringLiteral("/dorvanik/getLanguages.php"));
 }
 
 void TestClipboardPopup::copiesThatShowNothing_data()
@@ -220,8 +233,9 @@ void TestClipboardPopup::copiesThatShowNothing()
         QCOMPARE(m_translation->lastCopiedText(), lastCopied);
     }
     QVERIFY(!m_popup->isVisible());
-    // Nothing was shown, so the popup's view was never made.
-    QVERIFY(!m_popup->hasResultsView());
+    // Nothing was looked up; the popup's view is made only once the option is ticked.
+    QCOMPARE(m_popup->hasResultsView(), ticked);
+    QVERIFY(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
 }
 
 // Selecting text sets the primary selection, not the clipboard: it is never looked up.
@@ -236,7 +250,7 @@ void TestClipboardPopup::selectedTextIsNotLookedUp()
     // Changes are read in turn: once a later copy has been read, the selection would have been too.
     copyAndWait("two words", QStringLiteral("two words"));
     QVERIFY(!m_popup->isVisible());
-    QVERIFY(!m_popup->hasResultsView());
+    QVERIFY(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty());
 }
 
 void TestClipboardPopup::secondWordReplacesFirstInPlace()

@@ -162,6 +162,13 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
             }
             break;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
+            if (std::exchange(m_preparing, false)) {
+                // Emptied in place: the origin stays, nothing of the page shows.
+                m_documentComplete = true;
+                m_page->runJavaScript(QStringLiteral("document.open(); document.close();"),
+                                      QWebEngineScript::ApplicationWorld);
+                break;
+            }
             // The page brought back replaces its picture at its first paint from now on.
             m_stillPageLoaded = showsStill();
             m_hasDocument = true;
@@ -176,6 +183,9 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
             // A refused or superseded navigation is no failure, and our own pages never fail.
+            if (std::exchange(m_preparing, false)) {
+                break;
+            }
             if (info.errorCode() != -3 && !isOwnPage(info.url())) {
                 m_documentComplete = false;
                 dropStill();
@@ -188,8 +198,11 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     });
     // As soon as a new page is committed, so that it is not drawn at another zoom first.
     connect(m_page, &QWebEnginePage::urlChanged, this, &BrowserView::applyZoom);
-    connect(m_page, &QWebEnginePage::loadProgress, this,
-            [this](int progress) { Q_EMIT loadProgress(progress, 100); });
+    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) {
+        if (!m_preparing) {
+            Q_EMIT loadProgress(progress, 100);
+        }
+    });
     connect(m_page, &QWebEnginePage::selectionChanged, this, &BrowserView::reportSelectionChange);
     // All views share one renderer: when it goes down, each view loads its page again.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
@@ -316,6 +329,7 @@ void BrowserView::rest()
     // The document goes: a move away from the program's own page is made anew as a load.
     m_ownPageShown = false;
     m_documentComplete = false;
+    m_preparing = false;
     m_inPlaceToken.clear();
     m_inPlaceAddress.clear();
     m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
@@ -608,8 +622,18 @@ void BrowserView::recoverFromRendererLoss()
     }
 }
 
+void BrowserView::prepareForPagesOf(const QString& address)
+{
+    if (!m_settings.pagesInPlace || m_hasDocument || m_preparing || m_documentComplete) {
+        return;
+    }
+    load(QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode));
+    m_preparing = true;
+}
+
 void BrowserView::showHtml(const QString& html)
 {
+    m_preparing = false;
     dropStill();
     if (!m_ownPage.isEmpty()) {
         ownPages()->remove(m_ownPage);
@@ -634,6 +658,7 @@ void BrowserView::load(const QUrl& address)
 
 void BrowserView::navigate(const QString& address)
 {
+    m_preparing = false;
     // The address comes as it goes on the wire; anything not yet encoded is sent as its UTF-8 bytes.
     const QUrl target = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
     // The same page asked for again keeps its picture until it is drawn.

@@ -72,6 +72,10 @@ public:
     void navigate(const QString& address);
     // Shows HTML text of the program's own; it reaches neither the guard nor the error rule.
     void showHtml(const QString& html);
+    // Readies a view that shows pages in place and has no document yet for the pages of the
+    // address's origin: the page there is loaded unseen, judged as any other, and emptied, so that
+    // the first page sent to the view can be written in place. It reports nothing.
+    void prepareForPagesOf(const QString& address);
     // Whether the view holds a document (or one of the program's own is on its way).
     bool hasDocument() const { return m_hasDocument; }
 
@@ -173,6 +177,8 @@ private:
     std::optional<QUrl> m_heldLoad;
     // The current document has loaded (or was shown in place) and nothing has replaced it since.
     bool m_documentComplete = false;
+    // A page loaded unseen to ready the view (prepareForPagesOf), until it has loaded or failed.
+    bool m_preparing = false;
     // The page being shown in place, and the token its reports carry.
     QUrl m_inPlaceAddress;
     QString m_inPlaceToken;
