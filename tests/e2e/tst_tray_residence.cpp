@@ -268,7 +268,9 @@ void TestTrayResidence::closeRestsInTrayAndIconBringsBack()
     m_desktop->tool(QStringLiteral("xdotool"), command);
     QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->isViewable(m_mainWindow), 10000);
     QCOMPARE(m_client->state(), QProcess::Running);
-    QVERIFY(!iconWindow().isEmpty());
+    // The window manager may still be unmapping the window: the search of the client's windows
+    // can miss one of them for a moment.
+    QTRY_VERIFY_WITH_TIMEOUT(!iconWindow().isEmpty(), 10000);
 
     clickIcon(QStringLiteral("1"));
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop->isViewable(m_mainWindow), 10000);
