@@ -1,8 +1,12 @@
 // A long session in one process: 500 lookups in a row in the main window, then 200 copied words
 // each shown in the popup, with the memory (PSS and RSS of the program and its engine processes)
 // read before the first and after every 50th. Prints the curve and the growth after the first 50
-// of each kind, which should stay within 10 %.
-//   bench_long_session [LOOKUPS [POPUPS]]
+// of each kind, which should stay within 10 %. Each lookup starts PAUSE_MS (100) after the last
+// result page has loaded, and each copy as long after the last popup went: a page shown in place
+// loads in about 10 ms, and pages back to back leave the engine's renderer no idle moment to
+// collect what each one left, so its memory climbs until it does; 100 ms apart is still faster
+// than anyone looks up a word.
+//   bench_long_session [LOOKUPS [POPUPS [PAUSE_MS]]]
 #include "main_window/MainWindow.h"
 #include "platform/web/BrowserView.h"
 #include "popup_window/PopupWindow.h"
@@ -70,6 +74,7 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     const int lookups = arguments.size() > 1 ? arguments[1].toInt() : 500;
     const int popups = arguments.size() > 2 ? arguments[2].toInt() : 200;
+    const int pauseMs = arguments.size() > 3 ? arguments[3].toInt() : 100;
     const QStringList words = commonWords();
     if (words.isEmpty() || lookups <= 0 || popups <= 0) {
         std::fprintf(stderr, "long session: no words, or nothing to do\n");
@@ -101,7 +106,7 @@ int main(int argc, char** argv)
         ++done;
         sampleEvery(lookupCurve, done);
         if (done < lookups) {
-            nextLookup();
+            QTimer::singleShot(pauseMs, nextLookup);
         } else {
             done = 0;
             nextCopy();
@@ -138,7 +143,7 @@ int main(int argc, char** argv)
         ++done;
         sampleEvery(popupCurve, done);
         if (done < popups) {
-            nextCopy();
+            QTimer::singleShot(pauseMs, nextCopy);
         } else {
             application.quit();
         }

@@ -38,6 +38,11 @@ namespace {
 constexpr std::size_t kRendererLossesBeforeGivingUp = 3;
 constexpr qint64 kRendererLossWindowMs = 60'000;
 
+// A document written anew keeps part of the memory of each page written into it until the document
+// goes (about 130 KB a page): after this many pages in place, the next one is loaded as a new
+// document, and the engine lets the old one go whole.
+constexpr int kPagesInPlacePerDocument = 20;
+
 // Every view that exists, for letting their pages go together.
 std::vector<BrowserView*>& liveViews()
 {
@@ -173,6 +178,7 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
             m_stillPageLoaded = showsStill();
             m_hasDocument = true;
             m_documentComplete = true;
+            m_pagesInPlace = 0;
             m_ownPageShown = isOwnPage(info.url());
             // The engine keeps a zoom per site: each new page gets the view's own.
             applyZoom();
@@ -688,7 +694,7 @@ bool BrowserView::canShowInPlace(const QUrl& target) const
 {
     // Only a live document that has loaded, seen in its window, from the same origin.
     if (!m_settings.pagesInPlace || !m_view || !m_documentComplete || m_viewHeldBack || showsStill() ||
-        isResting() || m_page->isLoading()) {
+        isResting() || m_page->isLoading() || m_pagesInPlace >= kPagesInPlacePerDocument) {
         return false;
     }
     const QUrl shown = m_page->url();
@@ -711,13 +717,17 @@ void BrowserView::showInPlace(const QUrl& target)
     }
     m_inPlaceAddress = target;
     m_inPlaceToken = QString::number(QRandomGenerator::global()->generate64(), 36);
-    QString script = browserScript(QStringLiteral("show-in-place.js"))
-                         .replace(QStringLiteral("(ADDRESS, TOKEN)"),
-                                  QStringLiteral("(%1, %2)").arg(jsString(address), jsString(m_inPlaceToken)))
-                         .replace(QStringLiteral("REPORT + token"),
-                                  jsString(GuardedPage::inPlaceReport()) + QStringLiteral(" + token"));
-    script.replace(QStringLiteral("/* DOCUMENT SETTINGS */"), m_documentSettings);
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    if (m_showInPlace.isEmpty()) {
+        m_showInPlace = browserScript(QStringLiteral("show-in-place.js"))
+                            .replace(QStringLiteral("REPORT + token"),
+                                     jsString(GuardedPage::inPlaceReport()) + QStringLiteral(" + token"));
+        m_showInPlace.replace(QStringLiteral("/* DOCUMENT SETTINGS */"), m_documentSettings);
+    }
+    // The same text each time, then a call: the engine keeps no new script for each page.
+    m_page->runJavaScript(m_showInPlace, QWebEngineScript::ApplicationWorld);
+    m_page->runJavaScript(
+        QStringLiteral("window.dorvanikShowInPlace(%1, %2)").arg(jsString(address), jsString(m_inPlaceToken)),
+        QWebEngineScript::ApplicationWorld);
 }
 
 void BrowserView::stopInPlace()
@@ -742,6 +752,7 @@ void BrowserView::inPlaceReported(const QString& message)
     m_inPlaceToken.clear();
     if (outcome == QLatin1String("shown")) {
         m_documentComplete = true;
+        ++m_pagesInPlace;
         Q_EMIT loadProgress(100, 100);
         Q_EMIT loadFinished();
     } else if (outcome == QLatin1String("failed")) {

@@ -160,6 +160,7 @@ private:
     std::deque<qint64> m_rendererLosses; // when the renderer went down lately, ms of m_clock
     QElapsedTimer m_clock;
     QString m_documentSettings; // the scripts that put the settings into each document
+    QString m_showInPlace;      // the script that shows a page in place, made at its first use
     int m_zoomPercent = 100;
     int m_wheelTurn = 0; // eighths of a degree turned with Ctrl held, not yet a whole step
     // What the view showed when its window was hidden, and the cover that shows it over the view,
@@ -179,6 +180,8 @@ private:
     bool m_documentComplete = false;
     // A page loaded unseen to ready the view (prepareForPagesOf), until it has loaded or failed.
     bool m_preparing = false;
+    // How many pages the current document has been written with in place.
+    int m_pagesInPlace = 0;
     // The page being shown in place, and the token its reports carry.
     QUrl m_inPlaceAddress;
     QString m_inPlaceToken;

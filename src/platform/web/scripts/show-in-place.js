@@ -3,10 +3,12 @@
 // HTML page in UTF-8, status 200, no redirect, nothing that changes how a document is handled), its
 // text is written into this document as it arrives, and the address becomes the page's own in the
 // history. Otherwise it reports that the view must navigate there as usual. A later call, or the
-// view's own navigation, supersedes one under way. The view replaces ADDRESS, TOKEN and REPORT, and
-// puts its document settings in place of the comment in settle(), which runs on the new document.
-// Reports, through the console: REPORT TOKEN, a blank, then "navigate", "failed" or "shown".
-(function (address, token) {
+// view's own navigation, supersedes one under way. The view replaces REPORT, and puts its document
+// settings in place of the comment in settle(), which runs on the new document. Reports, through
+// the console: REPORT, the call's token, a blank, then "navigate", "failed" or "shown".
+// The function is defined once per document (its source never changes, so the engine compiles it
+// once); each page is a short call of it.
+window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, token) {
     var report = function (outcome) { console.debug(REPORT + token + ' ' + outcome); };
     var previous = window.dorvanikInPlace;
     if (previous)
@@ -100,4 +102,4 @@
                 document.close();
             report(opened ? 'failed' : 'navigate');
         });
-})(ADDRESS, TOKEN)
+};
