@@ -64,6 +64,7 @@ private Q_SLOTS:
     void pageInPlaceKeepsTheViewsSettings();
     void pageInPlaceRefusedByTheGuard();
     void historyStepLoadsItsPage();
+    void documentIsRenewedAfterPagesInPlace();
 
 private:
     BrowserView* mainView() const { return m_main->controls().resultsView; }
@@ -78,6 +79,8 @@ private:
     // Whether the main view still shows the document marked by the last call of markDocument().
     bool sameDocument() const;
     void markDocument() const;
+    // The user cannot select text in the main view; a page script can, and the selection goes.
+    void checkTextSelectionStaysOff();
 
     std::unique_ptr<guitest::PrivateHome> m_home;
     std::unique_ptr<FixtureServer> m_server;
@@ -399,15 +402,7 @@ void TestResultsViews::textSelectionIsEmptiedInMainView()
 {
     QVERIFY(guitest::loadAndWait(mainView(), m_server->base() + QStringLiteral("/keys")));
     // The user cannot select here; a page script can, and the selection does not stay.
-    QCOMPARE(guitest::evaluate(mainView(), QStringLiteral("getComputedStyle(document.body).userSelect"))
-                 .toString(),
-             QStringLiteral("none"));
-    guitest::evaluate(
-        mainView(),
-        QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('text'));"
-                       "getSelection().removeAllRanges();getSelection().addRange(r);0"));
-    QTRY_COMPARE(guitest::evaluate(mainView(), QStringLiteral("getSelection().type")).toString(),
-                 QStringLiteral("None"));
+    checkTextSelectionStaysOff();
 }
 
 void TestResultsViews::pageDialogsAreSuppressed()
@@ -605,6 +600,19 @@ bool TestResultsViews::searchShows(const QString& word, const QString& text)
     return guitest::waitUntil([&] { return guitest::pageText(mainView()).contains(text); }, 15000);
 }
 
+void TestResultsViews::checkTextSelectionStaysOff()
+{
+    QCOMPARE(guitest::evaluate(mainView(), QStringLiteral("getComputedStyle(document.body).userSelect"))
+                 .toString(),
+             QStringLiteral("none"));
+    guitest::evaluate(
+        mainView(),
+        QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('text'));"
+                       "getSelection().removeAllRanges();getSelection().addRange(r);0"));
+    QTRY_COMPARE(guitest::evaluate(mainView(), QStringLiteral("getSelection().type")).toString(),
+                 QStringLiteral("None"));
+}
+
 void TestResultsViews::markDocument() const
 {
     guitest::evaluate(mainView(), QStringLiteral("window.markedDocument = true; 0"));
@@ -718,15 +726,7 @@ void TestResultsViews::pageInPlaceKeepsTheViewsSettings()
     QVERIFY(searchShows(QStringLiteral("second"), QStringLiteral("The second page")));
     QVERIFY(sameDocument());
     QTRY_COMPARE(guitest::evaluate(mainView(), QStringLiteral("window.scrollY")).toInt(), 0);
-    QCOMPARE(guitest::evaluate(mainView(), QStringLiteral("getComputedStyle(document.body).userSelect"))
-                 .toString(),
-             QStringLiteral("none"));
-    guitest::evaluate(
-        mainView(),
-        QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('text'));"
-                       "getSelection().removeAllRanges();getSelection().addRange(r);0"));
-    QTRY_COMPARE(guitest::evaluate(mainView(), QStringLiteral("getSelection().type")).toString(),
-                 QStringLiteral("None"));
+    checkTextSelectionStaysOff();
 }
 
 // An address the guard refuses is refused once, as the engine refuses it: nothing is asked of the
@@ -759,6 +759,24 @@ void TestResultsViews::historyStepLoadsItsPage()
                              15000);
     QVERIFY(mainView()->url().toString().contains(QStringLiteral("word=two")));
     QVERIFY(!sameDocument());
+}
+
+// A document written with many pages is let go for a new one now and then, with what they left.
+void TestResultsViews::documentIsRenewedAfterPagesInPlace()
+{
+    m_server->setRoute([](const QByteArray& target) {
+        const QByteArray word = target.mid(target.indexOf("word=") + 5).split('&').value(0);
+        return pageWith("<p>The page of " + word + "</p>");
+    });
+    QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("The page of first")));
+    markDocument();
+    int inPlace = 0;
+    for (int page = 1; page <= 30 && sameDocument(); ++page) {
+        const QString word = QStringLiteral("w") + QString::number(page);
+        QVERIFY(searchShows(word, QStringLiteral("The page of ") + word));
+        inPlace += sameDocument() ? 1 : 0;
+    }
+    QCOMPARE(inPlace, 20);
 }
 
 DORVANIK_GUI_TEST_MAIN(TestResultsViews)
