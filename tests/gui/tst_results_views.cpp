@@ -65,6 +65,8 @@ private Q_SLOTS:
     void pageInPlaceRefusedByTheGuard();
     void historyStepLoadsItsPage();
     void documentIsRenewedAfterPagesInPlace();
+    void linkOfTheServiceInPlace_data();
+    void linkOfTheServiceInPlace();
 
 private:
     BrowserView* mainView() const { return m_main->controls().resultsView; }
@@ -152,18 +154,33 @@ BrowserView* TestResultsViews::showPopup(const QString& serviceBase)
 // keyboard; true when the first key reached the page too.
 bool TestResultsViews::pressReachesPage(BrowserView* view, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    guitest::evaluate(view, QStringLiteral("window.keys=[];0"));
-    QWidget* proxy = view->engineView()->focusProxy();
-    if (!proxy) {
-        qWarning("The view has no focus proxy");
+    // The page hears the keyboard once the engine's surface of the page shown has the focus, which
+    // may come a little after the page has loaded (the engine can replace that surface with the
+    // page): F2, which the page records as "F2" and the view lets through, is sent until the page
+    // hears it. A late one may still come after the list is emptied: the lists below leave it out.
+    QWidget* proxy = nullptr;
+    const bool hears = guitest::waitUntil(
+        [&] {
+            proxy = view->engineView()->focusProxy();
+            if (!proxy) {
+                return false;
+            }
+            proxy->setFocus();
+            QTest::keyClick(proxy, Qt::Key_F2);
+            return guitest::evaluate(view, QStringLiteral("window.keys.length > 0")).toBool();
+        },
+        15000);
+    if (!hears) {
+        qWarning("The page never heard the keyboard");
         return false;
     }
-    proxy->setFocus();
+    guitest::evaluate(view, QStringLiteral("window.keys=[];0"));
     QTest::keyClick(proxy, key, modifiers);
     QTest::keyClick(proxy, Qt::Key_B);
     if (!QTest::qWaitFor(
             [&] {
-                return guitest::evaluate(view, QStringLiteral("window.keys.join(',')"))
+                return guitest::evaluate(view,
+                                         QStringLiteral("window.keys.filter(k => k !== 'F2').join(',')"))
                     .toString()
                     .contains(QLatin1Char('b'));
             },
@@ -171,7 +188,7 @@ bool TestResultsViews::pressReachesPage(BrowserView* view, Qt::Key key, Qt::Keyb
         qWarning("The page heard no key");
         return false;
     }
-    return guitest::evaluate(view, QStringLiteral("window.keys.length")).toInt() == 2;
+    return guitest::evaluate(view, QStringLiteral("window.keys.filter(k => k !== 'F2').length")).toInt() == 2;
 }
 
 void TestResultsViews::killRenderer(BrowserView* view)
@@ -777,6 +794,48 @@ void TestResultsViews::documentIsRenewedAfterPagesInPlace()
         inPlace += sameDocument() ? 1 : 0;
     }
     QCOMPARE(inPlace, 20);
+}
+
+// A plain click on a link to another page of the service shows it in place, judged once; other
+// links, and a click the page handles itself, are the engine's as before.
+void TestResultsViews::linkOfTheServiceInPlace_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("inPlace");
+
+    // Another origin of the same server: its address by another name (OTHER, set when the test runs).
+    QTest::newRow("another origin")
+        << QStringLiteral("<a id=\"link\" href=\"OTHER/dorvanik/searchDesktop.php?word=elsewhere\">x</a>")
+        << QStringLiteral("The page of elsewhere") << false;
+    QTest::newRow("handled by the page")
+        << QStringLiteral("<a id=\"link\" href=\"/dorvanik/searchDesktop.php?word=next\" "
+                          "onclick=\"event.preventDefault();this.textContent='Handled'\">next</a>")
+        << QStringLiteral("Handled") << true;
+}
+
+void TestResultsViews::linkOfTheServiceInPlace()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, shown);
+    QFETCH(bool, inPlace);
+
+    link.replace(QStringLiteral("OTHER"),
+                 QStringLiteral("http://localhost:") + m_server->base().section(u':', -1));
+    m_server->setRoute([link](const QByteArray& target) {
+        const QByteArray word = target.mid(target.indexOf("word=") + 5).split('&').value(0);
+        return pageWith("<p>The page of " + word + "</p>" + (word == "first" ? link.toUtf8() : QByteArray()));
+    });
+    QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("The page of first")));
+    markDocument();
+    QStringList judged;
+    connect(mainView(), &BrowserView::navigationRequested, this,
+            [&judged](const QString& address, bool&) { judged.append(address); });
+    guitest::evaluate(mainView(), QStringLiteral("document.getElementById('link').click(); 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(mainView()).contains(shown), 15000);
+    QCOMPARE(sameDocument(), inPlace);
+    QCOMPARE(judged.size(), shown == QLatin1String("Handled") ? 0 : 1);
+    QVERIFY(m_messages.shown.isEmpty());
 }
 
 DORVANIK_GUI_TEST_MAIN(TestResultsViews)

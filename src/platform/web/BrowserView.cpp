@@ -147,6 +147,17 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     script.setSourceCode(watcher);
     m_page->scripts().insert(script);
     m_documentSettings += watcher;
+    if (m_settings.pagesInPlace) {
+        const QString links = browserScript(QStringLiteral("links-in-place.js"))
+                                  .replace(QStringLiteral("NOTICE"), jsString(GuardedPage::linkNotice()));
+        QWebEngineScript linkScript;
+        linkScript.setName(QStringLiteral("links-in-place"));
+        linkScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        linkScript.setWorldId(QWebEngineScript::ApplicationWorld);
+        linkScript.setSourceCode(links);
+        m_page->scripts().insert(linkScript);
+        m_documentSettings += links;
+    }
 
     connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         // A link that asks for a new window is judged like any other and shown in this view.
@@ -739,6 +750,20 @@ void BrowserView::stopInPlace()
     m_inPlaceAddress.clear();
     m_page->runJavaScript(browserScript(QStringLiteral("stop-in-place.js")),
                           QWebEngineScript::ApplicationWorld);
+}
+
+void BrowserView::followLink(const QString& address)
+{
+    // Only what the watcher hands over: a page of the document's own origin on the web.
+    const QUrl target = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
+    const QUrl shown = m_page->url();
+    const bool web = target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https");
+    if (web && target.scheme() == shown.scheme() && target.host() == shown.host() &&
+        target.port() == shown.port()) {
+        // Out of the engine's callback first, as the engine's own navigation would be.
+        const QString wire = QString::fromUtf8(target.toEncoded());
+        QTimer::singleShot(0, this, [this, wire] { navigate(wire); });
+    }
 }
 
 void BrowserView::inPlaceReported(const QString& message)

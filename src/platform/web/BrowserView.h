@@ -147,6 +147,7 @@ private:
     void showInPlace(const QUrl& target);
     void stopInPlace();
     void inPlaceReported(const QString& message);
+    void followLink(const QString& address);
 
     BrowserViewSettings m_settings;
     GuardedPage* m_page = nullptr;

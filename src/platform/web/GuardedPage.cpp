@@ -18,6 +18,11 @@ QString GuardedPage::inPlaceReport()
     return QStringLiteral("\u0001dorvanik-in-place ");
 }
 
+QString GuardedPage::linkNotice()
+{
+    return QStringLiteral("\u0001dorvanik-follow ");
+}
+
 bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
     return m_owner->judgeNavigation(url, isMainFrame);
@@ -63,6 +68,8 @@ void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
         m_owner->reportSelectionChange();
     } else if (message.startsWith(inPlaceReport())) {
         m_owner->inPlaceReported(message.mid(inPlaceReport().size()));
+    } else if (message.startsWith(linkNotice())) {
+        m_owner->followLink(message.mid(linkNotice().size()));
     }
 }
 

@@ -18,6 +18,8 @@ public:
     static QString selectionNotice();
     // The start of the reports of a page shown in place (followed by its token and the outcome).
     static QString inPlaceReport();
+    // The start of the notice of a link followed to a page of the same origin (then its address).
+    static QString linkNotice();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
