@@ -124,39 +124,16 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
     // every address they go to.
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 
-    // The view's settings that live in the document: text selection off, and a watcher through
-    // which the document reports selection changes (the engine reports them only for a focused
-    // page). Each script may run more than once on a document and does its work once.
+    // The view's settings that live in the document: text selection off, a watcher through which
+    // the document reports selection changes (the engine reports them only for a focused page), and
+    // for a view that shows pages in place, the watcher of the links it follows so. Each script may
+    // run more than once on a document and does its work once.
     if (m_settings.noTextSelection) {
-        const QString noSelect = browserScript(QStringLiteral("no-text-selection.js"));
-        QWebEngineScript script;
-        script.setName(QStringLiteral("no-text-select"));
-        script.setInjectionPoint(QWebEngineScript::DocumentReady);
-        script.setWorldId(QWebEngineScript::ApplicationWorld);
-        script.setRunsOnSubFrames(true);
-        script.setSourceCode(noSelect);
-        m_page->scripts().insert(script);
-        m_documentSettings += noSelect;
+        addDocumentSetting(QStringLiteral("no-text-selection.js"), false, true);
     }
-    const QString watcher = browserScript(QStringLiteral("selection-watcher.js"))
-                                .replace(QStringLiteral("NOTICE"), jsString(GuardedPage::selectionNotice()));
-    QWebEngineScript script;
-    script.setName(QStringLiteral("selection-watcher"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setSourceCode(watcher);
-    m_page->scripts().insert(script);
-    m_documentSettings += watcher;
+    addDocumentSetting(QStringLiteral("selection-watcher.js"), true, false, GuardedPage::selectionNotice());
     if (m_settings.pagesInPlace) {
-        const QString links = browserScript(QStringLiteral("links-in-place.js"))
-                                  .replace(QStringLiteral("NOTICE"), jsString(GuardedPage::linkNotice()));
-        QWebEngineScript linkScript;
-        linkScript.setName(QStringLiteral("links-in-place"));
-        linkScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        linkScript.setWorldId(QWebEngineScript::ApplicationWorld);
-        linkScript.setSourceCode(links);
-        m_page->scripts().insert(linkScript);
-        m_documentSettings += links;
+        addDocumentSetting(QStringLiteral("links-in-place.js"), true, false, GuardedPage::linkNotice());
     }
 
     connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
@@ -258,6 +235,24 @@ BrowserView::~BrowserView()
         m_view->setPage(nullptr);
     }
     delete m_page;
+}
+
+void BrowserView::addDocumentSetting(const QString& name, bool atCreation, bool inFrames,
+                                     const QString& notice)
+{
+    QString source = browserScript(name);
+    if (!notice.isEmpty()) {
+        source.replace(QStringLiteral("NOTICE"), jsString(notice));
+    }
+    QWebEngineScript script;
+    script.setName(name);
+    script.setInjectionPoint(atCreation ? QWebEngineScript::DocumentCreation
+                                        : QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(inFrames);
+    script.setSourceCode(source);
+    m_page->scripts().insert(script);
+    m_documentSettings += source;
 }
 
 QWebEnginePage* BrowserView::enginePage() const

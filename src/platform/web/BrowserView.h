@@ -148,6 +148,10 @@ private:
     void stopInPlace();
     void inPlaceReported(const QString& message);
     void followLink(const QString& address);
+    // Puts one of the browser scripts into every document of the page (as the document is made, or
+    // once it is ready), and into the settings run again on a document; NOTICE in it becomes the
+    // notice given.
+    void addDocumentSetting(const QString& name, bool atCreation, bool inFrames, const QString& notice = {});
 
     BrowserViewSettings m_settings;
     GuardedPage* m_page = nullptr;
