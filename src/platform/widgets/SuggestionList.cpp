@@ -8,7 +8,8 @@
 
 namespace dorvanik::platform {
 
-SuggestionList::SuggestionList(QLineEdit* field, QWidget* host) : QListWidget(host), m_field(field)
+SuggestionList::SuggestionList(QLineEdit* field, QWidget* host)
+    : QListWidget(host), m_field(field), m_watchedField(field)
 {
     hide();
     // Clicks choose a word but leave the keyboard in the field.
@@ -107,7 +108,7 @@ void SuggestionList::step(int by)
 
 bool SuggestionList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_field) {
+    if (watched != m_watchedField) {
         return QListWidget::eventFilter(watched, event);
     }
     switch (event->type()) {

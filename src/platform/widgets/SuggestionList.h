@@ -47,6 +47,9 @@ private:
     void closeList();
 
     QPointer<QLineEdit> m_field;
+    // The field as the event filter knows it: its events still come while it is being destroyed,
+    // when it is no longer a line edit to look at.
+    const QObject* m_watchedField;
     bool m_composing = false;
 };
 
