@@ -72,6 +72,13 @@ private:
     const QPixmap& m_still;
 };
 
+// Whether both addresses are on the web and of one origin (scheme, host and port).
+bool sameWebOrigin(const QUrl& a, const QUrl& b)
+{
+    const bool web = a.scheme() == QLatin1String("http") || a.scheme() == QLatin1String("https");
+    return web && a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
+
 int shortcutKey(QChar c)
 {
     if (c == QLatin1Char('-')) {
@@ -147,7 +154,7 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
             m_ownPageShown = false;
             m_documentComplete = false;
             // A navigation of the page's own (a link followed) replaces a page on its way in place.
-            if (info.url() != m_inPlaceAddress) {
+            if (m_inPlace && info.url() != m_inPlace->address) {
                 stopInPlace();
             }
             if (info.url() == m_leavingOwnPage) {
@@ -203,8 +210,7 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 m_ownPageShown = false;
                 m_documentComplete = false;
-                m_inPlaceToken.clear();
-                m_inPlaceAddress.clear();
+                m_inPlace.reset();
                 // A renderer ends normally when every page in it was let go.
                 if (status != QWebEnginePage::NormalTerminationStatus) {
                     dropStill();
@@ -342,8 +348,7 @@ void BrowserView::rest()
     m_ownPageShown = false;
     m_documentComplete = false;
     m_preparing = false;
-    m_inPlaceToken.clear();
-    m_inPlaceAddress.clear();
+    m_inPlace.reset();
     m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
     // Kept from the engine until its window has been drawn again (the engine would bring the page
     // back the moment it hears the view is shown).
@@ -645,7 +650,6 @@ void BrowserView::prepareForPagesOf(const QString& address)
 
 void BrowserView::showHtml(const QString& html)
 {
-    m_preparing = false;
     dropStill();
     if (!m_ownPage.isEmpty()) {
         ownPages()->remove(m_ownPage);
@@ -658,7 +662,9 @@ void BrowserView::showHtml(const QString& html)
 
 void BrowserView::load(const QUrl& address)
 {
+    // Whatever was on its way in place, or loading to ready the view, gives way.
     stopInPlace();
+    m_preparing = false;
     // A page let go, in a window that is up and about to be drawn, gets its new page when it is
     // brought back.
     if (m_viewHeldBack && isVisible()) {
@@ -670,7 +676,6 @@ void BrowserView::load(const QUrl& address)
 
 void BrowserView::navigate(const QString& address)
 {
-    m_preparing = false;
     // The address comes as it goes on the wire; anything not yet encoded is sent as its UTF-8 bytes.
     const QUrl target = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
     // The same page asked for again keeps its picture until it is drawn.
@@ -703,10 +708,7 @@ bool BrowserView::canShowInPlace(const QUrl& target) const
         isResting() || m_page->isLoading() || m_pagesInPlace >= kPagesInPlacePerDocument) {
         return false;
     }
-    const QUrl shown = m_page->url();
-    const bool web = target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https");
-    return web && !isOwnPage(shown) && shown.scheme() == target.scheme() && shown.host() == target.host() &&
-           shown.port() == target.port();
+    return !isOwnPage(m_page->url()) && sameWebOrigin(target, m_page->url());
 }
 
 void BrowserView::showInPlace(const QUrl& target)
@@ -716,13 +718,11 @@ void BrowserView::showInPlace(const QUrl& target)
     Q_EMIT navigationRequested(address, cancel);
     if (cancel) {
         // Refused as the engine refuses it, with what a refused navigation reports.
-        stopInPlace();
         m_judged = std::pair(target, false);
-        m_page->load(target);
+        load(target);
         return;
     }
-    m_inPlaceAddress = target;
-    m_inPlaceToken = QString::number(QRandomGenerator::global()->generate64(), 36);
+    m_inPlace = PageInPlace{target, QString::number(QRandomGenerator::global()->generate64(), 36)};
     if (m_showInPlace.isEmpty()) {
         m_showInPlace = browserScript(QStringLiteral("show-in-place.js"))
                             .replace(QStringLiteral("REPORT + token"),
@@ -731,18 +731,16 @@ void BrowserView::showInPlace(const QUrl& target)
     }
     // The same text each time, then a call: the engine keeps no new script for each page.
     m_page->runJavaScript(m_showInPlace, QWebEngineScript::ApplicationWorld);
-    m_page->runJavaScript(
-        QStringLiteral("window.dorvanikShowInPlace(%1, %2)").arg(jsString(address), jsString(m_inPlaceToken)),
-        QWebEngineScript::ApplicationWorld);
+    m_page->runJavaScript(QStringLiteral("window.dorvanikShowInPlace(%1, %2)")
+                              .arg(jsString(address), jsString(m_inPlace->token)),
+                          QWebEngineScript::ApplicationWorld);
 }
 
 void BrowserView::stopInPlace()
 {
-    if (m_inPlaceToken.isEmpty()) {
+    if (!std::exchange(m_inPlace, std::nullopt)) {
         return;
     }
-    m_inPlaceToken.clear();
-    m_inPlaceAddress.clear();
     m_page->runJavaScript(browserScript(QStringLiteral("stop-in-place.js")),
                           QWebEngineScript::ApplicationWorld);
 }
@@ -751,25 +749,19 @@ void BrowserView::followLink(const QString& address)
 {
     // Only what the watcher hands over: a page of the document's own origin on the web.
     const QUrl target = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
-    const QUrl shown = m_page->url();
-    const bool web = target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https");
-    if (web && target.scheme() == shown.scheme() && target.host() == shown.host() &&
-        target.port() == shown.port()) {
-        // Out of the engine's callback first, as the engine's own navigation would be.
-        const QString wire = QString::fromUtf8(target.toEncoded());
-        QTimer::singleShot(0, this, [this, wire] { navigate(wire); });
+    if (sameWebOrigin(target, m_page->url())) {
+        navigate(QString::fromUtf8(target.toEncoded()));
     }
 }
 
 void BrowserView::inPlaceReported(const QString& message)
 {
     const qsizetype blank = message.indexOf(QLatin1Char(' '));
-    if (m_inPlaceToken.isEmpty() || message.left(blank) != m_inPlaceToken) {
+    if (!m_inPlace || message.left(blank) != m_inPlace->token) {
         return;
     }
     const QString outcome = message.mid(blank + 1);
-    const QUrl address = std::exchange(m_inPlaceAddress, QUrl());
-    m_inPlaceToken.clear();
+    const QUrl address = std::exchange(m_inPlace, std::nullopt)->address;
     if (outcome == QLatin1String("shown")) {
         m_documentComplete = true;
         ++m_pagesInPlace;
@@ -781,7 +773,7 @@ void BrowserView::inPlaceReported(const QString& message)
     } else {
         // An answer the page cannot take as it is: the engine navigates there, already judged.
         m_judged = std::pair(address, true);
-        m_page->load(address);
+        load(address);
     }
 }
 

@@ -188,8 +188,12 @@ private:
     // How many pages the current document has been written with in place.
     int m_pagesInPlace = 0;
     // The page being shown in place, and the token its reports carry.
-    QUrl m_inPlaceAddress;
-    QString m_inPlaceToken;
+    struct PageInPlace
+    {
+        QUrl address;
+        QString token;
+    };
+    std::optional<PageInPlace> m_inPlace;
     // An address the guard has judged already, for the navigation the view starts there itself.
     std::optional<std::pair<QUrl, bool>> m_judged;
 };

@@ -3,6 +3,8 @@
 #include "platform/web/BrowserEngine.h"
 #include "platform/web/BrowserView.h"
 
+#include <QTimer>
+
 namespace dorvanik::platform {
 
 GuardedPage::GuardedPage(BrowserView* owner) : QWebEnginePage(sharedProfile(), owner), m_owner(owner)
@@ -66,10 +68,18 @@ void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
 {
     if (message == selectionNotice()) {
         m_owner->reportSelectionChange();
-    } else if (message.startsWith(inPlaceReport())) {
-        m_owner->inPlaceReported(message.mid(inPlaceReport().size()));
+        return;
+    }
+    // What the view does on these loads pages and tells its windows: out of the engine's callback
+    // first, on the next turn of the event loop (nothing, should the view be gone by then).
+    if (message.startsWith(inPlaceReport())) {
+        QTimer::singleShot(0, m_owner, [owner = m_owner, report = message.mid(inPlaceReport().size())] {
+            owner->inPlaceReported(report);
+        });
     } else if (message.startsWith(linkNotice())) {
-        m_owner->followLink(message.mid(linkNotice().size()));
+        QTimer::singleShot(0, m_owner, [owner = m_owner, address = message.mid(linkNotice().size())] {
+            owner->followLink(address);
+        });
     }
 }
 

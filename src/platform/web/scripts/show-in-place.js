@@ -86,8 +86,7 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
                         return;
                     }
                     write(decoder.decode(chunk.value, {stream: true}));
-                    if (opened)
-                        settle();
+                    settle();
                     return pump();
                 });
             };
