@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
-#include <QWebEnginePage>
 
 #include <cstdio>
 #include <functional>

@@ -15,7 +15,6 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QWebEnginePage>
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,6 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTimer>
-#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
 namespace guitest {
