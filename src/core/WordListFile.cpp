@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -70,25 +71,51 @@ int lockForAppend(int fd)
     }
 }
 
-// The record for `entryText` in the encoding of the list open at `fd`: a list that begins with a
-// UTF-16 byte-order mark gets the same record structure in UTF-16 of that byte order, any other
-// list the UTF-8 record. Returns 0 or the errno of a failed read.
-int recordForList(int fd, const QString& entryText, QByteArray& record)
+// Reads up to `size` bytes of the list open at `fd` from `offset`. Returns 0 or the errno.
+int readAt(int fd, off_t offset, char* into, std::size_t size, QByteArray& bytes)
 {
-    char head[2] = {};
     ssize_t count = 0;
     do {
-        count = ::pread(fd, head, sizeof head, 0);
+        count = ::pread(fd, into, size, offset);
     } while (count < 0 && errno == EINTR);
     if (count < 0)
         return errno;
-    const QByteArray start(head, count);
-    if (start == "\xFF\xFE" || start == "\xFE\xFF") {
-        QStringEncoder encoder(start == "\xFF\xFE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        record = encoder.encode(QChar(0xFEFF) + entryText + QLatin1String(kRecordEnd));
-    } else {
-        record = wordListRecord(entryText);
+    bytes = QByteArray(into, count);
+    return 0;
+}
+
+// The record for `entryText` in the encoding of the list open at `fd`, `length` bytes long: a list
+// that begins with a UTF-16 byte-order mark gets the same record structure in UTF-16 of that byte
+// order, any other list the UTF-8 record. A list whose last line is unfinished (a writer killed
+// part-way through its record, or a last line typed without its end) gets a line end first, so the
+// new record is a line of its own and the two never read as one entry. Returns 0 or the errno of a
+// failed read.
+int recordForList(int fd, off_t length, const QString& entryText, QByteArray& record)
+{
+    char buffer[2] = {};
+    QByteArray start;
+    if (const int error = readAt(fd, 0, buffer, sizeof buffer, start); error != 0)
+        return error;
+    const bool utf16 = start == "\xFF\xFE" || start == "\xFE\xFF";
+    const auto encoding = start == "\xFF\xFE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    bool lineOpen = false;
+    if (length > (utf16 ? 2 : 0)) {
+        const off_t unitSize = utf16 ? 2 : 1;
+        QByteArray lastUnit;
+        if (const int error =
+                readAt(fd, length - unitSize, buffer, static_cast<std::size_t>(unitSize), lastUnit);
+            error != 0)
+            return error;
+        const QString last =
+            utf16 ? QString(QStringDecoder(encoding).decode(lastUnit)) : QString::fromLatin1(lastUnit);
+        lineOpen = last != u"\n" && last != u"\r";
     }
+    const QString recordEnd = QLatin1String(kRecordEnd);
+    const QString lineStart = lineOpen ? recordEnd : QString();
+    if (utf16)
+        record = QStringEncoder(encoding).encode(lineStart + QChar(0xFEFF) + entryText + recordEnd);
+    else
+        record = lineStart.toLatin1() + wordListRecord(entryText);
     return 0;
 }
 
@@ -169,7 +196,7 @@ Result<void> appendWordListEntry(const QString& entryText, const QString& path)
         return fileError(opening, path, errno);
     const off_t oldLength = status.st_size;
     QByteArray record;
-    if (const int readError = recordForList(fd, entryText, record); readError != 0)
+    if (const int readError = recordForList(fd, oldLength, entryText, record); readError != 0)
         return fileError(opening, path, readError);
 
     // The record is on the disk before the user is told it was added: a crash or a power cut

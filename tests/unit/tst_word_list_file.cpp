@@ -628,10 +628,31 @@ void TestWordListFile::appendInListEncoding_data()
     const QByteArray utf8Added = QByteArray::fromHex("efbbbf d9be 61 f09f9396 2d59 0a0d0a0d");
     QTest::newRow("UTF-8 mark") << QByteArray::fromHex("efbbbf 70656e2d58 0a0d0a0d") << utf8Added << rows;
     QTest::newRow("no mark") << QByteArray("pen-X\r\n") << utf8Added << rows;
+
+    // A last line left without its end (a writer killed part-way through its record, or a line
+    // typed by hand) gets one first: the new record is a line of its own, never glued to it.
+    const QByteArray lineEnd = QByteArray::fromHex("0a0d0a0d");
+    QTest::newRow("record cut short")
+        << QByteArray::fromHex("efbbbf 70656e2d58") << lineEnd + utf8Added << rows;
+    QTest::newRow("lone mark") << QByteArray("\xEF\xBB\xBF") << lineEnd + utf8Added
+                               << QStringList(rows.last());
+    QTest::newRow("no mark, no line end") << QByteArray("pen-X") << lineEnd + utf8Added << rows;
+    QTest::newRow("UTF-16LE, no line end")
+        << QByteArray::fromHex("fffe 7000 6500 6e00 2d00 5800")
+        << QByteArray::fromHex("0a00 0d00 0a00 0d00 fffe 7e06 6100 3dd8 d6dc 2d00 5900 0a00 0d00 0a00 0d00")
+        << rows;
+    QTest::newRow("UTF-16BE, no line end")
+        << QByteArray::fromHex("feff 0070 0065 006e 002d 0058")
+        << QByteArray::fromHex("000a 000d 000a 000d feff 067e 0061 d83d dcd6 002d 0059 000a 000d 000a 000d")
+        << rows;
+    QTest::newRow("UTF-16LE, mark alone")
+        << QByteArray::fromHex("fffe")
+        << QByteArray::fromHex("fffe 7e06 6100 3dd8 d6dc 2d00 5900 0a00 0d00 0a00 0d00")
+        << QStringList(rows.last());
 }
 
 // A list that another program wrote in UTF-16 gets its new records in the same encoding, so they
-// read back as they were added.
+// read back as they were added; each new record starts a line of its own.
 void TestWordListFile::appendInListEncoding()
 {
     QFETCH(QByteArray, before);
@@ -704,7 +725,9 @@ void TestWordListFile::readOnlyFolderFails()
 }
 
 // A writer killed at random moments, 200 appends in all: every append it confirmed is in the file,
-// and nothing else but, at most, the one record whose confirmation the kill cut off.
+// and nothing else but the record the kill cut off: whole, or its start when the kill stopped the
+// write part-way (the system may stop a write at a page boundary). The next record then starts a
+// line of its own, so every record reads back as the entry it was.
 void TestWordListFile::confirmedAppendsSurviveKill()
 {
     const QString path = wordListPath();
@@ -712,7 +735,12 @@ void TestWordListFile::confirmedAppendsSurviveKill()
         return QStringLiteral("word%1-EnglishToPashto").arg(i);
     };
     std::mt19937 random(20261216);
-    QByteArray expected;
+    QByteArray expected;   // the file, byte for byte
+    bool lineOpen = false; // the file ends in a record cut short
+    // The bytes the next append writes: a line end first after a record cut short.
+    auto nextAppend = [&](int i) -> QByteArray {
+        return (lineOpen ? QByteArray("\x0A\x0D\x0A\x0D") : QByteArray()) + wordListRecord(entry(i));
+    };
     int total = 0;
     while (total < 200) {
         int confirmations[2];
@@ -742,18 +770,42 @@ void TestWordListFile::confirmedAppendsSurviveKill()
         ::waitpid(pid, &status, 0);
         QVERIFY(WIFSIGNALED(status));
 
-        for (int i = total; i < total + seen; ++i)
-            expected += wordListRecord(entry(i));
+        for (int i = total; i < total + seen; ++i) {
+            expected += nextAppend(i);
+            lineOpen = false;
+        }
         total += seen;
         const QByteArray bytes = fileBytes(path);
         QVERIFY2(bytes.startsWith(expected), qPrintable(QString::number(total)));
         const QByteArray rest = bytes.mid(expected.size());
-        QVERIFY2(rest.isEmpty() || rest == wordListRecord(entry(total)), rest.constData());
-        if (!rest.isEmpty()) {
-            expected += rest;
+        const QByteArray cut = nextAppend(total);
+        QVERIFY2(cut.startsWith(rest), rest.toHex().constData());
+        expected += rest;
+        if (rest == cut) {
+            lineOpen = false;
             ++total;
+        } else if (!rest.isEmpty()) {
+            lineOpen = !rest.endsWith('\n') && !rest.endsWith('\r');
         }
-        QCOMPARE(parseWordList(bytes).size(), static_cast<std::size_t>(total));
+
+        // Whole entries read back in order; the only other rows are records cut short, and an
+        // entry cut after its text reads whole once and is written again by the next writer.
+        QStringList words;
+        for (const WordListRow& row : parseWordList(bytes)) {
+            if (row.dictionary != QLatin1String("EnglishToPashto")) {
+                QVERIFY2(row.word.startsWith(QLatin1String("word")) &&
+                             QStringLiteral("EnglishToPashto").startsWith(row.dictionary),
+                         qPrintable(row.word + u'|' + row.dictionary));
+            } else if (words.isEmpty() || words.last() != row.word) {
+                words += row.word;
+            }
+        }
+        QStringList wholeWords;
+        for (int i = 0; i < total; ++i)
+            wholeWords += QStringLiteral("word%1").arg(i);
+        if (!rest.isEmpty() && rest != cut && words.size() == total + 1)
+            wholeWords += QStringLiteral("word%1").arg(total);
+        QCOMPARE(words, wholeWords);
     }
 }
 
