@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 
 #include <xcb/xcb.h>
@@ -195,6 +196,8 @@ void TestClipboardPopup::copiedWordShowsPopup()
                                QStringLiteral("performance.getEntriesByType('navigation')[0].name"))
                  .toString(),
              m_service->base() + QStringLiteral("/dorvanik/getLanguages.php"));
+    // The first word's page took the emptied page's place: no step back leads to it.
+    QVERIFY(!m_popup->resultsView()->enginePage()->history()->canGoBack());
 }
 
 void TestClipboardPopup::copiesThatShowNothing_data()

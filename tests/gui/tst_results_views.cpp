@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -67,6 +68,10 @@ private Q_SLOTS:
     void documentIsRenewedAfterPagesInPlace();
     void linkOfTheServiceInPlace_data();
     void linkOfTheServiceInPlace();
+    void firstPageWrittenIntoPageReadiedBehind();
+    void firstPagesPolicyHoldsInReadiedPage();
+    void firstPageRefusedLeavesOwnPage();
+    void pageReadiedBehindGoesWhileResting();
 
 private:
     BrowserView* mainView() const { return m_main->controls().resultsView; }
@@ -836,6 +841,105 @@ void TestResultsViews::linkOfTheServiceInPlace()
     QCOMPARE(sameDocument(), inPlace);
     QCOMPARE(judged.size(), shown == QLatin1String("Handled") ? 0 : 1);
     QVERIFY(m_messages.shown.isEmpty());
+}
+
+// The address of the document the view loaded last, as the page's own navigation entry has it.
+static QString loadedAddress(BrowserView* view)
+{
+    return guitest::evaluate(view, QStringLiteral("performance.getEntriesByType('navigation')[0].name"))
+        .toString();
+}
+
+// The first page of the service after one of the program's own is written into an empty page of the
+// service's origin readied behind it, which nothing was asked for: judged and asked for once, with
+// the view's zoom and settings, and no step back to the empty page. The next page goes into the same
+// document.
+void TestResultsViews::firstPageWrittenIntoPageReadiedBehind()
+{
+    m_server->setRoute([](const QByteArray& target) {
+        const QByteArray word = target.mid(target.indexOf("word=") + 5).split('&').value(0);
+        return pageWith("<p id=\"text\">The page of " + word + "</p>");
+    });
+    QTRY_VERIFY(mainView()->hasPageReadiedBehind());
+    const int serviceRequests = m_server->targetsStartingWith("/").size();
+    mainView()->setZoomPercent(150);
+    QSignalSpy finished(mainView(), &BrowserView::loadFinished);
+    QStringList judged;
+    connect(mainView(), &BrowserView::navigationRequested, this,
+            [&judged](const QString& address, bool&) { judged.append(address); });
+
+    QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("The page of first")));
+    QTRY_VERIFY(!m_main->controls().searchProgress->isVisible());
+    QCOMPARE(judged.size(), 1);
+    QVERIFY(judged.first().contains(QStringLiteral("word=first")));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(m_server->targetsStartingWith("/").size(), serviceRequests + 1);
+    QVERIFY(!mainView()->hasPageReadiedBehind());
+    QVERIFY(mainView()->url().toString().contains(QStringLiteral("word=first")));
+    QVERIFY(!loadedAddress(mainView()).contains(QStringLiteral("word=first")));
+    QCOMPARE(pageZoom(mainView()), 150);
+    checkTextSelectionStaysOff();
+    QVERIFY(!mainView()->enginePage()->history()->canGoBack());
+
+    markDocument();
+    QVERIFY(searchShows(QStringLiteral("second"), QStringLiteral("The page of second")));
+    QVERIFY(sameDocument());
+    QVERIFY(mainView()->enginePage()->history()->canGoBack());
+    QVERIFY(m_messages.shown.isEmpty());
+}
+
+// The security policy the first page came with holds in the page readied without one: the page's
+// own script does not run, the page asks nothing of its service (the next page is navigated to),
+// and its doctype still rules how it is drawn.
+void TestResultsViews::firstPagesPolicyHoldsInReadiedPage()
+{
+    m_server->setRoute([](const QByteArray& target) {
+        const QByteArray word = target.mid(target.indexOf("word=") + 5).split('&').value(0);
+        FixtureServer::Reply page =
+            pageWith("<p id=\"t\">The page of " + word +
+                     "</p><script>document.getElementById('t').textContent='Its script ran'</script>");
+        page.headers = "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'\r\n";
+        return page;
+    });
+    QTRY_VERIFY(mainView()->hasPageReadiedBehind());
+    QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("The page of first")));
+    QVERIFY(!loadedAddress(mainView()).contains(QStringLiteral("word=first")));
+    QCOMPARE(guitest::evaluate(mainView(), QStringLiteral("document.compatMode")).toString(),
+             QStringLiteral("CSS1Compat"));
+    markDocument();
+    QVERIFY(searchShows(QStringLiteral("second"), QStringLiteral("The page of second")));
+    QVERIFY(!sameDocument());
+    QVERIFY(loadedAddress(mainView()).contains(QStringLiteral("word=second")));
+    QVERIFY(!guitest::pageText(mainView()).contains(QStringLiteral("Its script ran")));
+}
+
+// An address the guard refuses leaves the program's own page shown, and the page readied behind it
+// for the next.
+void TestResultsViews::firstPageRefusedLeavesOwnPage()
+{
+    QTRY_VERIFY(mainView()->hasPageReadiedBehind());
+    mainView()->navigate(m_server->base() +
+                         QStringLiteral("/dorvanik/addToList-%D9%BE%DA%9A%D8%AA%D9%88-PashtoToEnglish"));
+    QTRY_COMPARE(m_messages.texts(),
+                 QStringList{QStringLiteral("Word successfully added to your word list.")});
+    QVERIFY(guitest::pageText(mainView()).contains(QStringLiteral("For feature request or bug reports")));
+    QVERIFY(mainView()->hasPageReadiedBehind());
+    QVERIFY(m_server->targetsStartingWith("/dorvanik/addToList").isEmpty());
+}
+
+// Resting lets the readied page go with the rest; it is readied again once the own page is back.
+void TestResultsViews::pageReadiedBehindGoesWhileResting()
+{
+    QTRY_VERIFY(mainView()->hasPageReadiedBehind());
+    m_main->hide();
+    BrowserView::restUnseenViews();
+    QVERIFY(mainView()->isResting());
+    QVERIFY(!mainView()->hasPageReadiedBehind());
+    m_main->show();
+    QTRY_VERIFY_WITH_TIMEOUT(mainView()->hasPageReadiedBehind(), 15000);
+    QVERIFY(guitest::pageText(mainView()).contains(QStringLiteral("For feature request or bug reports")));
+    QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("Add to my list")));
+    QVERIFY(!loadedAddress(mainView()).contains(QStringLiteral("word=")));
 }
 
 DORVANIK_GUI_TEST_MAIN(TestResultsViews)

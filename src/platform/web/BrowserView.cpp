@@ -116,20 +116,10 @@ QString jsString(const QString& text)
 } // namespace
 
 BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, Presentation presentation)
-    : QWidget(parent), m_settings(settings), m_page(new GuardedPage(this))
+    : QWidget(parent), m_settings(settings), m_page(makePage())
 {
     m_clock.start();
     liveViews().push_back(this);
-    // Failures show the program's own offline pages, never the engine's.
-    m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    m_page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    // No page icon is shown anywhere: the engine fetches none (a request and a decoded picture
-    // less for each page).
-    m_page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    // The program's own pages are local to the engine; a search leaves them as a link would, which
-    // the engine refuses a local page unless it may reach remote addresses. The guard still judges
-    // every address they go to.
-    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 
     // The view's settings that live in the document: text selection off, a watcher through which
     // the document reports selection changes (the engine reports them only for a focused page), and
@@ -143,6 +133,52 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
         addDocumentSetting(QStringLiteral("links-in-place.js"), true, false, GuardedPage::linkNotice());
     }
 
+    connectPage();
+
+    if (presentation == Presentation::Shown) {
+        m_view = new QWebEngineView(this);
+        m_view->setPage(m_page);
+        m_view->setContextMenuPolicy(m_settings.noContextMenu ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+        m_view->setAcceptDrops(m_settings.acceptDrops);
+        m_view->installEventFilter(this);
+        // Focus given to the view goes to its page.
+        setFocusProxy(m_view);
+        watchFocusProxy();
+    }
+}
+
+BrowserView::~BrowserView()
+{
+    std::erase(liveViews(), this);
+    if (!m_ownPage.isEmpty()) {
+        ownPages()->remove(m_ownPage);
+    }
+    // The page must go before the view that shows it.
+    if (m_view) {
+        m_view->setPage(nullptr);
+    }
+    delete m_page;
+    delete m_spare;
+}
+
+GuardedPage* BrowserView::makePage()
+{
+    auto* page = new GuardedPage(this);
+    // Failures show the program's own offline pages, never the engine's.
+    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    // No page icon is shown anywhere: the engine fetches none (a request and a decoded picture
+    // less for each page).
+    page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    // The program's own pages are local to the engine; a search leaves them as a link would, which
+    // the engine refuses a local page unless it may reach remote addresses. The guard still judges
+    // every address they go to.
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    return page;
+}
+
+void BrowserView::connectPage()
+{
     connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         // A link that asks for a new window is judged like any other and shown in this view.
         const QUrl target = request.requestedUrl();
@@ -165,7 +201,7 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
             if (std::exchange(m_preparing, false)) {
                 // Emptied in place: the origin stays, nothing of the page shows.
                 m_documentComplete = true;
-                m_page->runJavaScript(QStringLiteral("document.open(); document.close();"),
+                m_page->runJavaScript(browserScript(QStringLiteral("empty-document.js")),
                                       QWebEngineScript::ApplicationWorld);
                 break;
             }
@@ -175,6 +211,9 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
             m_documentComplete = true;
             m_pagesInPlace = 0;
             m_ownPageShown = isOwnPage(info.url());
+            if (m_ownPageShown && m_spareWanted && !m_spare) {
+                readySpare(*std::exchange(m_spareWanted, std::nullopt));
+            }
             // The engine keeps a zoom per site: each new page gets the view's own.
             applyZoom();
             // A renderer that was just started again may have missed the injected scripts: the
@@ -210,6 +249,11 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 m_ownPageShown = false;
                 m_documentComplete = false;
+                // A page on its way in place, already judged, is loaded in its own right.
+                if (m_inPlace && m_leavingOwnPage.isEmpty()) {
+                    m_leavingOwnPage = m_inPlace->address;
+                    m_judged = std::pair(m_inPlace->address, true);
+                }
                 m_inPlace.reset();
                 // A renderer ends normally when every page in it was let go.
                 if (status != QWebEnginePage::NormalTerminationStatus) {
@@ -217,30 +261,6 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
                     QTimer::singleShot(0, this, &BrowserView::recoverFromRendererLoss);
                 }
             });
-
-    if (presentation == Presentation::Shown) {
-        m_view = new QWebEngineView(this);
-        m_view->setPage(m_page);
-        m_view->setContextMenuPolicy(m_settings.noContextMenu ? Qt::NoContextMenu : Qt::DefaultContextMenu);
-        m_view->setAcceptDrops(m_settings.acceptDrops);
-        m_view->installEventFilter(this);
-        // Focus given to the view goes to its page.
-        setFocusProxy(m_view);
-        watchFocusProxy();
-    }
-}
-
-BrowserView::~BrowserView()
-{
-    std::erase(liveViews(), this);
-    if (!m_ownPage.isEmpty()) {
-        ownPages()->remove(m_ownPage);
-    }
-    // The page must go before the view that shows it.
-    if (m_view) {
-        m_view->setPage(nullptr);
-    }
-    delete m_page;
 }
 
 void BrowserView::addDocumentSetting(const QString& name, bool atCreation, bool inFrames,
@@ -349,6 +369,11 @@ void BrowserView::rest()
     m_documentComplete = false;
     m_preparing = false;
     m_inPlace.reset();
+    // The page readied behind the own page goes too, and is readied again once the own page is back.
+    if (m_spare) {
+        m_spareWanted = m_spareAddress;
+        dropSpare();
+    }
     m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
     // Kept from the engine until its window has been drawn again (the engine would bring the page
     // back the moment it hears the view is shown).
@@ -583,8 +608,11 @@ void BrowserView::setZoomPercent(int percent)
 void BrowserView::applyZoom()
 {
     const qreal factor = m_zoomPercent / 100.0;
-    if (!qFuzzyCompare(m_page->zoomFactor(), factor)) {
-        m_page->setZoomFactor(factor);
+    for (QWebEnginePage* page :
+         {static_cast<QWebEnginePage*>(m_page), static_cast<QWebEnginePage*>(m_spare)}) {
+        if (page && !qFuzzyCompare(page->zoomFactor(), factor)) {
+            page->setZoomFactor(factor);
+        }
     }
 }
 
@@ -593,8 +621,13 @@ bool BrowserView::isOwnPage(const QUrl& url) const
     return !m_ownPage.isEmpty() && url == m_ownPage;
 }
 
-bool BrowserView::judgeNavigation(const QUrl& url, bool isMainFrame)
+bool BrowserView::judgeNavigation(const GuardedPage* page, const QUrl& url, bool isMainFrame)
 {
+    // A page let go goes nowhere; the page readied behind the own page loads only the empty
+    // document it is given, which is the program's own.
+    if (page != m_page) {
+        return page == m_spare && !m_spareReady && isMainFrame && url.scheme() == QLatin1String("data");
+    }
     // The program's own page passes; everything else, frames included, is judged.
     if (isMainFrame && isOwnPage(url)) {
         return true;
@@ -641,11 +674,102 @@ void BrowserView::recoverFromRendererLoss()
 
 void BrowserView::prepareForPagesOf(const QString& address)
 {
-    if (!m_settings.pagesInPlace || m_hasDocument || m_preparing || m_documentComplete) {
+    if (!m_settings.pagesInPlace || m_preparing) {
         return;
     }
-    load(QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode));
-    m_preparing = true;
+    const QUrl target = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
+    if (!m_hasDocument && !m_documentComplete) {
+        load(target);
+        m_preparing = true;
+        return;
+    }
+    // Behind one of the program's own pages, once it has loaded: it is drawn first.
+    if (m_view && !m_spare) {
+        m_spareWanted = target;
+        if (m_ownPageShown) {
+            readySpare(*std::exchange(m_spareWanted, std::nullopt));
+        }
+    }
+}
+
+void BrowserView::readySpare(const QUrl& address)
+{
+    m_spareAddress = address;
+    m_spare = makePage();
+    for (const QWebEngineScript& script : m_page->scripts().toList()) {
+        m_spare->scripts().insert(script);
+    }
+    connect(m_spare, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+            m_spare->runJavaScript(
+                QStringLiteral("window.dorvanikEmptied = true; window.dorvanikNoPolicy = true;"),
+                QWebEngineScript::ApplicationWorld);
+            m_spareReady = true;
+            // The view's zoom goes on the page while it is unseen: set as the page is taken into the
+            // view, the engine reports it but does not draw at it.
+            applyZoom();
+        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+            // Nothing readied: the first page of the origin is navigated to, as it would be anyway.
+            QTimer::singleShot(0, this, &BrowserView::dropSpare);
+        }
+    });
+    // Gone with the renderer: readied again once the own page is back.
+    connect(m_spare, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        m_spareWanted = m_spareAddress;
+        QTimer::singleShot(0, this, &BrowserView::dropSpare);
+    });
+    // An empty document of the address's origin, made here: nothing is asked of the service, and
+    // the security policy of the first page written into it goes in with that page.
+    m_spare->setHtml(QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>"), address);
+}
+
+void BrowserView::dropSpare()
+{
+    m_spareReady = false;
+    if (m_spare) {
+        m_spare->disconnect(this);
+        // Not deleted here: this may be called from inside the page's own signal.
+        m_spare->deleteLater();
+        m_spare = nullptr;
+    }
+}
+
+bool BrowserView::takeSpareFor(const QUrl& target)
+{
+    if (!m_spareReady || !sameWebOrigin(target, m_spare->url()) || canShowInPlace(target) || !m_view ||
+        m_viewHeldBack || showsStill()) {
+        return false;
+    }
+    // Judged before anything changes: a page refused leaves the own page where it is.
+    bool cancel = false;
+    Q_EMIT navigationRequested(target.toString(QUrl::FullyEncoded), cancel);
+    if (cancel) {
+        m_judged = std::pair(target, false);
+        load(target);
+        return true;
+    }
+    stopInPlace();
+    GuardedPage* left = std::exchange(m_page, std::exchange(m_spare, nullptr));
+    m_spareReady = false;
+    left->disconnect(this);
+    m_page->disconnect(this);
+    connectPage();
+    m_view->setPage(m_page);
+    left->deleteLater();
+    if (!m_ownPage.isEmpty()) {
+        ownPages()->remove(m_ownPage);
+        m_ownPage.clear();
+    }
+    m_ownPageShown = false;
+    m_leavingOwnPage.clear();
+    m_preparing = false;
+    m_hasDocument = true;
+    m_documentComplete = true;
+    m_pagesInPlace = 0;
+    applyZoom();
+    watchFocusProxy();
+    writeInPlace(target);
+    return true;
 }
 
 void BrowserView::showHtml(const QString& html)
@@ -681,6 +805,9 @@ void BrowserView::navigate(const QString& address)
     // The same page asked for again keeps its picture until it is drawn.
     if (target != m_stillAddress) {
         dropStill();
+    }
+    if (takeSpareFor(target)) {
+        return;
     }
     if (m_ownPageShown &&
         (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https"))) {
@@ -722,6 +849,12 @@ void BrowserView::showInPlace(const QUrl& target)
         load(target);
         return;
     }
+    writeInPlace(target);
+}
+
+void BrowserView::writeInPlace(const QUrl& target)
+{
+    const QString address = target.toString(QUrl::FullyEncoded);
     m_inPlace = PageInPlace{target, QString::number(QRandomGenerator::global()->generate64(), 36)};
     if (m_showInPlace.isEmpty()) {
         m_showInPlace = browserScript(QStringLiteral("show-in-place.js"))

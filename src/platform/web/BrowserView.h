@@ -72,10 +72,15 @@ public:
     void navigate(const QString& address);
     // Shows HTML text of the program's own; it reaches neither the guard nor the error rule.
     void showHtml(const QString& html);
-    // Readies a view that shows pages in place and has no document yet for the pages of the
-    // address's origin: the page there is loaded unseen, judged as any other, and emptied, so that
-    // the first page sent to the view can be written in place. It reports nothing.
+    // Readies a view that shows pages in place for the pages of the address's origin: the page
+    // there is loaded unseen, judged as any other, and emptied, so that the first page sent to the
+    // view can be written in place. A view with no document yet is readied itself. A view that shows
+    // one of the program's own pages (now or once it does) readies a second engine page behind it,
+    // which takes the own page's place when a page of that origin is sent to the view. It reports
+    // nothing.
     void prepareForPagesOf(const QString& address);
+    // Whether an engine page is readied behind the program's own page the view shows.
+    bool hasPageReadiedBehind() const { return m_spareReady; }
     // Whether the view holds a document (or one of the program's own is on its way).
     bool hasDocument() const { return m_hasDocument; }
 
@@ -127,7 +132,13 @@ protected:
 
 private:
     friend class GuardedPage;
-    bool judgeNavigation(const QUrl& url, bool isMainFrame);
+    bool judgeNavigation(const GuardedPage* page, const QUrl& url, bool isMainFrame);
+    GuardedPage* makePage();
+    void connectPage();
+    void readySpare(const QUrl& address);
+    void dropSpare();
+    bool takeSpareFor(const QUrl& target);
+    void writeInPlace(const QUrl& target);
     bool isOwnPage(const QUrl& url) const;
     void reportSelectionChange();
     void watchFocusProxy();
@@ -161,7 +172,9 @@ private:
     bool m_hasDocument = false;
     QUrl m_ownPage;              // the address of the program's own page this view shows or loads last
     bool m_ownPageShown = false; // the own page's document has finished loading and is current
-    QUrl m_leavingOwnPage;       // where the own page was asked to go, until the engine starts it
+    // Where the own page was asked to go, until the engine starts it, or the page on its way in
+    // place when the renderer went down: what the view loads once the renderer is back.
+    QUrl m_leavingOwnPage;
     std::deque<qint64> m_rendererLosses; // when the renderer went down lately, ms of m_clock
     QElapsedTimer m_clock;
     QString m_documentSettings; // the scripts that put the settings into each document
@@ -196,6 +209,12 @@ private:
     std::optional<PageInPlace> m_inPlace;
     // An address the guard has judged already, for the navigation the view starts there itself.
     std::optional<std::pair<QUrl, bool>> m_judged;
+    // An engine page readied unseen behind the program's own page (prepareForPagesOf), whether it
+    // is ready, and the address to ready one with once an own page shows.
+    GuardedPage* m_spare = nullptr;
+    bool m_spareReady = false;
+    QUrl m_spareAddress;
+    std::optional<QUrl> m_spareWanted;
 };
 
 } // namespace dorvanik::platform

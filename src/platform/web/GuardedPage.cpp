@@ -27,7 +27,7 @@ QString GuardedPage::linkNotice()
 
 bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
-    return m_owner->judgeNavigation(url, isMainFrame);
+    return m_owner->judgeNavigation(this, url, isMainFrame);
 }
 
 QWebEnginePage* GuardedPage::createWindow(WebWindowType)
@@ -66,6 +66,10 @@ QStringList GuardedPage::chooseFiles(FileSelectionMode mode, const QStringList& 
 void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
                                            const QString&)
 {
+    // A page readied behind the view's own, or one it has let go, speaks for nothing the view shows.
+    if (m_owner->m_page != this) {
+        return;
+    }
     if (message == selectionNotice()) {
         m_owner->reportSelectionChange();
         return;

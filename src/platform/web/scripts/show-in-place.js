@@ -29,12 +29,24 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
     // A document keeps the security policy it was loaded with: a page whose policy is not the one
     // the document was last written with is navigated to (the pages of one service share theirs).
     var policy = response => response.headers.get('Content-Security-Policy');
+    // A document readied without a policy of its own (dorvanikNoPolicy) takes the first page's
+    // policy from an element written before the page, which carries one policy but no sandbox.
+    var deliverable = function (response) {
+        var given = policy(response);
+        return !window.dorvanikNoPolicy || given === null ||
+            (given.indexOf(',') < 0 && !/(^|;)\s*sandbox(\s|;|$)/i.test(given));
+    };
+    var policyElement = function (given) {
+        var escaped = given.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+        return '<meta http-equiv="Content-Security-Policy" content="' + escaped + '">';
+    };
     var showable = function (response) {
         var type = (response.headers.get('Content-Type') || '').toLowerCase().replace(/[\s"]/g, '');
         return response.type === 'basic' && response.status === 200 && response.body &&
             type === 'text/html;charset=utf-8' && !response.headers.has('Content-Disposition') &&
             !response.headers.has('Refresh') && !response.headers.has('Link') &&
-            (window.dorvanikPolicy === undefined || window.dorvanikPolicy === policy(response));
+            (window.dorvanikPolicy === undefined || window.dorvanikPolicy === policy(response)) &&
+            deliverable(response);
     };
 
     // The resource entries of this document's earlier answers would fill the engine's buffer.
@@ -53,10 +65,25 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
             window.dorvanikPolicy = policy(response);
             var reader = response.body.getReader();
             var decoder = new TextDecoder('utf-8');
-            var write = function (text) {
+            // The start of the page, held until the policy's element can go in after its doctype
+            // (before it, the page would be drawn in quirks mode).
+            var start = window.dorvanikNoPolicy && window.dorvanikPolicy !== null ? '' : null;
+            var write = function (text, last) {
+                if (start !== null) {
+                    start += text;
+                    if (!last && start.indexOf('>') < 0 && start.length < 1024)
+                        return;
+                    var doctype = /^\uFEFF?\s*<!doctype[^>]*>/i.exec(start);
+                    var at = doctype ? doctype[0].length : 0;
+                    text = start.slice(0, at) + policyElement(window.dorvanikPolicy) + start.slice(at);
+                    start = null;
+                }
                 if (!opened) {
                     opened = true;
-                    history.pushState(null, '', address);
+                    // The first page in a document emptied to ready the view takes its place.
+                    history[window.dorvanikEmptied ? 'replaceState' : 'pushState'](null, '', address);
+                    window.dorvanikEmptied = false;
+                    window.dorvanikNoPolicy = false;
                     document.open();
                     window.scrollTo(0, 0);
                 }
@@ -74,7 +101,7 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
                     if (!current())
                         return reader.cancel();
                     if (chunk.done) {
-                        write(decoder.decode());
+                        write(decoder.decode(), true);
                         document.close();
                         // For anyone timing the steps of a lookup.
                         performance.clearMarks('dorvanik-written');
