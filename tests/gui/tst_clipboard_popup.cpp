@@ -170,9 +170,12 @@ void TestClipboardPopup::copiedWordShowsPopup()
     start();
     QVERIFY(!m_popup->hasResultsView());
     m_main->controls().translateCopiedWordCheck->setChecked(true);
-    // Ticking the option readies the popup's view with a page of the service.
-    QTRY_VERIFY(!m_service->targetsStartingWith("/dorvanik/getLanguages.php").isEmpty());
-    QTRY_VERIFY(m_popup->hasResultsView() && !m_popup->resultsView()->enginePage()->isLoading());
+    // Ticking the option readies the popup's view with an empty page of the service's origin, for
+    // which nothing is asked of the service.
+    QVERIFY(m_popup->hasResultsView());
+    QTRY_COMPARE(m_popup->resultsView()->url().host(), QUrl(m_service->base()).host());
+    QTRY_VERIFY(!m_popup->resultsView()->enginePage()->isLoading());
+    QVERIFY(m_service->targetsStartingWith("/").isEmpty());
     copyAndWait("  hello\n", QStringLiteral("hello"));
 
     QTRY_VERIFY(popupViewable());
@@ -191,11 +194,11 @@ void TestClipboardPopup::copiedWordShowsPopup()
     QTRY_VERIFY(guitest::pageText(m_popup->resultsView()).contains(QStringLiteral("Translated")));
     QVERIFY(!m_main->isVisible());
     // Readied when the option was ticked, the view wrote its first word's page in place, into the
-    // document it had loaded then.
-    QCOMPARE(guitest::evaluate(m_popup->resultsView(),
+    // document it had made then.
+    QVERIFY(!guitest::evaluate(m_popup->resultsView(),
                                QStringLiteral("performance.getEntriesByType('navigation')[0].name"))
-                 .toString(),
-             m_service->base() + QStringLiteral("/dorvanik/getLanguages.php"));
+                 .toString()
+                 .contains(QStringLiteral("word=")));
     // The first word's page took the emptied page's place: no step back leads to it.
     QVERIFY(!m_popup->resultsView()->enginePage()->history()->canGoBack());
 }

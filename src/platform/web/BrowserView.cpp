@@ -199,9 +199,8 @@ void BrowserView::connectPage()
             break;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
             if (std::exchange(m_preparing, false)) {
-                // Emptied in place: the origin stays, nothing of the page shows.
                 m_documentComplete = true;
-                m_page->runJavaScript(browserScript(QStringLiteral("empty-document.js")),
+                m_page->runJavaScript(browserScript(QStringLiteral("readied-document.js")),
                                       QWebEngineScript::ApplicationWorld);
                 break;
             }
@@ -623,10 +622,14 @@ bool BrowserView::isOwnPage(const QUrl& url) const
 
 bool BrowserView::judgeNavigation(const GuardedPage* page, const QUrl& url, bool isMainFrame)
 {
-    // A page let go goes nowhere; the page readied behind the own page loads only the empty
-    // document it is given, which is the program's own.
+    // The empty document a view readies is the program's own. A page let go goes nowhere; the page
+    // readied behind the own page loads only its empty document.
+    const bool readied = isMainFrame && url.scheme() == QLatin1String("data");
     if (page != m_page) {
-        return page == m_spare && !m_spareReady && isMainFrame && url.scheme() == QLatin1String("data");
+        return page == m_spare && !m_spareReady && readied;
+    }
+    if (m_preparing && readied) {
+        return true;
     }
     // The program's own page passes; everything else, frames included, is judged.
     if (isMainFrame && isOwnPage(url)) {
@@ -679,8 +682,9 @@ void BrowserView::prepareForPagesOf(const QString& address)
     }
     const QUrl target = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
     if (!m_hasDocument && !m_documentComplete) {
-        load(target);
+        stopInPlace();
         m_preparing = true;
+        readyEmptyDocument(m_page, target);
         return;
     }
     // Behind one of the program's own pages, once it has loaded: it is drawn first.
@@ -701,9 +705,8 @@ void BrowserView::readySpare(const QUrl& address)
     }
     connect(m_spare, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
-            m_spare->runJavaScript(
-                QStringLiteral("window.dorvanikEmptied = true; window.dorvanikNoPolicy = true;"),
-                QWebEngineScript::ApplicationWorld);
+            m_spare->runJavaScript(browserScript(QStringLiteral("readied-document.js")),
+                                   QWebEngineScript::ApplicationWorld);
             m_spareReady = true;
             // The view's zoom goes on the page while it is unseen: set as the page is taken into the
             // view, the engine reports it but does not draw at it.
@@ -718,9 +721,14 @@ void BrowserView::readySpare(const QUrl& address)
         m_spareWanted = m_spareAddress;
         QTimer::singleShot(0, this, &BrowserView::dropSpare);
     });
+    readyEmptyDocument(m_spare, address);
+}
+
+void BrowserView::readyEmptyDocument(QWebEnginePage* page, const QUrl& address)
+{
     // An empty document of the address's origin, made here: nothing is asked of the service, and
     // the security policy of the first page written into it goes in with that page.
-    m_spare->setHtml(QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>"), address);
+    page->setHtml(QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>"), address);
 }
 
 void BrowserView::dropSpare()

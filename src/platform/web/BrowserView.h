@@ -72,12 +72,12 @@ public:
     void navigate(const QString& address);
     // Shows HTML text of the program's own; it reaches neither the guard nor the error rule.
     void showHtml(const QString& html);
-    // Readies a view that shows pages in place for the pages of the address's origin: the page
-    // there is loaded unseen, judged as any other, and emptied, so that the first page sent to the
-    // view can be written in place. A view with no document yet is readied itself. A view that shows
-    // one of the program's own pages (now or once it does) readies a second engine page behind it,
-    // which takes the own page's place when a page of that origin is sent to the view. It reports
-    // nothing.
+    // Readies a view that shows pages in place for the pages of the address's origin: an empty
+    // document of that origin is made, with nothing asked of the service, so that the first page sent
+    // to the view can be written into it. A view with no document yet gets it itself. A view that
+    // shows one of the program's own pages (now or once it does) gets it in a second engine page
+    // behind the own page, which takes the own page's place when a page of that origin is sent to
+    // the view. It reports nothing.
     void prepareForPagesOf(const QString& address);
     // Whether an engine page is readied behind the program's own page the view shows.
     bool hasPageReadiedBehind() const { return m_spareReady; }
@@ -136,6 +136,7 @@ private:
     GuardedPage* makePage();
     void connectPage();
     void readySpare(const QUrl& address);
+    static void readyEmptyDocument(QWebEnginePage* page, const QUrl& address);
     void dropSpare();
     bool takeSpareFor(const QUrl& target);
     void writeInPlace(const QUrl& target);
