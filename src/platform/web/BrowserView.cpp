@@ -210,9 +210,8 @@ void BrowserView::connectPage()
             m_documentComplete = true;
             m_pagesInPlace = 0;
             m_ownPageShown = isOwnPage(info.url());
-            if (m_ownPageShown && m_spareWanted && !m_spare) {
-                readySpare(*std::exchange(m_spareWanted, std::nullopt));
-            }
+            // A page wanted behind the own page is readied once the own page has been drawn.
+            m_spareAfterPaint = m_ownPageShown && m_spareWanted && !m_spare;
             // The engine keeps a zoom per site: each new page gets the view's own.
             applyZoom();
             // A renderer that was just started again may have missed the injected scripts: the
@@ -503,6 +502,13 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
         // The page brought back has been drawn below its picture: the picture goes.
         if (watched == m_filteredProxy && m_stillPageLoaded) {
             QTimer::singleShot(0, this, &BrowserView::dropStill);
+        }
+        if (watched == m_filteredProxy && std::exchange(m_spareAfterPaint, false)) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_ownPageShown && m_spareWanted && !m_spare) {
+                    readySpare(*std::exchange(m_spareWanted, std::nullopt));
+                }
+            });
         }
         break;
     case QEvent::Wheel:

@@ -215,6 +215,7 @@ private:
     GuardedPage* m_spare = nullptr;
     bool m_spareReady = false;
     QUrl m_spareAddress;
+    bool m_spareAfterPaint = false; // readied at the own page's next paint
     std::optional<QUrl> m_spareWanted;
 };
 
