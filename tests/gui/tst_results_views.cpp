@@ -927,7 +927,8 @@ void TestResultsViews::firstPageRefusedLeavesOwnPage()
     QVERIFY(m_server->targetsStartingWith("/dorvanik/addToList").isEmpty());
 }
 
-// Resting lets the readied page go with the rest; it is readied again once the own page is back.
+// Resting lets the readied page go with the rest; it is readied again once the own page is back,
+// and a page written into it comes back as that page.
 void TestResultsViews::pageReadiedBehindGoesWhileResting()
 {
     QTRY_VERIFY(mainView()->hasPageReadiedBehind());
@@ -940,6 +941,17 @@ void TestResultsViews::pageReadiedBehindGoesWhileResting()
     QVERIFY(guitest::pageText(mainView()).contains(QStringLiteral("For feature request or bug reports")));
     QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("Add to my list")));
     QVERIFY(!loadedAddress(mainView()).contains(QStringLiteral("word=")));
+
+    // A page written into the readied page comes back as itself, not as the document it went into.
+    const auto languagePages = m_server->targetsStartingWith("/dorvanik/getLanguages.php").size();
+    m_main->hide();
+    BrowserView::restUnseenViews();
+    QVERIFY(mainView()->isResting());
+    m_main->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!mainView()->isResting() && !mainView()->showsStill(), 15000);
+    QTRY_VERIFY(guitest::pageText(mainView()).contains(QStringLiteral("Add to my list")));
+    QVERIFY(loadedAddress(mainView()).contains(QStringLiteral("word=first")));
+    QCOMPARE(m_server->targetsStartingWith("/dorvanik/getLanguages.php").size(), languagePages);
 }
 
 DORVANIK_GUI_TEST_MAIN(TestResultsViews)

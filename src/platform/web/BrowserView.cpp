@@ -200,6 +200,7 @@ void BrowserView::connectPage()
         case QWebEngineLoadingInfo::LoadSucceededStatus:
             if (std::exchange(m_preparing, false)) {
                 m_documentComplete = true;
+                m_documentMadeHere = true;
                 m_page->runJavaScript(browserScript(QStringLiteral("readied-document.js")),
                                       QWebEngineScript::ApplicationWorld);
                 break;
@@ -208,6 +209,7 @@ void BrowserView::connectPage()
             m_stillPageLoaded = showsStill();
             m_hasDocument = true;
             m_documentComplete = true;
+            m_documentMadeHere = false;
             m_pagesInPlace = 0;
             m_ownPageShown = isOwnPage(info.url());
             // A page wanted behind the own page is readied once the own page has been drawn.
@@ -371,6 +373,11 @@ void BrowserView::rest()
     if (m_spare) {
         m_spareWanted = m_spareAddress;
         dropSpare();
+    }
+    // The engine brings a document it was given (one readied by the view) back as that document,
+    // not as the page written into it last: that page is loaded again in its place.
+    if (m_documentMadeHere && m_pagesInPlace > 0 && m_view && !m_heldLoad) {
+        m_heldLoad = m_page->url();
     }
     m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
     // Kept from the engine until its window has been drawn again (the engine would bring the page
@@ -779,6 +786,7 @@ bool BrowserView::takeSpareFor(const QUrl& target)
     m_preparing = false;
     m_hasDocument = true;
     m_documentComplete = true;
+    m_documentMadeHere = true;
     m_pagesInPlace = 0;
     applyZoom();
     watchFocusProxy();

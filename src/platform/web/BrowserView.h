@@ -197,6 +197,8 @@ private:
     std::optional<QUrl> m_heldLoad;
     // The current document has loaded (or was shown in place) and nothing has replaced it since.
     bool m_documentComplete = false;
+    // The current document is one the view made to be ready for pages in place (not loaded).
+    bool m_documentMadeHere = false;
     // A page loaded unseen to ready the view (prepareForPagesOf), until it has loaded or failed.
     bool m_preparing = false;
     // How many pages the current document has been written with in place.
