@@ -861,7 +861,7 @@ void TestResultsViews::firstPageWrittenIntoPageReadiedBehind()
         return pageWith("<p id=\"text\">The page of " + word + "</p>");
     });
     QTRY_VERIFY(mainView()->hasPageReadiedBehind());
-    const int serviceRequests = m_server->targetsStartingWith("/").size();
+    const auto serviceRequests = m_server->targetsStartingWith("/").size();
     mainView()->setZoomPercent(150);
     QSignalSpy finished(mainView(), &BrowserView::loadFinished);
     QStringList judged;
