@@ -72,15 +72,16 @@ int lockForAppend(int fd)
 }
 
 // Reads up to `size` bytes of the list open at `fd` from `offset`. Returns 0 or the errno.
-int readAt(int fd, off_t offset, char* into, std::size_t size, QByteArray& bytes)
+int readAt(int fd, off_t offset, qsizetype size, QByteArray& bytes)
 {
+    bytes.resize(size);
     ssize_t count = 0;
     do {
-        count = ::pread(fd, into, size, offset);
+        count = ::pread(fd, bytes.data(), static_cast<std::size_t>(size), offset);
     } while (count < 0 && errno == EINTR);
     if (count < 0)
         return errno;
-    bytes = QByteArray(into, count);
+    bytes.truncate(count);
     return 0;
 }
 
@@ -92,30 +93,28 @@ int readAt(int fd, off_t offset, char* into, std::size_t size, QByteArray& bytes
 // failed read.
 int recordForList(int fd, off_t length, const QString& entryText, QByteArray& record)
 {
-    char buffer[2] = {};
     QByteArray start;
-    if (const int error = readAt(fd, 0, buffer, sizeof buffer, start); error != 0)
+    if (const int error = readAt(fd, 0, 2, start); error != 0)
         return error;
     const bool utf16 = start == "\xFF\xFE" || start == "\xFE\xFF";
     const auto encoding = start == "\xFF\xFE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
     bool lineOpen = false;
     if (length > (utf16 ? 2 : 0)) {
-        const off_t unitSize = utf16 ? 2 : 1;
+        const qsizetype unitSize = utf16 ? 2 : 1;
         QByteArray lastUnit;
-        if (const int error =
-                readAt(fd, length - unitSize, buffer, static_cast<std::size_t>(unitSize), lastUnit);
-            error != 0)
+        if (const int error = readAt(fd, length - unitSize, unitSize, lastUnit); error != 0)
             return error;
         const QString last =
             utf16 ? QString(QStringDecoder(encoding).decode(lastUnit)) : QString::fromLatin1(lastUnit);
         lineOpen = last != u"\n" && last != u"\r";
     }
-    const QString recordEnd = QLatin1String(kRecordEnd);
-    const QString lineStart = lineOpen ? recordEnd : QString();
-    if (utf16)
-        record = QStringEncoder(encoding).encode(lineStart + QChar(0xFEFF) + entryText + recordEnd);
-    else
-        record = lineStart.toLatin1() + wordListRecord(entryText);
+    if (utf16) {
+        const QString lineStart = lineOpen ? QString(QLatin1String(kRecordEnd)) : QString();
+        record = QStringEncoder(encoding).encode(lineStart + QChar(0xFEFF) + entryText +
+                                                 QLatin1String(kRecordEnd));
+    } else {
+        record = (lineOpen ? QByteArray(kRecordEnd) : QByteArray()) + wordListRecord(entryText);
+    }
     return 0;
 }
 

@@ -652,6 +652,12 @@ FixtureServer::Reply pageWith(const QByteArray& body)
     return FixtureServer::page("<!DOCTYPE html><html><body>" + body + "</body></html>");
 }
 
+// The word a search address asks for, as sent.
+QByteArray searchedWord(const QByteArray& target)
+{
+    return target.mid(target.indexOf("word=") + 5).split('&').value(0);
+}
+
 } // namespace
 
 // The next page of the service the view shows is written into the document the view has, unless
@@ -769,7 +775,7 @@ void TestResultsViews::pageInPlaceRefusedByTheGuard()
 void TestResultsViews::historyStepLoadsItsPage()
 {
     m_server->setRoute([](const QByteArray& target) {
-        const QByteArray word = target.mid(target.indexOf("word=") + 5).split('&').value(0);
+        const QByteArray word = searchedWord(target);
         return pageWith("<p>The page of " + word + "</p>");
     });
     for (const QString& word : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}) {
@@ -787,7 +793,7 @@ void TestResultsViews::historyStepLoadsItsPage()
 void TestResultsViews::documentIsRenewedAfterPagesInPlace()
 {
     m_server->setRoute([](const QByteArray& target) {
-        const QByteArray word = target.mid(target.indexOf("word=") + 5).split('&').value(0);
+        const QByteArray word = searchedWord(target);
         return pageWith("<p>The page of " + word + "</p>");
     });
     QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("The page of first")));
@@ -828,7 +834,7 @@ void TestResultsViews::linkOfTheServiceInPlace()
     link.replace(QStringLiteral("OTHER"),
                  QStringLiteral("http://localhost:") + m_server->base().section(u':', -1));
     m_server->setRoute([link](const QByteArray& target) {
-        const QByteArray word = target.mid(target.indexOf("word=") + 5).split('&').value(0);
+        const QByteArray word = searchedWord(target);
         return pageWith("<p>The page of " + word + "</p>" + (word == "first" ? link.toUtf8() : QByteArray()));
     });
     QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("The page of first")));
@@ -857,7 +863,7 @@ static QString loadedAddress(BrowserView* view)
 void TestResultsViews::firstPageWrittenIntoPageReadiedBehind()
 {
     m_server->setRoute([](const QByteArray& target) {
-        const QByteArray word = target.mid(target.indexOf("word=") + 5).split('&').value(0);
+        const QByteArray word = searchedWord(target);
         return pageWith("<p id=\"text\">The page of " + word + "</p>");
     });
     QTRY_VERIFY(mainView()->hasPageReadiedBehind());
@@ -894,7 +900,7 @@ void TestResultsViews::firstPageWrittenIntoPageReadiedBehind()
 void TestResultsViews::firstPagesPolicyHoldsInReadiedPage()
 {
     m_server->setRoute([](const QByteArray& target) {
-        const QByteArray word = target.mid(target.indexOf("word=") + 5).split('&').value(0);
+        const QByteArray word = searchedWord(target);
         FixtureServer::Reply page =
             pageWith("<p id=\"t\">The page of " + word +
                      "</p><script>document.getElementById('t').textContent='Its script ran'</script>");

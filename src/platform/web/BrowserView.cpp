@@ -20,6 +20,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,20 @@ QString browserScript(const QString& name)
         qFatal("The browser script %s is missing from the program", qPrintable(name));
     }
     return QString::fromUtf8(file.readAll());
+}
+
+// Makes an empty document of the address's origin in the page: nothing is asked of the service,
+// and the security policy of the first page written into it goes in with that page.
+void writeEmptyDocument(QWebEnginePage* page, const QUrl& address)
+{
+    page->setHtml(QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>"), address);
+}
+
+// Marks the empty document the page has made as the one the first page is written into.
+void markReadied(QWebEnginePage* page)
+{
+    page->runJavaScript(browserScript(QStringLiteral("readied-document.js")),
+                        QWebEngineScript::ApplicationWorld);
 }
 
 QString jsString(const QString& text)
@@ -193,16 +208,15 @@ void BrowserView::connectPage()
             if (m_inPlace && info.url() != m_inPlace->address) {
                 stopInPlace();
             }
-            if (info.url() == m_leavingOwnPage) {
-                m_leavingOwnPage.clear();
+            if (info.url() == m_unstartedAddress) {
+                m_unstartedAddress.clear();
             }
             break;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
             if (std::exchange(m_preparing, false)) {
                 m_documentComplete = true;
                 m_documentMadeHere = true;
-                m_page->runJavaScript(browserScript(QStringLiteral("readied-document.js")),
-                                      QWebEngineScript::ApplicationWorld);
+                markReadied(m_page);
                 break;
             }
             // The page brought back replaces its picture at its first paint from now on.
@@ -212,8 +226,6 @@ void BrowserView::connectPage()
             m_documentMadeHere = false;
             m_pagesInPlace = 0;
             m_ownPageShown = isOwnPage(info.url());
-            // A page wanted behind the own page is readied once the own page has been drawn.
-            m_spareAfterPaint = m_ownPageShown && m_spareWanted && !m_spare;
             // The engine keeps a zoom per site: each new page gets the view's own.
             applyZoom();
             // A renderer that was just started again may have missed the injected scripts: the
@@ -250,8 +262,8 @@ void BrowserView::connectPage()
                 m_ownPageShown = false;
                 m_documentComplete = false;
                 // A page on its way in place, already judged, is loaded in its own right.
-                if (m_inPlace && m_leavingOwnPage.isEmpty()) {
-                    m_leavingOwnPage = m_inPlace->address;
+                if (m_inPlace && m_unstartedAddress.isEmpty()) {
+                    m_unstartedAddress = m_inPlace->address;
                     m_judged = std::pair(m_inPlace->address, true);
                 }
                 m_inPlace.reset();
@@ -370,10 +382,7 @@ void BrowserView::rest()
     m_preparing = false;
     m_inPlace.reset();
     // The page readied behind the own page goes too, and is readied again once the own page is back.
-    if (m_spare) {
-        m_spareWanted = m_spareAddress;
-        dropSpare();
-    }
+    dropSpare();
     // The engine brings a document it was given (one readied by the view) back as that document,
     // not as the page written into it last: that page is loaded again in its place.
     if (m_documentMadeHere && m_pagesInPlace > 0 && m_view && !m_heldLoad) {
@@ -510,12 +519,9 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_filteredProxy && m_stillPageLoaded) {
             QTimer::singleShot(0, this, &BrowserView::dropStill);
         }
-        if (watched == m_filteredProxy && std::exchange(m_spareAfterPaint, false)) {
-            QTimer::singleShot(0, this, [this] {
-                if (m_ownPageShown && m_spareWanted && !m_spare) {
-                    readySpare(*std::exchange(m_spareWanted, std::nullopt));
-                }
-            });
+        // The page readied behind an own page is made once the own page has been drawn.
+        if (watched == m_filteredProxy && m_ownPageShown && !m_spare && !m_spareFor.isEmpty()) {
+            QTimer::singleShot(0, this, &BrowserView::readySpareIfWanted);
         }
         break;
     case QEvent::Wheel:
@@ -620,8 +626,7 @@ void BrowserView::setZoomPercent(int percent)
 void BrowserView::applyZoom()
 {
     const qreal factor = m_zoomPercent / 100.0;
-    for (QWebEnginePage* page :
-         {static_cast<QWebEnginePage*>(m_page), static_cast<QWebEnginePage*>(m_spare)}) {
+    for (QWebEnginePage* page : std::initializer_list<QWebEnginePage*>{m_page, m_spare}) {
         if (page && !qFuzzyCompare(page->zoomFactor(), factor)) {
             page->setZoomFactor(factor);
         }
@@ -681,8 +686,8 @@ void BrowserView::recoverFromRendererLoss()
         return;
     }
     // A move away from the own page that the renderer took down with it is made again.
-    const QUrl current = m_leavingOwnPage.isEmpty() ? m_page->url() : m_leavingOwnPage;
-    m_leavingOwnPage.clear();
+    const QUrl current = m_unstartedAddress.isEmpty() ? m_page->url() : m_unstartedAddress;
+    m_unstartedAddress.clear();
     if (!current.isEmpty()) {
         m_page->load(current);
     }
@@ -697,29 +702,28 @@ void BrowserView::prepareForPagesOf(const QString& address)
     if (!m_hasDocument && !m_documentComplete) {
         stopInPlace();
         m_preparing = true;
-        readyEmptyDocument(m_page, target);
+        writeEmptyDocument(m_page, target);
         return;
     }
-    // Behind one of the program's own pages, once it has loaded: it is drawn first.
-    if (m_view && !m_spare) {
-        m_spareWanted = target;
-        if (m_ownPageShown) {
-            readySpare(*std::exchange(m_spareWanted, std::nullopt));
-        }
+    // Behind one of the program's own pages, whenever one is shown and drawn.
+    if (m_view) {
+        m_spareFor = target;
+        readySpareIfWanted();
     }
 }
 
-void BrowserView::readySpare(const QUrl& address)
+void BrowserView::readySpareIfWanted()
 {
-    m_spareAddress = address;
+    if (m_spareFor.isEmpty() || !m_ownPageShown || m_spare) {
+        return;
+    }
     m_spare = makePage();
     for (const QWebEngineScript& script : m_page->scripts().toList()) {
         m_spare->scripts().insert(script);
     }
     connect(m_spare, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
-            m_spare->runJavaScript(browserScript(QStringLiteral("readied-document.js")),
-                                   QWebEngineScript::ApplicationWorld);
+            markReadied(m_spare);
             m_spareReady = true;
             // The view's zoom goes on the page while it is unseen: set as the page is taken into the
             // view, the engine reports it but does not draw at it.
@@ -729,19 +733,10 @@ void BrowserView::readySpare(const QUrl& address)
             QTimer::singleShot(0, this, &BrowserView::dropSpare);
         }
     });
-    // Gone with the renderer: readied again once the own page is back.
-    connect(m_spare, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        m_spareWanted = m_spareAddress;
-        QTimer::singleShot(0, this, &BrowserView::dropSpare);
-    });
-    readyEmptyDocument(m_spare, address);
-}
-
-void BrowserView::readyEmptyDocument(QWebEnginePage* page, const QUrl& address)
-{
-    // An empty document of the address's origin, made here: nothing is asked of the service, and
-    // the security policy of the first page written into it goes in with that page.
-    page->setHtml(QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>"), address);
+    // Gone with the renderer: readied again once an own page is drawn.
+    connect(m_spare, &QWebEnginePage::renderProcessTerminated, this,
+            [this] { QTimer::singleShot(0, this, &BrowserView::dropSpare); });
+    writeEmptyDocument(m_spare, m_spareFor);
 }
 
 void BrowserView::dropSpare()
@@ -755,20 +750,14 @@ void BrowserView::dropSpare()
     }
 }
 
-bool BrowserView::takeSpareFor(const QUrl& target)
+bool BrowserView::canTakeSpareFor(const QUrl& target) const
 {
-    if (!m_spareReady || !sameWebOrigin(target, m_spare->url()) || canShowInPlace(target) || !m_view ||
-        m_viewHeldBack || showsStill()) {
-        return false;
-    }
-    // Judged before anything changes: a page refused leaves the own page where it is.
-    bool cancel = false;
-    Q_EMIT navigationRequested(target.toString(QUrl::FullyEncoded), cancel);
-    if (cancel) {
-        m_judged = std::pair(target, false);
-        load(target);
-        return true;
-    }
+    return m_spareReady && m_view && !m_viewHeldBack && !showsStill() &&
+           sameWebOrigin(target, m_spare->url()) && !canShowInPlace(target);
+}
+
+void BrowserView::takeSpare()
+{
     stopInPlace();
     GuardedPage* left = std::exchange(m_page, std::exchange(m_spare, nullptr));
     m_spareReady = false;
@@ -782,7 +771,7 @@ bool BrowserView::takeSpareFor(const QUrl& target)
         m_ownPage.clear();
     }
     m_ownPageShown = false;
-    m_leavingOwnPage.clear();
+    m_unstartedAddress.clear();
     m_preparing = false;
     m_hasDocument = true;
     m_documentComplete = true;
@@ -790,8 +779,6 @@ bool BrowserView::takeSpareFor(const QUrl& target)
     m_pagesInPlace = 0;
     applyZoom();
     watchFocusProxy();
-    writeInPlace(target);
-    return true;
 }
 
 void BrowserView::showHtml(const QString& html)
@@ -801,7 +788,7 @@ void BrowserView::showHtml(const QString& html)
         ownPages()->remove(m_ownPage);
     }
     m_hasDocument = true;
-    m_leavingOwnPage.clear();
+    m_unstartedAddress.clear();
     m_ownPage = ownPages()->add(html);
     load(m_ownPage);
 }
@@ -828,23 +815,21 @@ void BrowserView::navigate(const QString& address)
     if (target != m_stillAddress) {
         dropStill();
     }
-    if (takeSpareFor(target)) {
-        return;
-    }
-    if (m_ownPageShown &&
+    const bool intoSpare = canTakeSpareFor(target);
+    if (!intoSpare && m_ownPageShown &&
         (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https"))) {
         // Leaving one of our own pages as a link on it would: the engine then keeps the page host
         // it has, where a load from outside the page makes it build a new one first.
         m_ownPageShown = false;
-        m_leavingOwnPage = target;
+        m_unstartedAddress = target;
         m_page->runJavaScript(
             QStringLiteral("location.href=%1").arg(jsString(target.toString(QUrl::FullyEncoded))),
             QWebEngineScript::ApplicationWorld);
         return;
     }
-    m_leavingOwnPage.clear();
-    if (canShowInPlace(target)) {
-        showInPlace(target);
+    m_unstartedAddress.clear();
+    if (intoSpare || canShowInPlace(target)) {
+        showInPlace(target, intoSpare);
         return;
     }
     load(target);
@@ -860,23 +845,21 @@ bool BrowserView::canShowInPlace(const QUrl& target) const
     return !isOwnPage(m_page->url()) && sameWebOrigin(target, m_page->url());
 }
 
-void BrowserView::showInPlace(const QUrl& target)
+void BrowserView::showInPlace(const QUrl& target, bool intoSpare)
 {
     const QString address = target.toString(QUrl::FullyEncoded);
     bool cancel = false;
     Q_EMIT navigationRequested(address, cancel);
     if (cancel) {
-        // Refused as the engine refuses it, with what a refused navigation reports.
+        // Refused as the engine refuses it, with what a refused navigation reports; the document
+        // shown stays, and so does a page readied behind it.
         m_judged = std::pair(target, false);
         load(target);
         return;
     }
-    writeInPlace(target);
-}
-
-void BrowserView::writeInPlace(const QUrl& target)
-{
-    const QString address = target.toString(QUrl::FullyEncoded);
+    if (intoSpare) {
+        takeSpare();
+    }
     m_inPlace = PageInPlace{target, QString::number(QRandomGenerator::global()->generate64(), 36)};
     if (m_showInPlace.isEmpty()) {
         m_showInPlace = browserScript(QStringLiteral("show-in-place.js"))

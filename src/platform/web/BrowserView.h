@@ -135,11 +135,10 @@ private:
     bool judgeNavigation(const GuardedPage* page, const QUrl& url, bool isMainFrame);
     GuardedPage* makePage();
     void connectPage();
-    void readySpare(const QUrl& address);
-    static void readyEmptyDocument(QWebEnginePage* page, const QUrl& address);
+    void readySpareIfWanted();
     void dropSpare();
-    bool takeSpareFor(const QUrl& target);
-    void writeInPlace(const QUrl& target);
+    bool canTakeSpareFor(const QUrl& target) const;
+    void takeSpare();
     bool isOwnPage(const QUrl& url) const;
     void reportSelectionChange();
     void watchFocusProxy();
@@ -156,7 +155,9 @@ private:
     void releaseView();
     void load(const QUrl& address);
     bool canShowInPlace(const QUrl& target) const;
-    void showInPlace(const QUrl& target);
+    // Judges the address and writes its page into the document shown, or (intoSpare) into the
+    // page readied behind the own page, which then takes its place.
+    void showInPlace(const QUrl& target, bool intoSpare);
     void stopInPlace();
     void inPlaceReported(const QString& message);
     void followLink(const QString& address);
@@ -173,9 +174,10 @@ private:
     bool m_hasDocument = false;
     QUrl m_ownPage;              // the address of the program's own page this view shows or loads last
     bool m_ownPageShown = false; // the own page's document has finished loading and is current
-    // Where the own page was asked to go, until the engine starts it, or the page on its way in
-    // place when the renderer went down: what the view loads once the renderer is back.
-    QUrl m_leavingOwnPage;
+    // An address the page was sent to that the engine has not started yet: where the own page was
+    // asked to go, or the page on its way in place when the renderer went down. It is what the view
+    // loads once the renderer is back.
+    QUrl m_unstartedAddress;
     std::deque<qint64> m_rendererLosses; // when the renderer went down lately, ms of m_clock
     QElapsedTimer m_clock;
     QString m_documentSettings; // the scripts that put the settings into each document
@@ -212,13 +214,11 @@ private:
     std::optional<PageInPlace> m_inPlace;
     // An address the guard has judged already, for the navigation the view starts there itself.
     std::optional<std::pair<QUrl, bool>> m_judged;
-    // An engine page readied unseen behind the program's own page (prepareForPagesOf), whether it
-    // is ready, and the address to ready one with once an own page shows.
+    // The address whose origin a page is readied for behind the program's own pages
+    // (prepareForPagesOf), that page, unseen, and whether it is ready.
+    QUrl m_spareFor;
     GuardedPage* m_spare = nullptr;
     bool m_spareReady = false;
-    QUrl m_spareAddress;
-    bool m_spareAfterPaint = false; // readied at the own page's next paint
-    std::optional<QUrl> m_spareWanted;
 };
 
 } // namespace dorvanik::platform
