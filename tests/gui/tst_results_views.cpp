@@ -12,19 +12,23 @@
 #include "platform/web/BrowserView.h"
 #include "popup_window/PopupWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QQuickWidget>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -72,6 +76,7 @@ private Q_SLOTS:
     void firstPagesPolicyHoldsInReadiedPage();
     void firstPageRefusedLeavesOwnPage();
     void pageReadiedBehindGoesWhileResting();
+    void framesAreDrawnOnceTheLoopWaits();
 
 private:
     BrowserView* mainView() const { return m_main->controls().resultsView; }
@@ -958,6 +963,33 @@ void TestResultsViews::pageReadiedBehindGoesWhileResting()
     QTRY_VERIFY(guitest::pageText(mainView()).contains(QStringLiteral("Add to my list")));
     QVERIFY(loadedAddress(mainView()).contains(QStringLiteral("word=first")));
     QCOMPARE(m_server->targetsStartingWith("/dorvanik/getLanguages.php").size(), languagePages);
+}
+
+// Qt's host of a web view gathers its updates for 5 ms before it draws them; a view's frames are
+// drawn as soon as the event loop is about to wait.
+void TestResultsViews::framesAreDrawnOnceTheLoopWaits()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(
+        guitest::pageText(mainView()).contains(QStringLiteral("For feature request or bug reports")), 15000);
+    auto* surface = qobject_cast<QQuickWidget*>(mainView()->engineView()->focusProxy());
+    QVERIFY(surface);
+    QVERIFY(surface->isVisible());
+    const auto gathering = [surface] {
+        const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(surface);
+        return std::any_of(timers.begin(), timers.end(), [](const auto& timer) {
+            return timer.interval == 5 && timer.timerType == Qt::PreciseTimer;
+        });
+    };
+    QTRY_VERIFY(!gathering());
+
+    surface->quickWindow()->update();
+    QVERIFY2(gathering(), "Qt's host of a web view no longer gathers its updates with a 5 ms timer: "
+                          "drawFramesPromptly has nothing to hasten");
+    // One turn of the event loop, which does not wait: something is ready.
+    QTimer::singleShot(0, this, [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QVERIFY(!gathering());
+    QVERIFY(guitest::pageText(mainView()).contains(QStringLiteral("For feature request or bug reports")));
 }
 
 DORVANIK_GUI_TEST_MAIN(TestResultsViews)

@@ -2,6 +2,7 @@
 
 #include "platform/web/BrowserEngine.h"
 #include "platform/web/GuardedPage.h"
+#include "platform/web/PromptFrames.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -455,6 +456,7 @@ void BrowserView::watchFocusProxy()
     if (proxy) {
         proxy->installEventFilter(this);
         proxy->setAcceptDrops(m_settings.acceptDrops);
+        drawFramesPromptly(proxy);
     }
 }
 
