@@ -5,7 +5,8 @@
 // mark of its writing), to the user-interface process told that the load has
 // finished, to the view's first paint after that. Each step is printed as the median over 40
 // lookups (20 words, each looked up twice; the first lookup of the run, which starts the renderer,
-// is left out), in milliseconds from the start of the search.
+// is left out), in milliseconds from the start of the search; the first lookup's steps follow on a
+// line of their own.
 //   bench_lookup_split      (needs X, and DORVANIK_SERVICE_BASE naming the service)
 #include "main_window/MainWindow.h"
 #include "platform/web/BrowserView.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv)
     double started = 0;
     double guarded = 0;
     std::map<std::string, std::vector<double>> steps;
+    std::map<std::string, std::vector<double>> firstSteps;
     std::function<void()> next;
 
     QObject::connect(view, &dorvanik::platform::BrowserView::navigationRequested, [&](const QString&, bool&) {
@@ -143,21 +145,19 @@ int main(int argc, char** argv)
                 // The paint may still be on its way: the next lookup starts after it.
                 QTimer::singleShot(50, [&, told, result] {
                     const QJsonObject page = QJsonDocument::fromJson(result.toString().toUtf8()).object();
-                    if (done > 0) {
-                        const double values[] = {guarded,
-                                                 requests.sent,
-                                                 page.value(QStringLiteral("responseStart")).toDouble(),
-                                                 page.value(QStringLiteral("responseEnd")).toDouble(),
-                                                 page.value(QStringLiteral("written")).toDouble(),
-                                                 page.value(QStringLiteral("interactive")).toDouble(),
-                                                 page.value(QStringLiteral("contentLoaded")).toDouble(),
-                                                 page.value(QStringLiteral("loaded")).toDouble(),
-                                                 told,
-                                                 paints.painted};
-                        for (size_t i = 0; i < std::size(kSteps); ++i) {
-                            if (values[i] > 0) {
-                                steps[kSteps[i]].push_back(values[i] - started);
-                            }
+                    const double values[] = {guarded,
+                                             requests.sent,
+                                             page.value(QStringLiteral("responseStart")).toDouble(),
+                                             page.value(QStringLiteral("responseEnd")).toDouble(),
+                                             page.value(QStringLiteral("written")).toDouble(),
+                                             page.value(QStringLiteral("interactive")).toDouble(),
+                                             page.value(QStringLiteral("contentLoaded")).toDouble(),
+                                             page.value(QStringLiteral("loaded")).toDouble(),
+                                             told,
+                                             paints.painted};
+                    for (size_t i = 0; i < std::size(kSteps); ++i) {
+                        if (values[i] > 0) {
+                            (done > 0 ? steps : firstSteps)[kSteps[i]].push_back(values[i] - started);
                         }
                     }
                     if (++done < lookups) {
@@ -189,15 +189,20 @@ int main(int argc, char** argv)
     if (application.exec() != 0) {
         return 1;
     }
-    std::printf("lookup split, ms from the search started (median of %d lookups):", lookups - 1);
-    for (const char* step : kSteps) {
-        const auto found = steps.find(step);
-        if (found != steps.end() && !found->second.empty()) {
-            std::printf(" %s %.1f;", step, bench::median(found->second));
-        } else {
-            std::printf(" %s -;", step);
+    const auto print = [](const std::map<std::string, std::vector<double>>& split) {
+        for (const char* step : kSteps) {
+            const auto found = split.find(step);
+            if (found != split.end() && !found->second.empty()) {
+                std::printf(" %s %.1f;", step, bench::median(found->second));
+            } else {
+                std::printf(" %s -;", step);
+            }
         }
-    }
-    std::printf("\n");
+        std::printf("\n");
+    };
+    std::printf("lookup split, ms from the search started (median of %d lookups):", lookups - 1);
+    print(steps);
+    std::printf("lookup split of the first lookup (one run), ms from the search started:");
+    print(firstSteps);
     return 0;
 }
