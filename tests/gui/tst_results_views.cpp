@@ -28,7 +28,6 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
-#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -974,21 +973,37 @@ void TestResultsViews::framesAreDrawnOnceTheLoopWaits()
     auto* surface = qobject_cast<QQuickWidget*>(mainView()->engineView()->focusProxy());
     QVERIFY(surface);
     QVERIFY(surface->isVisible());
-    const auto gathering = [surface] {
-        const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(surface);
-        return std::any_of(timers.begin(), timers.end(), [](const auto& timer) {
-            return timer.interval == 5 && timer.timerType == Qt::PreciseTimer;
-        });
-    };
-    QTRY_VERIFY(!gathering());
 
+    // An update of the surface (what a frame of the engine brings) starts Qt's gathering timer.
     surface->quickWindow()->update();
-    QVERIFY2(gathering(), "Qt's host of a web view no longer gathers its updates with a 5 ms timer: "
-                          "drawFramesPromptly has nothing to hasten");
-    // One turn of the event loop, which does not wait: something is ready.
+    int gathering = 0;
+    for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(surface)) {
+        if (timer.interval == 5 && timer.timerType == Qt::PreciseTimer) {
+            gathering = timer.timerId;
+        }
+    }
+    QVERIFY2(gathering != 0, "Qt's host of a web view no longer gathers its updates with a 5 ms timer: "
+                             "drawFramesPromptly has nothing to hasten");
+
+    // Its event comes in the next turn of the event loop, one that does not wait (something is
+    // ready), however soon that is.
+    class TimerEvents : public QObject
+    {
+    public:
+        QList<int> seen;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Timer) {
+                seen.append(static_cast<QTimerEvent*>(event)->timerId());
+            }
+            return false;
+        }
+    } timerEvents;
+    surface->installEventFilter(&timerEvents);
     QTimer::singleShot(0, this, [] {});
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QVERIFY(!gathering());
+    surface->removeEventFilter(&timerEvents);
+    QVERIFY(timerEvents.seen.contains(gathering));
     QVERIFY(guitest::pageText(mainView()).contains(QStringLiteral("For feature request or bug reports")));
 }
 
