@@ -6,6 +6,7 @@
 #include <QTimerEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace dorvanik::platform {
@@ -31,13 +32,9 @@ public:
 
     void watch(QWidget* surface)
     {
-        std::erase_if(m_surfaces, [](const QPointer<QWidget>& s) { return s.isNull(); });
-        for (const auto& s : m_surfaces) {
-            if (s == surface) {
-                return;
-            }
+        if (std::find(m_surfaces.begin(), m_surfaces.end(), surface) == m_surfaces.end()) {
+            m_surfaces.emplace_back(surface);
         }
-        m_surfaces.emplace_back(surface);
     }
 
 private:
@@ -51,10 +48,12 @@ private:
 
     void drawWaitingFrames()
     {
+        // This runs at every turn of the event loop: nothing is allocated for it but the timer list.
+        std::erase_if(m_surfaces, [](const QPointer<QWidget>& s) { return s.isNull(); });
         auto* dispatcher = QAbstractEventDispatcher::instance();
-        // A copy: drawing may make a view watch a new surface.
-        const std::vector<QPointer<QWidget>> surfaces = m_surfaces;
-        for (QWidget* surface : surfaces) {
+        // By index: drawing may make a view watch a new surface, which goes at the end.
+        for (std::size_t i = 0; i < m_surfaces.size(); ++i) {
+            QWidget* surface = m_surfaces[i];
             if (!surface || !surface->isVisible()) {
                 continue;
             }
