@@ -522,7 +522,7 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, this, &BrowserView::dropStill);
         }
         // The page readied behind an own page is made once the own page has been drawn.
-        if (watched == m_filteredProxy && m_ownPageShown && !m_spare && !m_spareFor.isEmpty()) {
+        if (watched == m_filteredProxy && spareWanted()) {
             QTimer::singleShot(0, this, &BrowserView::readySpareIfWanted);
         }
         break;
@@ -714,9 +714,14 @@ void BrowserView::prepareForPagesOf(const QString& address)
     }
 }
 
+bool BrowserView::spareWanted() const
+{
+    return !m_spareFor.isEmpty() && m_ownPageShown && !m_spare;
+}
+
 void BrowserView::readySpareIfWanted()
 {
-    if (m_spareFor.isEmpty() || !m_ownPageShown || m_spare) {
+    if (!spareWanted()) {
         return;
     }
     m_spare = makePage();

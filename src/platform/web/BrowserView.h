@@ -135,6 +135,8 @@ private:
     bool judgeNavigation(const GuardedPage* page, const QUrl& url, bool isMainFrame);
     GuardedPage* makePage();
     void connectPage();
+    // Whether a page should be readied behind the own page shown, and none is there yet.
+    bool spareWanted() const;
     void readySpareIfWanted();
     void dropSpare();
     bool canTakeSpareFor(const QUrl& target) const;
