@@ -32,6 +32,8 @@ private Q_SLOTS:
 
 private:
     void startHost();
+    // Whether a window manager has said on the root window that it runs.
+    bool windowManagerRuns() const;
     void killHost();
     // The X window that shows the program's icon, or 0.
     static xcb_window_t iconWindow();
@@ -52,6 +54,27 @@ void TestTrayHost::initTestCase()
              "this test brings its own tray host: run it on a display of its own (ctest does)");
     m_windowManager.start(QStringLiteral("openbox"), {});
     QVERIFY(m_windowManager.waitForStarted());
+    // Windows shown before the window manager runs are never made active: wait until it says it
+    // runs, on the root window.
+    QVERIFY2(guitest::waitUntil([this] { return windowManagerRuns(); }, 20000),
+             "the window manager did not come up");
+}
+
+bool TestTrayHost::windowManagerRuns() const
+{
+    auto* atom = xcb_intern_atom_reply(
+        m_x, xcb_intern_atom(m_x, 0, sizeof "_NET_SUPPORTING_WM_CHECK" - 1, "_NET_SUPPORTING_WM_CHECK"),
+        nullptr);
+    if (!atom) {
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+    auto* property = xcb_get_property_reply(
+        m_x, xcb_get_property(m_x, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool runs = property && xcb_get_property_value_length(property) == 4;
+    std::free(property);
+    std::free(atom);
+    return runs;
 }
 
 void TestTrayHost::cleanupTestCase()
