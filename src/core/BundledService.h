@@ -1,6 +1,7 @@
 #pragma once
 // When and how the client makes sure the dictionary service bundled with it is running.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,23 @@ struct BundledServiceAddress
 // service address the user set is never started by the client.
 std::optional<BundledServiceAddress> bundledServiceAddress(const QProcessEnvironment& environment);
 
+// The user ids of the sockets that listen for connections to `address` (an IPv4 address), read
+// from one of the kernel's socket tables (the text of /proc/net/tcp or /proc/net/tcp6): those
+// bound to the address itself, to every address, or to its IPv6 form.
+QList<uint> listenerOwners(const QByteArray& socketTable, const BundledServiceAddress& address);
+
+// What the client does about the default address, from the owners of what listens there (nothing
+// when the kernel's tables could not be read) and the user the client runs as. Only a service of
+// the same user is trusted: another user's program would read every word typed and could put
+// its own pages and words in front of the user.
+enum class BundledServicePlan
+{
+    UseDefault,     // a program of this user listens there
+    StartAtDefault, // nothing listens there
+    StartPrivately, // another user's program listens there, or who listens cannot be told
+};
+BundledServicePlan bundledServicePlan(const std::optional<QList<uint>>& owners, uint ownUser);
+
 // The service's program, first found first: installed beside the client (both in PREFIX/bin),
 // else in the build tree the client was built in.
 QStringList bundledServicePrograms(const QString& clientDirectory);
@@ -36,5 +54,7 @@ bool isBundledServiceAnswer(const QByteArray& header);
 // What the user reads when the address is taken, or the service cannot be started.
 QString serviceAddressTakenMessage(const BundledServiceAddress& address);
 QString serviceNotStartedMessage(const BundledServiceAddress& address, const QString& why);
+// When another user holds the default address and the service could not start on one of its own.
+QString servicePrivateStartFailedMessage(const BundledServiceAddress& taken, const QString& why);
 
 } // namespace dorvanik

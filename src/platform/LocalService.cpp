@@ -1,8 +1,11 @@
 #include "platform/LocalService.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -124,19 +127,52 @@ void LocalService::passOnDiagnostics()
     }
 }
 
+std::optional<QByteArray> LocalService::socketTables()
+{
+    QFile v4(QStringLiteral("/proc/net/tcp"));
+    if (!v4.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray tables = v4.readAll();
+    QFile v6(QStringLiteral("/proc/net/tcp6"));
+    if (v6.exists()) {
+        if (!v6.open(QIODevice::ReadOnly)) {
+            return std::nullopt;
+        }
+        tables += '\n' + v6.readAll();
+    }
+    return tables;
+}
+
+quint16 LocalService::freeLoopbackPort(const QString& host)
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress(host), 0)) {
+        return 0;
+    }
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
 void LocalService::askHeader(const QByteArray& path, std::chrono::milliseconds bound)
 {
     auto* socket = new QTcpSocket(this);
     auto* deadline = new QTimer(socket);
     deadline->setSingleShot(true);
     auto received = std::make_shared<QByteArray>();
-    auto finish = [this, socket, received] {
-        // Once: nothing the socket says after this reaches here again.
+    auto finish = [this, socket, deadline, received] {
+        // Once: nothing the socket or the deadline says after this reaches here again, and the
+        // answer goes out after the socket is done with, since a slot of it may run a nested event
+        // loop (a message box) in which the socket must not be touched.
         QObject::disconnect(socket, nullptr, nullptr, nullptr);
-        const int end = received->indexOf("\r\n\r\n");
-        Q_EMIT answered(end < 0 ? QByteArray() : received->left(end));
+        QObject::disconnect(deadline, nullptr, nullptr, nullptr);
+        deadline->stop();
+        const qsizetype end = received->indexOf("\r\n\r\n");
+        const QByteArray header = end < 0 ? QByteArray() : received->left(end);
         socket->abort();
         socket->deleteLater();
+        QTimer::singleShot(0, this, [this, header] { Q_EMIT answered(header); });
     };
     QObject::connect(socket, &QTcpSocket::connected, socket, [socket, path, this] {
         socket->write("HEAD " + path + " HTTP/1.1\r\nHost: " + m_host.toLatin1() + ':' +
@@ -144,7 +180,7 @@ void LocalService::askHeader(const QByteArray& path, std::chrono::milliseconds b
     });
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, received, finish] {
         *received += socket->readAll();
-        if (received->contains("\r\n\r\n") || received->size() > 64 * 1024) {
+        if (received->contains("\r\n\r\n") || received->size() > qsizetype{64} * 1024) {
             finish();
         }
     });

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QProcess;
 class QTcpSocket;
@@ -41,8 +42,18 @@ public:
     Started start(const QStringList& programs, const QStringList& arguments, std::chrono::milliseconds bound,
                   QString* why);
 
+    // The kernel's tables of this network's TCP sockets (/proc/net/tcp, then /proc/net/tcp6 where
+    // there is IPv6), which name each socket's owner; nothing when they cannot be read.
+    static std::optional<QByteArray> socketTables();
+
+    // A loopback port that nothing uses now (0 when none could be found), for a service of this
+    // client's own. Another program could take it before the service does: the service then
+    // fails to listen and says so.
+    static quint16 freeLoopbackPort(const QString& host);
+
     // Asks the address for a page's header in the background; answered() carries it (empty when
-    // nothing answered within the bound).
+    // nothing answered within the bound), once, on a turn of the event loop of its own: a slot may
+    // open a modal box.
     void askHeader(const QByteArray& path, std::chrono::milliseconds bound);
 
 Q_SIGNALS:

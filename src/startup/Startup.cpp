@@ -19,8 +19,10 @@
 #include <QProcessEnvironment>
 
 #include <chrono>
-
 #include <memory>
+#include <optional>
+
+#include <unistd.h>
 
 namespace dorvanik {
 
@@ -28,32 +30,96 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// The bundled service the client runs for this session, and where the windows find it when it
+// is not at the default address.
+struct RunningService
+{
+    std::unique_ptr<platform::LocalService> service;
+    std::optional<QString> privateBase;
+};
+
+BundledServicePlan planForDefaultAddress(const BundledServiceAddress& address)
+{
+    const auto tables = platform::LocalService::socketTables();
+    std::optional<QList<uint>> owners;
+    if (tables) {
+        owners = listenerOwners(*tables, address);
+    }
+    return bundledServicePlan(owners, ::geteuid());
+}
+
+// Starts the service on a loopback port of the client's own, for as long as the client runs;
+// silent unless it fails. A port taken between its choice and the service's start is chosen again.
+RunningService startPrivately(const BundledServiceAddress& taken)
+{
+    QString why;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const quint16 port = platform::LocalService::freeLoopbackPort(taken.host);
+        if (port == 0) {
+            why = QStringLiteral("no free port on ") + taken.host;
+            break;
+        }
+        const BundledServiceAddress own{taken.host, port};
+        auto service = std::make_unique<platform::LocalService>(own.host, own.port);
+        const auto started = service->start(bundledServicePrograms(QCoreApplication::applicationDirPath()),
+                                            bundledServiceArguments(own), milliseconds(2000), &why);
+        if (started != platform::LocalService::Started::Failed) {
+            if (started == platform::LocalService::Started::StillStarting) {
+                qWarning("The dictionary service is still starting (%s); the window opens meanwhile.",
+                         qPrintable(why));
+            }
+            return {std::move(service),
+                    QStringLiteral("http://") + own.host + QLatin1Char(':') + QString::number(own.port)};
+        }
+        // Only a port taken meanwhile is worth another try.
+        const auto tables = platform::LocalService::socketTables();
+        if (!tables || listenerOwners(*tables, own).isEmpty()) {
+            break;
+        }
+    }
+    const QString message = servicePrivateStartFailedMessage(taken, why);
+    qWarning("%s", qPrintable(message));
+    platform::showMessage(message);
+    return {};
+}
+
 // The dictionary comes with the program: when nobody chose another service and nothing answers at
-// the bundled one's address, it is started for this session (and ends with it). When something
-// else holds the address, the user is told once the start is done.
-std::unique_ptr<platform::LocalService> makeSureServiceRuns(const QProcessEnvironment& environment)
+// the bundled one's address, it is started for this session (and ends with it). A service at that
+// address is used only when it runs as this user; when another user's program holds it, the
+// client starts its own on a port of its own. When a program of this user that is not the service
+// holds it, the user is told once the start is done.
+RunningService makeSureServiceRuns(const QProcessEnvironment& environment)
 {
     const auto address = bundledServiceAddress(environment);
     if (!address) {
-        return nullptr;
+        return {};
     }
-    auto service = std::make_unique<platform::LocalService>(address->host, address->port);
-    if (!service->isListening(milliseconds(1000))) {
+    BundledServicePlan plan = planForDefaultAddress(*address);
+    if (plan == BundledServicePlan::StartAtDefault) {
+        auto service = std::make_unique<platform::LocalService>(address->host, address->port);
         QString why;
         switch (service->start(bundledServicePrograms(QCoreApplication::applicationDirPath()),
                                bundledServiceArguments(*address), milliseconds(2000), &why)) {
         case platform::LocalService::Started::Listening:
-            break;
+            return {std::move(service), std::nullopt};
         case platform::LocalService::Started::StillStarting:
             qWarning("The dictionary service is still starting (%s); the window opens meanwhile.",
                      qPrintable(why));
-            break;
+            return {std::move(service), std::nullopt};
         case platform::LocalService::Started::Failed:
-            qWarning("%s", qPrintable(serviceNotStartedMessage(*address, why)));
             break;
         }
-        return service;
+        // Taken since it was looked at: by whom decides, as at first.
+        plan = planForDefaultAddress(*address);
+        if (plan == BundledServicePlan::StartAtDefault) {
+            qWarning("%s", qPrintable(serviceNotStartedMessage(*address, why)));
+            return {std::move(service), std::nullopt};
+        }
     }
+    if (plan == BundledServicePlan::StartPrivately) {
+        return startPrivately(*address);
+    }
+    auto service = std::make_unique<platform::LocalService>(address->host, address->port);
     QObject::connect(service.get(), &platform::LocalService::answered, service.get(),
                      [address = *address](const QByteArray& header) {
                          if (header.isEmpty() || isBundledServiceAnswer(header)) {
@@ -64,7 +130,7 @@ std::unique_ptr<platform::LocalService> makeSureServiceRuns(const QProcessEnviro
                          platform::showMessage(message);
                      });
     service->askHeader(QByteArrayLiteral("/dorvanik/getLanguages.php"), milliseconds(3000));
-    return service;
+    return {std::move(service), std::nullopt};
 }
 
 } // namespace
@@ -99,13 +165,21 @@ int runProgram(int argc, char** argv)
 
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QStringList warnings;
-    const ServiceSettings settings = serviceSettings(environment, &warnings);
+    ServiceSettings settings = serviceSettings(environment, &warnings);
     RestingSchedule resting(restAfter(environment, &warnings));
     for (const QString& warning : warnings) {
         qWarning("%s", qPrintable(warning));
     }
     // Declared before the windows, so that it ends after them.
-    const auto bundledService = makeSureServiceRuns(environment);
+    const RunningService bundledService = makeSureServiceRuns(environment);
+    if (bundledService.privateBase) {
+        // The product site's pages come from the bundled service too, unless the user chose a site
+        // elsewhere: nothing is asked of the default address another user holds.
+        if (settings.siteBase == defaultServiceBase()) {
+            settings.siteBase = *bundledService.privateBase;
+        }
+        settings.serviceBase = *bundledService.privateBase;
+    }
 
     auto mainWindow = std::make_unique<MainWindow>(settings);
     application.setMainWindow(mainWindow.get());

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSize>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -165,6 +166,7 @@ private Q_SLOTS:
     void firstSearchFindsItsWordAndServiceEndsWithClient_data();
     void firstSearchFindsItsWordAndServiceEndsWithClient();
     void addressTakenByAnotherProgramIsReported();
+    void anotherUsersServiceIsNeverAsked();
 
 private:
     QProcessEnvironment clientEnvironment(const e2e::Session& session) const;
@@ -265,6 +267,68 @@ void TestBundledService::addressTakenByAnotherProgramIsReported()
     QVERIFY(!childrenOf(client.processId()).contains(QStringLiteral("dorvanik-servic")));
     client.kill();
     client.waitForFinished();
+}
+
+// Another user of the machine holds the default address with a program that claims to be the
+// service. The client asks it nothing (it would read every word typed and put its own pages and
+// words before the user): it starts a service of its own on a port of its own, silently, and
+// searches there.
+void TestBundledService::anotherUsersServiceIsNeverAsked()
+{
+    if (::geteuid() != 0) {
+        QSKIP("needs root, to run the other user's program as nobody");
+    }
+    QProcess other;
+    other.setProcessChannelMode(QProcess::SeparateChannels);
+    other.start(QStringLiteral("/usr/bin/setpriv"),
+                {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                 QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                 QStringLiteral(R"(
+import socket
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", 8428))
+s.listen(16)
+print("ready", flush=True)
+while True:
+    c, _ = s.accept()
+    print("connection", flush=True)
+    c.recv(65536)
+    c.sendall(b"HTTP/1.1 200 OK\r\nServer: dorvanik-service\r\nContent-Type: text/html\r\n"
+              b"Content-Length: 30\r\nConnection: close\r\n\r\n<html><body>Hi</body></html>\n\n")
+    c.close()
+)")});
+    QVERIFY(other.waitForStarted());
+    QByteArray heard;
+    QTRY_VERIFY2_WITH_TIMEOUT((heard += other.readAllStandardOutput()).contains("ready"),
+                              other.readAllStandardError().constData(), 10000);
+    const auto stopOther = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished();
+    });
+
+    e2e::Session session;
+    QProcess client;
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString window = e2e::startClient(client, clientEnvironment(session));
+    QVERIFY(!window.isEmpty());
+    QVERIFY(childrenOf(client.processId()).contains(QStringLiteral("dorvanik-servic")));
+
+    e2e::tool(QStringLiteral("xdotool"),
+              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                          QStringLiteral("30"), QStringLiteral("house")});
+    e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    // The result page of its own service: white (the other's page, the welcome and offline pages
+    // are not).
+    QTRY_COMPARE_WITH_TIMEOUT(pixelOf(window, QStringLiteral("private-service-result.png")),
+                              QColor(Qt::white), 20000);
+    // Its notices and language list came from its own service as well, and no box said anything.
+    QVERIFY(e2e::windowsNamed(QStringLiteral("^Dorvanik Dictionaries 2016$"), client.processId()).isEmpty());
+    client.kill();
+    QVERIFY(client.waitForFinished(15000));
+    heard += other.readAllStandardOutput();
+    QVERIFY2(!heard.contains("connection"), heard.constData());
 }
 
 int main(int argc, char** argv)

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void engineSettingsStayOutOfChildren();
     void startedServiceListensOnlyWhenItSaysSo_data();
     void startedServiceListensOnlyWhenItSaysSo();
+    void headerIsAnsweredOnceWhileABoxIsOpen();
 
 private:
     guitest::MessageLog m_messages;
@@ -286,6 +289,37 @@ void TestPlatform::startedServiceListensOnlyWhenItSaysSo()
                       std::chrono::milliseconds(1500), &why);
     QCOMPARE(started, listening ? dorvanik::platform::LocalService::Started::Listening
                                 : dorvanik::platform::LocalService::Started::StillStarting);
+}
+
+// The slot that hears the answer may open a message box, whose event loop runs past the ask's
+// deadline: the answer still comes once, and nothing touches the finished socket.
+void TestPlatform::headerIsAnsweredOnceWhileABoxIsOpen()
+{
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+    connect(&other, &QTcpServer::newConnection, &other, [&other] {
+        while (QTcpSocket* socket = other.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nServer: another-web-server\r\n\r\n");
+            });
+        }
+    });
+    LocalService service(QStringLiteral("127.0.0.1"), other.serverPort());
+    QList<QByteArray> answers;
+    bool boxClosed = false;
+    connect(&service, &LocalService::answered, this, [&](const QByteArray& header) {
+        answers << header;
+        QEventLoop box;
+        QTimer::singleShot(600, &box, &QEventLoop::quit);
+        box.exec();
+        boxClosed = true;
+    });
+    service.askHeader(QByteArrayLiteral("/"), std::chrono::milliseconds(200));
+    // The box stays open three times the deadline: a second answer would come while it is open.
+    QTRY_VERIFY(boxClosed);
+    QCOMPARE(answers.size(), 1);
+    QVERIFY(answers.first().contains("another-web-server"));
 }
 
 DORVANIK_GUI_TEST_MAIN(TestPlatform)
