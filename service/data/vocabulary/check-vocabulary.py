@@ -10,7 +10,8 @@
 # Unattested translations are written to review.tsv; a reason written there by hand (a real
 # spelling the lists lack) is kept when the checker runs again.
 #
-# usage: check-vocabulary.py [--wordlist FILE]     (exit status 1 on a format error)
+# usage: check-vocabulary.py [--wordlist FILE] [--missing]     (exit status 1 on a format error;
+#   --missing lists the records' Pashto spellings that have no romanization yet)
 import glob
 import os
 import re
@@ -115,10 +116,116 @@ def read_vocabulary():
     return records, errors
 
 
+# --- Romanization: every Pashto spelling of the records has one, in the scheme of README.md ---
+ROMANIZATION = os.path.join(HERE, "romanization")
+# The scheme's letters: consonant letters, vowels (with the stress accent), the break ' of ع and ء.
+ROMAN_WORD = re.compile(r"(?:ch|sh|x\u030c|[bdfghjklmnpqrstwyzǵṭḍṛṇ']|[aeiouə]\u0301?|[áéíóú])+")
+STRESSED = re.compile(r"[áéíóú]|ə\u0301")
+ROMAN_VOWELS = re.compile(r"[aeiouəáéíóú\u0301]")
+# What each letter of the script gives among the romanization's consonants; a letter that may
+# stand for a vowel gives its consonant or nothing. Harakat, ZWNJ and the like give nothing.
+SKELETON = {
+    "ب": "b", "پ": "p", "ت": "t", "ط": "t", "ټ": "ṭ", "ث": "s", "س": "s", "ص": "s", "ج": "j",
+    "چ": "ch", "ح": "h", "خ": "kh", "څ": "ts", "ځ": "dz", "د": "d", "ډ": "ḍ", "ذ": "z", "ز": "z",
+    "ض": "z", "ظ": "z", "ر": "r", "ړ": "ṛ", "ژ": "zh", "ږ": "ǵ", "ش": "sh", "ښ": "x\u030c", "غ": "gh",
+    "ف": "f", "ق": "q", "ک": "k", "ګ": "g", "ل": "l", "م": "m", "ن": "n", "ڼ": "ṇ",
+}
+MAYBE = {"ه": "h", "و": "w", "ی": "y", "ي": "y", "ې": "y", "ۍ": "y", "ئ": "y|'", "ع": "'", "ء": "'",
+         "ا": "'", "آ": "'", "أ": "'", "ؤ": "w|'", "\u064b": "n"}
+
+
+def roman_letters_ok(roman):
+    """Only the scheme's letters, blanks and hyphens; a capital only at a word's start (a name); one
+    stress a word."""
+    for word in re.split(r"[ -]", roman):
+        if not word:
+            return False
+        plain = word[0].lower() + word[1:]
+        if not ROMAN_WORD.fullmatch(plain) or len(STRESSED.findall(plain)) > 1:
+            return False
+    return True
+
+
+def skeleton_pattern(pashto):
+    parts = []
+    for i, ch in enumerate(pashto):
+        if ch in SKELETON:
+            c = SKELETON[ch]
+            if ch == "ن" and pashto[i + 1: i + 2] == "ب":
+                c = "n|m"  # ن before ب is said m
+            parts.append(f"(?:{c}){{1,2}}")  # a doubled consonant (no shadda written) is allowed
+        elif ch in MAYBE:
+            parts.append(f"(?:{MAYBE[ch]})?")
+        elif ch in " -":
+            parts.append(re.escape(ch))
+    return re.compile("".join(parts))
+
+
+def skeleton_agrees(pashto, roman):
+    consonants = ROMAN_VOWELS.sub("", unicodedata.normalize("NFC", roman).lower())
+    return skeleton_pattern(pashto).fullmatch(consonants) is not None
+
+
+def records_spellings():
+    """Every Pashto spelling of every records file: translations, plurals, forms."""
+    spellings = {}
+    for path in sorted(glob.glob(os.path.join(HERE, "*-en-ps.tsv"))):
+        for line in open(path, encoding="utf-8"):
+            cols = line.rstrip("\n").split("\t")
+            if line.startswith("#") or len(cols) != 7:
+                continue
+            for field in (cols[2], cols[5], cols[6]):
+                for w in field.split("|"):
+                    if w.strip():
+                        spellings.setdefault(w.strip(), os.path.basename(path))
+    return spellings
+
+
+def check_romanization(errors, list_missing=False):
+    """Format errors go to errors; disagreements of the script's and the romanization's consonants
+    are listed; spellings without a romanization are counted (listed with --missing)."""
+    romans, where = {}, {}
+    for path in sorted(glob.glob(os.path.join(ROMANIZATION, "*.tsv"))):
+        name = os.path.join("romanization", os.path.basename(path))
+        for number, line in enumerate(open(path, encoding="utf-8"), start=1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            cols = line.split("\t")
+            if len(cols) != 2 or not cols[0] or not cols[1]:
+                errors.append(f"{name} line {number}: not two columns, pashto and roman")
+                continue
+            pashto, roman = cols
+            if line != unicodedata.normalize("NFC", line):
+                errors.append(f"{name} line {number}: not NFC")
+            if not roman_letters_ok(roman):
+                errors.append(f"{name} line {number}: {roman!r} has letters outside the scheme or two stresses in a word")
+            if re.search(r"[A-Za-z]", pashto):
+                errors.append(f"{name} line {number}: Latin letters in {pashto!r}")
+            if pashto in romans and romans[pashto] != roman:
+                errors.append(f"{name} line {number}: {pashto} is {roman!r} here and {romans[pashto]!r} in {where[pashto]}")
+            romans.setdefault(pashto, roman)
+            where.setdefault(pashto, name)
+    disagree = [(p, r) for p, r in romans.items() if not skeleton_agrees(p, r)]
+    spellings = records_spellings()
+    missing = [w for w in spellings if w not in romans]
+    stressed = sum(1 for r in romans.values() if STRESSED.search(r))
+    print(f"romanizations: {len(romans)} spellings ({stressed} with a stress marked); "
+          f"records' spellings: {len(spellings)}, without a romanization: {len(missing)}; "
+          f"consonants disagreeing with the script: {len(disagree)}")
+    for p, r in disagree:
+        print(f"  consonants disagree: {p}\t{r}\t({where[p]})")
+    if list_missing:
+        for w in missing:
+            print(f"  no romanization: {w}\t({spellings[w]})")
+    return len(disagree)
+
+
 def main():
     path = sys.argv[sys.argv.index("--wordlist") + 1] if "--wordlist" in sys.argv else None
     known = wordlist(path) | attested_texts()
     records, errors = read_vocabulary()
+    check_romanization(errors, "--missing" in sys.argv)
     for e in errors:
         print(e, file=sys.stderr)
 
