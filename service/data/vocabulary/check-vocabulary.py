@@ -138,6 +138,8 @@ def roman_letters_ok(roman):
     """Only the scheme's letters, blanks and hyphens; a capital only at a word's start (a name); one
     stress a word."""
     for word in re.split(r"[ -]", roman):
+        if word == "...":  # a gap the records leave for a noun (د ... ملکیت)
+            continue
         if not word:
             return False
         plain = word[0].lower() + word[1:]
@@ -155,8 +157,8 @@ def skeleton_pattern(pashto):
                 c = "n|m"  # ن before ب is said m
             parts.append(f"(?:{c}){{1,2}}")  # a doubled consonant (no shadda written) is allowed
         elif ch in MAYBE:
-            parts.append(f"(?:{MAYBE[ch]})?")
-        elif ch in " -":
+            parts.append(f"(?:{MAYBE[ch]}){{0,2}}")
+        elif ch in " -.":
             parts.append(re.escape(ch))
     return re.compile("".join(parts))
 
@@ -230,9 +232,13 @@ def main():
         print(e, file=sys.stderr)
 
     reasons = {}
+    romanization_doubts = []  # lines on a romanization written by hand: kept as they are
     if os.path.exists(REVIEW):
         for line in open(REVIEW, encoding="utf-8"):
             cols = line.rstrip("\n").split("\t")
+            if len(cols) >= 3 and cols[2].startswith("romanization"):
+                romanization_doubts.append(line.rstrip("\n"))
+                continue
             if len(cols) >= 4 and not line.startswith("#") and cols[3]:
                 reasons[(cols[0].lower(), cols[1])] = cols[3]
 
@@ -255,6 +261,8 @@ def main():
         for english, t, reason in unattested:
             hints = "; ".join(f"{w}: {h}" for w in t.split() if w not in known for h in [hint(w, known, folded)] if h)
             f.write(f"{english}\t{t}\t{hints}\t{reason}\n")
+        for line in romanization_doubts:
+            f.write(line + "\n")
 
     heads = [l.split("\t")[1].strip() for l in open(HEADWORDS, encoding="utf-8") if not l.startswith("#")]
     covered = {english.lower() for _, english, _, _ in records}
