@@ -27,4 +27,5 @@ set(DORVANIK_IMPORT_SOURCES
     import/locale_data.cpp
     import/writer.cpp
     import/vocabulary.cpp
+    import/forms_import.cpp
     import/user_dictionaries.cpp)

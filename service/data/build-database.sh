@@ -3,7 +3,7 @@
 #   unicode-cldr-core  CLDR locale data, annotations and subdivisions
 #   iso-codes and desktop packages  Pashto gettext catalogs
 #   tesseract-ocr-pus  the Pashto OCR word list, unpacked with combine_tessdata and dawg2wordlist
-# and from our own core vocabulary (VOCABULARY, a core-en-ps.tsv), when given.
+# and from our own vocabulary (VOCABULARY: the folder of its *-en-ps.tsv files, or one such file), when given.
 # usage: build-database.sh IMPORTER OUTPUT WORKDIR [VOCABULARY]
 set -euo pipefail
 importer="$1"

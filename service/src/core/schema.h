@@ -4,6 +4,10 @@
 // way it may be looked up (1: to Pashto, 2: from Pashto), so one row serves both directions.
 // `pair_note` gives a pair a short note shown beside its translation (part of speech, sense, "plural
 // of ..."); a database made before it existed has no such table, and its pairs no notes.
+// `form` holds the inflected and variant forms of headwords, made by rule at build time: English
+// forms (`lang` "en") of the English headwords, Pashto forms ("ps") of the Pashto ones, each with
+// what it is and its place in the headword's inflection table (empty when in none); a database
+// made before it existed has no such table, and no forms.
 
 #include <map>
 #include <string>
@@ -24,6 +28,11 @@ inline std::string key_rules_of(const std::map<std::string, std::string, std::le
 }
 // The source category of our own core vocabulary: ranked first, named first on the pages.
 inline constexpr const char* core_vocabulary_category = "core vocabulary";
+// The source category of our own names of people and places (names-en-ps.tsv).
+inline constexpr const char* names_category = "names";
+// The languages of the form table: English forms of English headwords, Pashto of Pashto ones.
+inline constexpr const char* english_forms = "en";
+inline constexpr const char* pashto_forms = "ps";
 // The source category of a dictionary the user put in the dictionaries folder begins so
 // ("user dictionary, English to Pashto"); ranked last, named apart on the pages.
 inline constexpr std::string_view user_dictionary_category = "user dictionary";
@@ -57,6 +66,20 @@ CREATE TABLE pair(
     source_id INTEGER NOT NULL REFERENCES source(id),
     UNIQUE(lang, word, ps));
 CREATE TABLE pair_note(pair_id INTEGER PRIMARY KEY REFERENCES pair(id), note TEXT NOT NULL);
+CREATE TABLE form(
+    id INTEGER PRIMARY KEY,
+    lang TEXT NOT NULL,
+    headword TEXT NOT NULL,
+    pos TEXT NOT NULL DEFAULT '',
+    form TEXT NOT NULL,
+    form_key TEXT NOT NULL,
+    roman TEXT NOT NULL DEFAULT '',
+    description TEXT NOT NULL,
+    detail TEXT NOT NULL DEFAULT '',
+    inflection_table TEXT NOT NULL DEFAULT '',
+    table_row TEXT NOT NULL DEFAULT '',
+    table_column TEXT NOT NULL DEFAULT '',
+    UNIQUE(lang, headword, form, description, detail, inflection_table, table_row, table_column));
 CREATE TABLE pashto_word(key TEXT PRIMARY KEY, word TEXT NOT NULL, source_id INTEGER NOT NULL) WITHOUT ROWID;
 CREATE VIRTUAL TABLE pair_fts USING fts5(
     word_key, ps_key, content='pair', content_rowid='id', tokenize='unicode61 remove_diacritics 0');

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -274,41 +275,88 @@ long import_wordlist(DbWriter& db, const BuildOptions& o, const PackageOwners& o
     return added;
 }
 
-// The core vocabulary's name and licence, as the notice and help pages show them.
+// Our vocabulary's names and licence, as the notice and help pages show them.
 constexpr const char* vocabulary_package = "Dorvanik core vocabulary";
+constexpr const char* names_package = "Dorvanik names";
 constexpr const char* vocabulary_licence = "CC0-1.0";
+constexpr std::string_view vocabulary_suffix = "-en-ps.tsv";
+constexpr std::string_view core_file = "core-en-ps.tsv";
+constexpr std::string_view names_file = "names-en-ps.tsv";
 
 struct VocabularyImport
 {
-    vocabulary::Book book;
+    vocabulary::Book book; // every record of the core files (the names are not in it)
     std::int64_t source = 0;
-    vocabulary::ImportCounts counts;
+    vocabulary::ImportCounts counts;       // of the core files
+    vocabulary::ImportCounts names_counts; // of names-en-ps.tsv
+    long files = 0;
 };
 
-// Reads and adds the core vocabulary, before every other source, so that its pairs keep its notes
-// where another source has the same pair. A malformed line fails the build: half a vocabulary
-// must not ship as if it were whole.
+// The record files a --vocabulary path names: the file itself, or every *-en-ps.tsv of the
+// folder, core-en-ps.tsv first, then the others in name order.
+std::vector<std::string> vocabulary_files(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) {
+        return {path};
+    }
+    auto list = files::list(path, std::string(vocabulary_suffix));
+    std::stable_partition(list.begin(), list.end(), [](const std::string& p) {
+        return std::filesystem::path(p).filename() == core_file;
+    });
+    return list;
+}
+
+// Reads and adds our vocabulary, before every other source, so that its pairs keep their notes
+// where another source has the same pair. A malformed line in any file fails the build: half a
+// vocabulary must not ship as if it were whole. Every file is checked before any is added.
 bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& out)
 {
     if (o.vocabulary.empty()) {
         return true;
     }
-    const auto text = files::read(o.vocabulary);
-    if (!text) {
-        std::cerr << "dorvanik-import: cannot read the core vocabulary " << o.vocabulary << "\n";
+    const auto paths = vocabulary_files(o.vocabulary);
+    if (paths.empty()) {
+        std::cerr << "dorvanik-import: no *" << vocabulary_suffix << " file in " << o.vocabulary << "\n";
         return false;
     }
-    out.book = vocabulary::parse(*text);
-    for (const auto& p : out.book.problems) {
-        std::cerr << o.vocabulary << ":" << p.line << ": " << p.message << "\n";
+    std::vector<std::pair<std::string, vocabulary::Book>> books;
+    std::size_t problems = 0;
+    for (const auto& path : paths) {
+        const auto text = files::read(path);
+        if (!text) {
+            std::cerr << "dorvanik-import: cannot read the vocabulary " << path << "\n";
+            return false;
+        }
+        auto book = vocabulary::parse(*text);
+        for (const auto& p : book.problems) {
+            std::cerr << path << ":" << p.line << ": " << p.message << "\n";
+        }
+        problems += book.problems.size();
+        books.emplace_back(path, std::move(book));
     }
-    if (!out.book.problems.empty()) {
-        std::cerr << "dorvanik-import: " << out.book.problems.size()
-                  << " malformed line(s) in the core vocabulary; nothing was built\n";
+    if (problems != 0) {
+        std::cerr << "dorvanik-import: " << problems
+                  << " malformed line(s) in the vocabulary; nothing was built\n";
         return false;
     }
-    out.source = db.source(vocabulary_package, schema::core_vocabulary_category, vocabulary_licence);
-    out.counts = vocabulary::import(db, out.book, out.source);
+    for (auto& [path, book] : books) {
+        const bool names = std::filesystem::path(path).filename() == names_file;
+        const std::int64_t source =
+            names ? db.source(names_package, schema::names_category, vocabulary_licence)
+                  : db.source(vocabulary_package, schema::core_vocabulary_category, vocabulary_licence);
+        const auto counts = vocabulary::import(db, book, source);
+        auto& sum = names ? out.names_counts : out.counts;
+        sum.records += counts.records;
+        sum.translations += counts.translations;
+        sum.forms += counts.forms;
+        sum.pairs += counts.pairs;
+        ++out.files;
+        if (!names) {
+            out.source = source;
+            std::move(book.records.begin(), book.records.end(), std::back_inserter(out.book.records));
+        }
+    }
     return true;
 }
 
@@ -363,8 +411,8 @@ int build(const BuildOptions& o)
         std::filesystem::remove(temporary, ignored);
         return 1;
     }
-    counter.added["en"] += core.counts.pairs;
-    counter.total += core.counts.pairs;
+    counter.added["en"] += core.counts.pairs + core.names_counts.pairs;
+    counter.total += core.counts.pairs + core.names_counts.pairs;
     import_cldr(db, o, owners, counter);
     import_catalogs(db, o, owners, counter);
     import_emoji_keywords(db, o, owners, counter);
@@ -396,7 +444,12 @@ int build(const BuildOptions& o)
         std::cout << "  core vocabulary: " << core.counts.records << " records, " << core.counts.translations
                   << " translations, " << core.counts.forms << " plural and other forms; " << attested
                   << " translations (" << (1000 * attested / total) / 10.0
-                  << " %) attested in the Pashto word list, CLDR and the catalogs\n";
+                  << " %) attested in the Pashto word list, CLDR and the catalogs; " << core.files
+                  << " file(s)\n";
+    }
+    if (core.names_counts.records != 0) {
+        std::cout << "  names: " << core.names_counts.records << " records, "
+                  << core.names_counts.translations << " translations\n";
     }
     return 0;
 }

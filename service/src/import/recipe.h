@@ -10,7 +10,9 @@ struct BuildOptions
     std::string cldr = "/usr/share/unicode/cldr/common";
     std::string locale = "/usr/share/locale";
     std::string wordlist;
-    std::string vocabulary; // our own core vocabulary (core-en-ps.tsv)
+    // Our own vocabulary: a folder (every *-en-ps.tsv in it, core-en-ps.tsv first, then the
+    // others in name order; names-en-ps.tsv is a source of its own) or one such file.
+    std::string vocabulary;
     std::string dpkg_info = "/var/lib/dpkg/info";
 };
 

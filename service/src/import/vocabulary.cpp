@@ -2,6 +2,7 @@
 
 #include "../core/schema.h"
 #include "../core/text.h"
+#include "forms_import.h"
 #include "locale_data.h"
 #include "writer.h"
 
@@ -209,22 +210,8 @@ ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id)
         }
     }
     for (const auto& r : book.records) {
-        const std::string_view pos = pos_name(r.pos);
-        const std::string& first = r.pashto.front();
-        for (const auto& p : r.plural) {
-            counts.forms += db.add_pair("en", r.english, p, source_id, schema::from_pashto,
-                                        std::string(pos) + "; plural of " + first)
-                                ? 1
-                                : 0;
-        }
-        for (const auto& f : r.forms) {
-            counts.forms += db.add_pair("en", r.english, f, source_id, schema::from_pashto,
-                                        std::string(pos) + "; a form of " + first)
-                                ? 1
-                                : 0;
-        }
+        counts.forms += forms_import::add_record_forms(db, r).pashto;
     }
-    counts.pairs += counts.forms;
     return counts;
 }
 

@@ -47,12 +47,12 @@ struct ImportCounts
 {
     long records = 0;
     long translations = 0; // of all records, counted once each
-    long forms = 0;        // plurals and other forms added for finding from Pashto
-    long pairs = 0;        // rows added: translations and forms, less those already there
+    long forms = 0;        // plurals and other forms added to the form table
+    long pairs = 0;        // pair rows added: translations, less those already there
 };
 
 // Adds the book to the database for English ("en") under source_id: each translation both ways,
-// with its gloss; each plural and form from Pashto only, noted as a form of the first translation.
+// with its gloss; each plural and form as a form of the first translation (forms_import.h).
 ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id);
 
 // How many of the book's translations appear in known (Pashto words we did not write): as

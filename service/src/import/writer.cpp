@@ -20,7 +20,8 @@ DbWriter::DbWriter() = default;
 
 DbWriter::~DbWriter()
 {
-    for (sqlite3_stmt* s : {insert_pair_, insert_note_, insert_word_, insert_source_, find_source_}) {
+    for (sqlite3_stmt* s :
+         {insert_pair_, insert_note_, insert_word_, insert_form_, insert_source_, find_source_}) {
         sqlite3_finalize(s);
     }
     if (db_ != nullptr) {
@@ -87,6 +88,10 @@ bool DbWriter::open_database(const std::string& path, bool check_rules, std::str
                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     insert_note_ = prepare("INSERT OR REPLACE INTO pair_note(pair_id, note) VALUES(?1, ?2)");
     insert_word_ = prepare("INSERT OR IGNORE INTO pashto_word(key, word, source_id) VALUES(?1, ?2, ?3)");
+    insert_form_ =
+        prepare("INSERT OR IGNORE INTO form(lang, headword, pos, form, form_key, roman, description, "
+                "detail, inflection_table, table_row, table_column) "
+                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     insert_source_ = prepare("INSERT OR IGNORE INTO source(package, category, licence) VALUES(?1, ?2, ?3)");
     find_source_ = prepare("SELECT id FROM source WHERE package=?1 AND category=?2");
     if (insert_pair_ == nullptr || insert_word_ == nullptr || insert_source_ == nullptr ||
@@ -229,6 +234,40 @@ bool DbWriter::add_pashto_word(std::string_view word, std::int64_t source_id)
     return sqlite3_step(insert_word_) == SQLITE_DONE && sqlite3_changes(db_) > 0;
 }
 
+bool DbWriter::add_form(std::string_view lang, std::string_view headword, std::string_view pos,
+                        const forms::Form& form)
+{
+    if (insert_form_ == nullptr || headword.empty() || form.text.empty() || form.description.empty()) {
+        return false;
+    }
+    for (const std::string_view s :
+         {headword, pos, std::string_view(form.text), std::string_view(form.roman),
+          std::string_view(form.description), std::string_view(form.detail), std::string_view(form.table),
+          std::string_view(form.row), std::string_view(form.column)}) {
+        if (!is_valid_utf8(s)) {
+            return false;
+        }
+    }
+    const std::string key = normalise_key(form.text);
+    if (key.empty()) {
+        return false;
+    }
+    sqlite3_stmt* s = insert_form_;
+    sqlite3_reset(s);
+    bind_text(s, 1, lang);
+    bind_text(s, 2, headword);
+    bind_text(s, 3, pos);
+    bind_text(s, 4, form.text);
+    bind_text(s, 5, key);
+    bind_text(s, 6, form.roman);
+    bind_text(s, 7, form.description);
+    bind_text(s, 8, form.detail);
+    bind_text(s, 9, form.table);
+    bind_text(s, 10, form.row);
+    bind_text(s, 11, form.column);
+    return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db_) > 0;
+}
+
 void DbWriter::set_meta(std::string_view key, std::string_view value)
 {
     sqlite3_stmt* s = prepare("INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)");
@@ -282,6 +321,29 @@ bool DbWriter::rekey(long& pairs, long& words, std::string& error)
                 return false;
             }
             ++pairs;
+        }
+    }
+    // Forms, where the database has them.
+    if (insert_form_ != nullptr) {
+        const auto read = sql::prepare(db_, "SELECT id, form FROM form", error);
+        const auto write = sql::prepare(db_, "UPDATE form SET form_key=?2 WHERE id=?1", error);
+        if (!read || !write) {
+            return false;
+        }
+        std::vector<std::pair<std::int64_t, std::string>> rows;
+        if (!sql::each_row(db_, read.get(), error, [&](sqlite3_stmt* row) {
+                rows.emplace_back(sqlite3_column_int64(row, 0), normalise_key(sql::column_text(row, 1)));
+            })) {
+            return false;
+        }
+        for (const auto& [id, key] : rows) {
+            sqlite3_reset(write.get());
+            sqlite3_bind_int64(write.get(), 1, id);
+            bind_text(write.get(), 2, key);
+            if (sqlite3_step(write.get()) != SQLITE_DONE) {
+                error = sqlite3_errmsg(db_);
+                return false;
+            }
         }
     }
     // Word-list spellings: keyed by their key, so written anew (two may now share one key).

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "forms.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -42,6 +44,11 @@ public:
     // word of the pairs' Pashto side, and the word-list spellings.
     std::unordered_set<std::string> pashto_words_except(std::int64_t except_source);
     bool add_pashto_word(std::string_view word, std::int64_t source_id);
+    // A form of headword (lang: schema::english_forms or schema::pashto_forms; pos as in the
+    // vocabulary). True when a new row was added; false for a form already there, an empty or
+    // invalid text, or a database made before forms.
+    bool add_form(std::string_view lang, std::string_view headword, std::string_view pos,
+                  const forms::Form& form);
     void set_meta(std::string_view key, std::string_view value);
 
     // Builds the indexes, commits and compacts. Nothing is visible before this. Without indexes
@@ -58,6 +65,7 @@ private:
     sqlite3_stmt* insert_pair_ = nullptr;
     sqlite3_stmt* insert_note_ = nullptr; // null in a database without notes
     sqlite3_stmt* insert_word_ = nullptr;
+    sqlite3_stmt* insert_form_ = nullptr; // null in a database without forms
     sqlite3_stmt* insert_source_ = nullptr;
     sqlite3_stmt* find_source_ = nullptr;
 };
