@@ -9,10 +9,13 @@ set(DORVANIK_SERVICE_CORE_SOURCES
     core/interner.cpp
     core/store_loader.cpp
     core/store.cpp
+    core/forms_index.cpp
+    core/store_forms.cpp
     core/html.cpp
     core/service.cpp
     core/error_page.cpp
     core/search_page.cpp
+    core/inflection_table.cpp
     core/suggest_page.cpp
     core/info_pages.cpp
     core/page_cache.cpp

@@ -3,7 +3,70 @@
 #include "core/schema.h"
 #include "import/writer.h"
 
+#include <utility>
+#include <vector>
+
 namespace dorvanik::test {
+
+namespace {
+
+forms::Form form(std::string text, std::string roman, std::string description, std::string detail = {},
+                 std::string table = {}, std::string row = {}, std::string column = {})
+{
+    return forms::Form{std::move(text),  std::move(roman), std::move(description), std::move(detail),
+                       std::move(table), std::move(row),   std::move(column)};
+}
+
+// Headwords with forms: a word that is a headword and a form of another (saw), a form of two
+// headwords (lives), two words that fold to one key (هیلۍ duck, هیلې hopes, the plural of هیله),
+// a Pashto noun with its table (ښځه) and a verb with a detail after its headword (کول).
+void add_forms(DbWriter& db, std::int64_t source)
+{
+    for (const auto& [en, ps] : std::vector<std::pair<const char*, const char*>>{{"child", "ماشوم"},
+                                                                                 {"see", "لیدل"},
+                                                                                 {"saw", "اره"},
+                                                                                 {"life", "ژوند"},
+                                                                                 {"live", "اوسېدل"},
+                                                                                 {"woman", "ښځه"},
+                                                                                 {"duck", "هیلۍ"},
+                                                                                 {"hopes", "هیلې"},
+                                                                                 {"hope", "هیله"},
+                                                                                 {"do", "کول"},
+                                                                                 {"résumé", "لنډیز"},
+                                                                                 {"resume", "بیا پیلول"}}) {
+        db.add_pair("en", en, ps, source);
+    }
+    db.add_form(schema::english_forms, "child", "n", form("children", "", "plural"));
+    db.add_form(schema::english_forms, "see", "v", form("saw", "", "past tense"));
+    db.add_form(schema::english_forms, "see", "v", form("seen", "", "past participle"));
+    db.add_form(schema::english_forms, "life", "n", form("lives", "", "plural"));
+    db.add_form(schema::english_forms, "live", "v",
+                form("lives", "", "present tense", "3rd person singular"));
+    db.add_form(schema::english_forms, "woman", "n", form("women", "", "plural"));
+    const auto noun = [&](const char* text, const char* roman, const char* description, const char* row,
+                          const char* column) {
+        db.add_form(schema::pashto_forms, "ښځه", "n",
+                    form(text, roman, description, {}, "Noun", row, column));
+    };
+    noun("ښځه", "x̌ədzá", "singular, direct case", "singular", "direct");
+    noun("ښځې", "x̌ədzé", "singular, oblique case", "singular", "oblique");
+    noun("ښځې", "x̌ədzé", "plural", "plural", "direct");
+    noun("ښځو", "x̌ədzó", "plural, oblique case", "plural", "oblique");
+    db.add_form(schema::pashto_forms, "هیله", "n",
+                form("هیلې", "", "plural", {}, "Noun", "plural", "direct"));
+    const auto verb = [&](const char* text, const char* description, const char* person, const char* aspect) {
+        db.add_form(schema::pashto_forms, "کول", "v",
+                    form(text, "", description, person,
+                         description == std::string("present") ? "Present" : "Past", person, aspect));
+    };
+    verb("کوم", "present", "1st person singular", "imperfective");
+    verb("کولم", "imperfective past", "1st person singular", "imperfective");
+    verb("وکړم", "perfective past", "1st person singular", "perfective");
+    verb("کول", "imperfective past", "3rd person plural", "imperfective");
+    verb("وکړل", "perfective past", "3rd person plural", "perfective");
+}
+
+} // namespace
 
 std::string write_fixture_database(const std::string& dir, std::string& error)
 {
@@ -34,6 +97,7 @@ std::string write_fixture_database(const std::string& dir, std::string& error)
     db.add_pair("en", "Pashto", "پښتو", names);
     db.add_pair("en", "cushion", "پشتی", names);
     db.add_pair("de", "Haus", "کور", cldr);
+    add_forms(db, names);
     db.add_pashto_word("کورونه", words);
     db.add_pashto_word("کور", words);
     if (!db.finish(error)) {

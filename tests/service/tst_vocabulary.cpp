@@ -209,8 +209,19 @@ void VocabularyTest::foundBothWaysRankedFirstWithNotes()
     QCOMPARE(find(from, "مېرمن"), std::vector<std::string>{"woman [noun (f.)]"});
     // A plural or an oblique form typed from Pashto finds its headword, saying what form it is;
     // forms are never offered from English.
-    QCOMPARE(find(from, "کورونه"), std::vector<std::string>{"house [noun; plural of کور]"});
-    QCOMPARE(find(from, "ښځې"), std::vector<std::string>{"woman [noun; plural of ښځه]"});
+    const auto as_form = [&](const dorvanik::Direction& d, const std::string& word) {
+        std::vector<std::string> out;
+        for (const auto& e : store->find_word(d, dorvanik::normalise_key(word), word, 12).entries) {
+            for (const auto& f : e.form_of) {
+                out.push_back(dorvanik::describe(f, e.headword) + " = " + e.translations.front().text);
+            }
+        }
+        return out;
+    };
+    QCOMPARE(as_form(from, "کورونه"), std::vector<std::string>{"کورونه: plural of کور = house"});
+    QCOMPARE(as_form(from, "ښځې"), std::vector<std::string>{"ښځې: plural of ښځه = woman"});
+    QVERIFY(find(from, "ښځې").empty());
+    QVERIFY(as_form(to, "ښځې").empty());
     QCOMPARE(find(to, "woman"), (std::vector<std::string>{"ښځه [noun (f.)]", "مېرمن [noun (f.)]"}));
 }
 

@@ -232,4 +232,23 @@ std::string normalise_key(std::string_view utf8)
     return to_utf8(collapsed);
 }
 
+std::string nfc(std::string_view utf8)
+{
+    static const icu::Normalizer2& instance = normalizer(&icu::Normalizer2::getNFCInstance, "NFC");
+    UErrorCode status = U_ZERO_ERROR;
+    const auto text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
+    if (instance.isNormalized(text, status) && U_SUCCESS(status)) {
+        return std::string(utf8);
+    }
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString normal = instance.normalize(text, status);
+    if (U_FAILURE(status)) {
+        return std::string(utf8);
+    }
+    std::string out;
+    normal.toUTF8String(out);
+    return out;
+}
+
 } // namespace dorvanik

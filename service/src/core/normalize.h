@@ -18,6 +18,10 @@ inline constexpr int key_rules_version = 3;
 // inner runs of blanks collapsed. Input must be valid UTF-8; the result is valid UTF-8.
 std::string normalise_key(std::string_view utf8);
 
+// The text in Unicode's composed form (NFC), as stored texts are: what "spelt exactly as stored"
+// compares. Input must be valid UTF-8.
+std::string nfc(std::string_view utf8);
+
 // The key as code points, for the edit-distance search.
 std::u32string to_u32(std::string_view utf8);
 std::string to_utf8(std::u32string_view text);

@@ -1,6 +1,7 @@
 // The result page of a lookup: the entry and its phrases, or for a miss what may help.
 #include "addresses.h"
 #include "html.h"
+#include "inflection_table.h"
 #include "normalize.h"
 #include "request.h"
 #include "schema.h"
@@ -72,11 +73,76 @@ struct SearchContext
     std::string direction_label;  // "English → Pashto"
 };
 
+// Above an entry found through a form: what the searched word is of its headword.
+void render_form_of(std::string& out, const SearchContext& ctx, const Entry& e)
+{
+    const bool pashto = ctx.source_code == "ps";
+    for (const auto& f : e.form_of) {
+        if (!pashto) {
+            out += "<p class=\"form-of\">";
+            html::text(out, describe(f, e.headword));
+            out += "</p>";
+            continue;
+        }
+        // The same line, its Pashto words isolated so that they keep their order in English text.
+        out += "<p class=\"form-of\" lang=\"en\" dir=\"ltr\"><bdi lang=\"ps\">";
+        html::text(out, f.form);
+        out += "</bdi>: ";
+        html::text(out, f.description);
+        out += " of <bdi lang=\"ps\">";
+        html::text(out, e.headword);
+        out += "</bdi>";
+        if (!f.detail.empty()) {
+            out += ", ";
+            html::text(out, f.detail);
+        }
+        out += "</p>";
+    }
+}
+
+// A Pashto headword's inflection tables; under a to-Pashto entry, those of its first translation
+// that has any, folded away under a line that opens them.
+void render_forms_table(std::string& out, const SearchContext& ctx, const Entry& e)
+{
+    const FormsIndex& forms = ctx.store.forms();
+    if (ctx.source_code == "ps") {
+        render_inflection_tables(
+            out, forms.forms_of(FormsIndex::Side::Pashto, e.headword, normalise_key(e.headword)), ctx.lang,
+            ctx.code);
+        return;
+    }
+    if (ctx.target_code != "ps") {
+        return;
+    }
+    for (const auto& t : e.translations) {
+        const auto table = forms.forms_of(FormsIndex::Side::Pashto, t.text, normalise_key(t.text));
+        if (std::none_of(table.begin(), table.end(), [](const FormView& f) { return !f.table.empty(); })) {
+            continue;
+        }
+        // Its forms are searched from Pashto.
+        std::string from_pashto = "PashtoTo";
+        if (const Language* l = ctx.store.language(ctx.dir.code)) {
+            from_pashto += l->name;
+        }
+        Direction reverse;
+        if (!ctx.store.parse_direction(from_pashto, reverse)) {
+            return;
+        }
+        out += "<details class=\"inflection\"><summary>Forms of ";
+        text_in(out, "bdi", "", "ps", t.text);
+        out += "</summary>";
+        render_inflection_tables(out, table, from_pashto, ctx.code);
+        out += "</details>";
+        return;
+    }
+}
+
 void render_entry(std::string& out, const SearchContext& ctx, const Entry& e)
 {
     out += "<div class=\"entry\" data-id=\"";
     out += std::to_string(e.id);
     out += "\">";
+    render_form_of(out, ctx, e);
     text_in(out, "p", "headword", ctx.source_code, e.headword);
     for (const auto& t : e.translations) {
         text_in(out, "p", "translation", ctx.target_code, t.text);
@@ -92,6 +158,7 @@ void render_entry(std::string& out, const SearchContext& ctx, const Entry& e)
             }
         }
     }
+    render_forms_table(out, ctx, e);
     out += "<p class=\"actions\"><a class=\"add\" href=\"";
     out += ctx.base;
     out += "/dorvanik/addToList-";
@@ -240,15 +307,20 @@ Response Service::search(const Target& target, const std::string& base) const
                       dir.to_pashto ? std::string_view("ps") : std::string_view(dir.code),
                       dir.to_pashto ? other_name + " → Pashto" : "Pashto → " + other_name};
 
-    const auto entries = store_.lookup(dir, key, max_translations, word);
+    const Found found = store_.find_word(dir, key, word, max_translations);
+    const auto& entries = found.entries;
     // The part below the query line depends on the key, not on the spelling typed, unless the
-    // entry is shown in a typed spelling other than its first.
+    // entry is shown in a typed spelling other than its first, or another spelling of the key
+    // finds other entries first: then it is kept under the spelling too.
     const bool shared = entries.empty() || !entries.front().typed_spelling;
     std::string cache_key;
     std::shared_ptr<const SearchPart> part;
     if (shared) {
         cache_key.reserve(base.size() + lang->size() + code->size() + key.size() + 3);
         cache_key.append(base).append("\n").append(*lang).append("\n").append(*code).append("\n").append(key);
+        if (found.spelling_matters) {
+            cache_key.append("\n").append(nfc(word));
+        }
         part = cache_.find(cache_key);
     }
     if (!part) {
@@ -265,7 +337,7 @@ Response Service::search(const Target& target, const std::string& base) const
     attributes += " data-lang=\"";
     attributes += *lang;
     attributes += '"';
-    html::begin_page(out, word + " · " + ctx.direction_label, attributes);
+    html::begin_page(out, word + " · " + ctx.direction_label, attributes, inflection_style);
     if (target.word_has_stray_percent) {
         out += "<p class=\"note escape\">The word had a “%” that starts no character code (such as "
                "%20); it was read as a plain “%”.</p>";

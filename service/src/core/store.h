@@ -3,6 +3,7 @@
 // search key with its stored spellings and ranked, de-duplicated translations; a word index for
 // phrases; suggestion tries (one shared by the Pashto side of every direction). Read-only after
 // open(), so safe to use from many threads at once.
+#include "forms_index.h"
 #include "suggest.h"
 
 #include <compare>
@@ -47,12 +48,32 @@ struct Translation
     std::string note; // part of speech, sense, "plural of ..."; often empty
 };
 
+// Why an entry is on a page: the word searched is a form of its headword. The page says
+// "children: plural of child" (as forms::describe does), or with the detail after the headword.
+struct FormOf
+{
+    std::string form;
+    std::string description;
+    std::string detail;
+};
+
 struct Entry
 {
     std::int64_t id = 0;  // the first pair row of the entry
     std::string headword; // in the source language of the lookup
     std::vector<Translation> translations;
     bool typed_spelling = false; // headword is the typed spelling, not the first one stored
+    std::vector<FormOf> form_of; // the searched word's forms of this headword, when found so
+};
+
+// "children: plural of child", "وکړل: perfective past of کول, 3rd person plural".
+std::string describe(const FormOf& f, std::string_view headword);
+
+// A search as a result page shows it (Store::find_word).
+struct Found
+{
+    std::vector<Entry> entries;
+    bool spelling_matters = false; // another spelling of the same key could find other entries
 };
 
 class Store
@@ -79,6 +100,14 @@ public:
     // blanks), with at most limit translations; typed, when stored as such, is the headword shown.
     std::vector<Entry> lookup(const Direction& dir, std::string_view key, std::size_t limit,
                               std::string_view typed = {}) const;
+    // The entries a result page shows for a search of typed (whose key is key), at most limit
+    // translations each: the entry of the word spelt exactly as typed (NFC), then the entries of
+    // the headwords it is a form of (spelt so), then what only folds the same (the rest of the
+    // key's entry, the headwords of forms that fold the same), each entry once.
+    Found find_word(const Direction& dir, std::string_view key, std::string_view typed,
+                    std::size_t limit) const;
+    // The forms of headwords, for inflection tables.
+    const FormsIndex& forms() const { return forms_; }
     // Entries with more than one word that contain key as a word or run of words.
     std::vector<Entry> phrases(const Direction& dir, std::string_view key, std::size_t limit) const;
     // For a miss: headwords that begin with key first, then near spellings (edit distance).
@@ -115,7 +144,9 @@ private:
         std::uint32_t translation_count = 0;
         std::uint32_t first_word = 0; // into words: word ids, for entries of more than one word
         std::uint32_t word_count = 0;
-        std::int8_t rank = 0; // of the best translation: our core vocabulary lowest
+        std::uint32_t first_variant = 0; // into variants: the key's entry of each spelling alone
+        std::int8_t rank = 0;            // of the best translation: our core vocabulary lowest
+        std::uint8_t variant_count = 0;  // none when the key has one spelling
     };
     struct WordUse
     {
@@ -125,7 +156,8 @@ private:
     };
     struct DirectionData
     {
-        std::vector<StoredEntry> entries; // by first pair row
+        std::vector<StoredEntry> entries;  // by first pair row
+        std::vector<StoredEntry> variants; // of keys with several spellings: one per spelling
         std::vector<std::string_view> spellings;
         std::vector<StoredTranslation> translations;
         std::vector<std::uint32_t> words;
@@ -142,6 +174,10 @@ private:
     Store() = default;
     const DirectionData* data_for(const Direction& dir) const;
     const StoredEntry* find(const DirectionData& data, std::string_view key) const;
+    // The variant of e spelt exactly spelling, or null.
+    static const StoredEntry* variant(const DirectionData& data, const StoredEntry& e,
+                                      std::string_view spelling);
+    static Entry make_entry(const DirectionData& data, const StoredEntry& e, std::size_t limit);
 
     std::vector<Language> languages_;
     std::map<std::int64_t, SourceInfo> sources_;
@@ -151,6 +187,7 @@ private:
     SuggestionIndex pashto_index_;           // Pashto keys of every direction and the word list
     std::vector<std::unique_ptr<char[]>> arena_;
     std::unordered_map<std::int64_t, std::string> notes_; // by pair row
+    FormsIndex forms_;
     std::int64_t pashto_words_ = 0;
 };
 

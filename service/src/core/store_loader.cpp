@@ -121,7 +121,8 @@ public:
                 failures.emplace_back(a, why);
             }
         }
-        if (!read_languages() || !read_pashto_words(error) || !read_notes(error)) {
+        if (!read_languages() || !read_pashto_words(error) || !read_notes(error) ||
+            !store_.forms_.read(db_, store_.arena_, error)) {
             return false;
         }
         build();
@@ -555,6 +556,10 @@ private:
                                  return rank_of(a.source_id) < rank_of(b.source_id);
                              });
             e.rank = static_cast<std::int8_t>(rank_of(data.translations[e.first_translation].source_id));
+            if (e.spelling_count > 1 && e.spelling_count <= max_variants) {
+                add_variants(data, e, std::span<const std::uint32_t>(rows).subspan(begin, end - begin),
+                             headword_of, translation_of, translation_key_of);
+            }
             data.entries.push_back(e);
             begin = end;
         }
@@ -563,6 +568,48 @@ private:
         data.entries.shrink_to_fit();
         data.spellings.shrink_to_fit();
         data.translations.shrink_to_fit();
+        data.variants.shrink_to_fit();
+    }
+
+    // The entry of each spelling of a key alone, so that a search spelt exactly so finds that
+    // word first and does not merge another that only folds the same.
+    template <typename HeadwordOf, typename TranslationOf, typename TranslationKeyOf>
+    void add_variants(DirectionData& data, StoredEntry& e, std::span<const std::uint32_t> group,
+                      HeadwordOf headword_of, TranslationOf translation_of,
+                      TranslationKeyOf translation_key_of)
+    {
+        e.first_variant = static_cast<std::uint32_t>(data.variants.size());
+        e.variant_count = static_cast<std::uint8_t>(e.spelling_count);
+        std::vector<std::string_view> seen;
+        for (std::uint32_t s = 0; s < e.spelling_count; ++s) {
+            const std::string_view spelling = data.spellings[e.first_spelling + s];
+            StoredEntry v;
+            v.key = e.key;
+            v.first_spelling = e.first_spelling + s;
+            v.spelling_count = 1;
+            v.first_translation = static_cast<std::uint32_t>(data.translations.size());
+            seen.clear();
+            for (const std::uint32_t i : group) {
+                if (headword_of(i) != spelling) {
+                    continue;
+                }
+                if (v.id == 0) {
+                    v.id = rows_[i].id;
+                }
+                if (std::find(seen.begin(), seen.end(), translation_key_of(i)) == seen.end()) {
+                    seen.push_back(translation_key_of(i));
+                    data.translations.push_back(
+                        StoredTranslation{translation_of(i), rows_[i].source_id, note_of(rows_[i].id)});
+                }
+            }
+            v.translation_count = static_cast<std::uint32_t>(data.translations.size() - v.first_translation);
+            std::stable_sort(data.translations.begin() + v.first_translation, data.translations.end(),
+                             [&](const StoredTranslation& a, const StoredTranslation& b) {
+                                 return rank_of(a.source_id) < rank_of(b.source_id);
+                             });
+            v.rank = static_cast<std::int8_t>(rank_of(data.translations[v.first_translation].source_id));
+            data.variants.push_back(v);
+        }
     }
 
     // Read-only, so both sides may ask at once.
@@ -617,6 +664,7 @@ private:
     Store& store_;
     sqlite3* db_ = nullptr;
     static constexpr std::uint32_t no_slot = 0xFFFFFFFF; // a row of a language not served
+    static constexpr std::uint32_t max_variants = 255;   // spellings of one key told apart
     std::vector<std::string_view> lang_of_;              // language code of each row, while loading
     std::map<std::int64_t, int> rank_;                   // source id -> rank of its translations
     std::vector<Row> rows_;

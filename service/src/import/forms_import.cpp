@@ -3,6 +3,8 @@
 #include "../core/schema.h"
 #include "writer.h"
 
+#include <algorithm>
+
 namespace dorvanik::forms_import {
 
 Counts add_record_forms(DbWriter& db, const vocabulary::Record& record)
@@ -16,6 +18,9 @@ Counts add_record_forms(DbWriter& db, const vocabulary::Record& record)
         counts.pashto += db.add_form(schema::pashto_forms, headword, record.pos, f) ? 1 : 0;
     }
     for (const auto& text : record.forms) {
+        if (std::find(record.plural.begin(), record.plural.end(), text) != record.plural.end()) {
+            continue; // named as the plural already (a plural that is also the oblique singular)
+        }
         forms::Form f;
         f.text = text;
         f.description = "inflected form";

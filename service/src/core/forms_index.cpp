@@ -1,0 +1,202 @@
+#include "forms_index.h"
+
+#include "interner.h"
+#include "normalize.h"
+#include "schema.h"
+#include "sqlite_util.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+namespace dorvanik {
+
+bool FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena, std::string& error)
+{
+    bool present = false;
+    const auto table =
+        sql::prepare(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='form'", error);
+    if (!table || !sql::each_row(db, table.get(), error, [&](sqlite3_stmt*) { present = true; })) {
+        return false;
+    }
+    if (!present) {
+        return true;
+    }
+    struct Row
+    {
+        std::size_t side;
+        std::string_view headword;
+        StoredForm form;
+    };
+    std::vector<Row> rows;
+    Interner texts(arena);
+    std::unordered_map<std::string, std::uint16_t> labels;
+    const auto s = sql::prepare(db,
+                                "SELECT lang, headword, form, form_key, roman, description, detail, "
+                                "inflection_table, table_row, table_column FROM form ORDER BY id",
+                                error);
+    bool too_many_labels = false;
+    if (!s || !sql::each_row(db, s.get(), error, [&](sqlite3_stmt* row) {
+            const std::string lang = sql::column_text(row, 0);
+            if (lang != schema::english_forms && lang != schema::pashto_forms) {
+                return; // forms of a language the pages do not use
+            }
+            Row r{lang == schema::english_forms ? index(Side::English) : index(Side::Pashto),
+                  texts.intern(row, 1),
+                  {}};
+            r.form.text = texts.intern(row, 2);
+            r.form.key = texts.same_or_intern(row, 3, r.form.text);
+            r.form.roman = texts.intern(row, 4);
+            std::uint16_t* fields[] = {&r.form.description, &r.form.detail, &r.form.table, &r.form.row,
+                                       &r.form.column};
+            for (int i = 0; i < 5; ++i) {
+                std::string text = sql::column_text(row, 5 + i);
+                if (text.empty()) {
+                    continue;
+                }
+                const auto [it, added] = labels.try_emplace(std::move(text), 0);
+                if (added) {
+                    if (labels_.size() > std::numeric_limits<std::uint16_t>::max()) {
+                        too_many_labels = true;
+                        return;
+                    }
+                    it->second = static_cast<std::uint16_t>(labels_.size());
+                    labels_.push_back(it->first);
+                }
+                *fields[i] = it->second;
+            }
+            rows.push_back(r);
+        })) {
+        return false;
+    }
+    if (too_many_labels) {
+        error = "the form table has more different descriptions than the service can keep";
+        return false;
+    }
+    // Each headword's forms together, in the order stored; headwords in the order first stored.
+    std::unordered_map<std::string_view, std::uint32_t> first_seen[2];
+    std::vector<std::uint32_t> order(rows.size());
+    std::vector<std::uint32_t> rank(rows.size());
+    for (std::uint32_t i = 0; i < rows.size(); ++i) {
+        auto& seen = first_seen[rows[i].side];
+        rank[i] = seen.try_emplace(rows[i].headword, static_cast<std::uint32_t>(seen.size())).first->second;
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return rows[a].side != rows[b].side ? rows[a].side < rows[b].side : rank[a] < rank[b];
+    });
+    for (const std::uint32_t i : order) {
+        SideData& side = sides_[rows[i].side];
+        if (side.headwords.empty() || side.headwords.back().text != rows[i].headword) {
+            side.headwords.push_back(Headword{rows[i].headword, normalise_key(rows[i].headword),
+                                              static_cast<std::uint32_t>(side.forms.size()), 0});
+        }
+        StoredForm f = rows[i].form;
+        f.headword = static_cast<std::uint32_t>(side.headwords.size() - 1);
+        side.forms.push_back(f);
+        ++side.headwords.back().count;
+    }
+    for (SideData& side : sides_) {
+        side.forms.shrink_to_fit();
+        side.headwords.shrink_to_fit();
+        side.by_key.resize(side.forms.size());
+        for (std::uint32_t i = 0; i < side.by_key.size(); ++i) {
+            side.by_key[i] = i;
+        }
+        std::stable_sort(side.by_key.begin(), side.by_key.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return side.forms[a].key < side.forms[b].key;
+        });
+        side.head_order.resize(side.headwords.size());
+        for (std::uint32_t i = 0; i < side.head_order.size(); ++i) {
+            side.head_order[i] = i;
+        }
+        std::stable_sort(
+            side.head_order.begin(), side.head_order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return side.headwords[a].key < side.headwords[b].key; });
+    }
+    return true;
+}
+
+FormView FormsIndex::view(const StoredForm& f) const
+{
+    return FormView{f.text,           f.roman,        labels_[f.description], labels_[f.detail],
+                    labels_[f.table], labels_[f.row], labels_[f.column]};
+}
+
+bool FormsIndex::has_key(Side side, std::string_view key) const
+{
+    const SideData& data = sides_[index(side)];
+    const auto it =
+        std::lower_bound(data.by_key.begin(), data.by_key.end(), key,
+                         [&](std::uint32_t f, std::string_view k) { return data.forms[f].key < k; });
+    return it != data.by_key.end() && data.forms[*it].key == key;
+}
+
+std::vector<FormsIndex::Match> FormsIndex::headwords_of(Side side, std::string_view key,
+                                                        std::string_view typed) const
+{
+    std::vector<Match> out;
+    const SideData& data = sides_[index(side)];
+    auto it = std::lower_bound(data.by_key.begin(), data.by_key.end(), key,
+                               [&](std::uint32_t f, std::string_view k) { return data.forms[f].key < k; });
+    // The forms of the key, in stored order (by_key keeps it within a key).
+    std::vector<std::uint32_t> found;
+    for (; it != data.by_key.end() && data.forms[*it].key == key; ++it) {
+        found.push_back(*it);
+    }
+    if (found.empty()) {
+        return out;
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::uint32_t> heads; // headword of each match in out
+    for (const bool exact : {true, false}) {
+        for (const std::uint32_t f : found) {
+            const StoredForm& form = data.forms[f];
+            if ((form.text == typed) != exact) {
+                continue;
+            }
+            auto at = std::find(heads.begin(), heads.end(), form.headword);
+            if (at == heads.end()) {
+                heads.push_back(form.headword);
+                out.push_back(Match{data.headwords[form.headword].text, {}, exact});
+                at = heads.end() - 1;
+            }
+            Match& m = out[static_cast<std::size_t>(at - heads.begin())];
+            if (m.exact == exact) {
+                m.forms.push_back(view(form));
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<FormView> FormsIndex::forms_of(Side side, std::string_view headword, std::string_view key) const
+{
+    std::vector<FormView> out;
+    const SideData& data = sides_[index(side)];
+    auto it =
+        std::lower_bound(data.head_order.begin(), data.head_order.end(), key,
+                         [&](std::uint32_t h, std::string_view k) { return data.headwords[h].key < k; });
+    const Headword* chosen = nullptr;
+    for (; it != data.head_order.end() && data.headwords[*it].key == key; ++it) {
+        const Headword& h = data.headwords[*it];
+        if (chosen == nullptr || h.text == headword) {
+            chosen = &h;
+        }
+        if (h.text == headword) {
+            break;
+        }
+    }
+    if (chosen == nullptr) {
+        return out;
+    }
+    out.reserve(chosen->count);
+    for (std::uint32_t i = 0; i < chosen->count; ++i) {
+        out.push_back(view(data.forms[chosen->first + i]));
+    }
+    return out;
+}
+
+} // namespace dorvanik

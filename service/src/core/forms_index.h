@@ -1,0 +1,93 @@
+#pragma once
+// The forms of headwords (the database's form table), in memory: which headwords a word as it
+// stands in a text is a form of, and each headword's forms in the order of its inflection table.
+// Texts are views into the store's arena; labels (what a form is, its row and column) are few
+// and kept once each. Read-only after read().
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace dorvanik {
+
+// A form as the pages show it: views into the index.
+struct FormView
+{
+    std::string_view text;
+    std::string_view roman;
+    std::string_view description;
+    std::string_view detail;
+    std::string_view table;
+    std::string_view row;
+    std::string_view column;
+};
+
+class FormsIndex
+{
+public:
+    enum class Side : std::uint8_t
+    {
+        English,
+        Pashto
+    };
+
+    struct Match
+    {
+        std::string_view headword;
+        std::vector<FormView> forms; // those of its forms that match, in stored order
+        bool exact = false;          // one of them is spelt exactly as typed
+    };
+
+    // Reads the form table of db (none in a database made before forms). Texts go into arena.
+    bool read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena, std::string& error);
+
+    // The headwords with a form whose key is key: those with a form spelt as typed (NFC) first,
+    // then the others, each in the order first stored; of an exact one only its exact forms.
+    std::vector<Match> headwords_of(Side side, std::string_view key, std::string_view typed) const;
+    // The forms of headword (spelt so, else the first headword of its key), in stored order.
+    std::vector<FormView> forms_of(Side side, std::string_view headword, std::string_view key) const;
+    // True when a form of some headword has key (cheap; no allocation).
+    bool has_key(Side side, std::string_view key) const;
+
+    std::size_t size(Side side) const { return sides_[index(side)].forms.size(); }
+
+private:
+    struct StoredForm
+    {
+        std::string_view text;
+        std::string_view key;
+        std::string_view roman;
+        std::uint32_t headword = 0; // into headwords
+        std::uint16_t description = 0;
+        std::uint16_t detail = 0;
+        std::uint16_t table = 0;
+        std::uint16_t row = 0;
+        std::uint16_t column = 0;
+    };
+    struct Headword
+    {
+        std::string_view text;
+        std::string key;
+        std::uint32_t first = 0; // into forms
+        std::uint32_t count = 0;
+    };
+    struct SideData
+    {
+        std::vector<StoredForm> forms;         // by headword, stored order within each
+        std::vector<Headword> headwords;       // in the order first stored
+        std::vector<std::uint32_t> by_key;     // forms sorted by key
+        std::vector<std::uint32_t> head_order; // headwords sorted by key
+    };
+
+    static std::size_t index(Side side) { return side == Side::English ? 0 : 1; }
+    FormView view(const StoredForm& f) const;
+    std::uint16_t label(std::string_view s);
+
+    SideData sides_[2];
+    std::vector<std::string> labels_{std::string()}; // labels_[0] is empty
+};
+
+} // namespace dorvanik

@@ -1,0 +1,138 @@
+// Store::find_word: a search as the result page shows it, exact spellings before folded ones and
+// the headwords of forms after the word's own entry.
+#include "normalize.h"
+#include "store.h"
+
+#include <algorithm>
+
+namespace dorvanik {
+
+namespace {
+
+constexpr std::size_t max_form_entries = 6; // headwords a word can be shown as a form of
+constexpr std::size_t max_form_lines = 3;   // lines of one headword's forms
+
+} // namespace
+
+const Store::StoredEntry* Store::variant(const DirectionData& data, const StoredEntry& e,
+                                         std::string_view spelling)
+{
+    for (std::uint32_t i = 0; i < e.variant_count; ++i) {
+        const StoredEntry& v = data.variants[e.first_variant + i];
+        if (data.spellings[v.first_spelling] == spelling) {
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
+Entry Store::make_entry(const DirectionData& data, const StoredEntry& e, std::size_t limit)
+{
+    Entry out;
+    out.id = e.id;
+    out.headword = data.spellings[e.first_spelling];
+    const std::size_t count = std::min<std::size_t>(limit, e.translation_count);
+    out.translations.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const StoredTranslation& t = data.translations[e.first_translation + i];
+        out.translations.push_back(Translation{std::string(t.text), t.source_id, std::string(t.note)});
+    }
+    return out;
+}
+
+Found Store::find_word(const Direction& dir, std::string_view key, std::string_view typed,
+                       std::size_t limit) const
+{
+    Found found;
+    const DirectionData* data = data_for(dir);
+    if (data == nullptr || key.empty()) {
+        return found;
+    }
+    const std::string spelt = nfc(typed);
+    auto& entries = found.entries;
+    // The key's own entry: the typed spelling's alone when the key has several, the rest after
+    // the headwords of exact forms.
+    Entry rest;
+    if (const StoredEntry* e = find(*data, key)) {
+        found.spelling_matters = e->variant_count > 0;
+        if (const StoredEntry* own = variant(*data, *e, spelt)) {
+            entries.push_back(make_entry(*data, *own, limit));
+            Entry all = make_entry(*data, *e, e->translation_count);
+            for (std::uint32_t i = 0; i < e->variant_count && rest.id == 0; ++i) {
+                const StoredEntry& v = data->variants[e->first_variant + i];
+                if (&v != own) {
+                    rest.id = v.id;
+                    rest.headword = data->spellings[v.first_spelling];
+                }
+            }
+            for (auto& t : all.translations) {
+                const auto& shown = entries.front().translations;
+                if (rest.translations.size() < limit &&
+                    std::none_of(shown.begin(), shown.end(),
+                                 [&](const Translation& s) { return s.text == t.text; })) {
+                    rest.translations.push_back(std::move(t));
+                }
+            }
+        } else {
+            entries.push_back(lookup(dir, key, limit, typed).front());
+        }
+    }
+    // Then the headwords the word is a form of: from English, English forms; from Pashto, Pashto.
+    std::vector<FormsIndex::Match> matches;
+    if (!dir.to_pashto) {
+        matches = forms_.headwords_of(FormsIndex::Side::Pashto, key, spelt);
+    } else if (dir.code == "en") {
+        matches = forms_.headwords_of(FormsIndex::Side::English, key, spelt);
+    }
+    found.spelling_matters = found.spelling_matters || !matches.empty();
+    std::size_t form_entries = 0;
+    auto add_forms = [&](bool exact) {
+        for (const auto& m : matches) {
+            if (m.exact != exact || form_entries == max_form_entries) {
+                continue;
+            }
+            const std::string head_key = normalise_key(m.headword);
+            const StoredEntry* h = head_key != key ? find(*data, head_key) : nullptr;
+            if (h == nullptr) {
+                continue; // no entry in this direction, or the searched word's own
+            }
+            if (const StoredEntry* v = variant(*data, *h, m.headword)) {
+                h = v;
+            }
+            if (std::any_of(entries.begin(), entries.end(), [&](const Entry& s) { return s.id == h->id; })) {
+                continue;
+            }
+            Entry entry = make_entry(*data, *h, limit);
+            for (const auto& f : m.forms) {
+                FormOf line{std::string(f.text), std::string(f.description), std::string(f.detail)};
+                if (entry.form_of.size() < max_form_lines &&
+                    std::none_of(entry.form_of.begin(), entry.form_of.end(), [&](const FormOf& o) {
+                        return o.form == line.form && o.description == line.description &&
+                               o.detail == line.detail;
+                    })) {
+                    entry.form_of.push_back(std::move(line));
+                }
+            }
+            entries.push_back(std::move(entry));
+            ++form_entries;
+        }
+    };
+    add_forms(true);
+    if (!rest.translations.empty()) {
+        entries.push_back(std::move(rest));
+    }
+    add_forms(false);
+    return found;
+}
+
+std::string describe(const FormOf& f, std::string_view headword)
+{
+    std::string s = f.form + ": " + f.description + " of ";
+    s += headword;
+    if (!f.detail.empty()) {
+        s += ", " + f.detail;
+    }
+    return s;
+}
+
+} // namespace dorvanik

@@ -1,0 +1,264 @@
+// Words found through their forms, exact spellings before folded ones, and inflection tables, on
+// the result pages over the fixture database.
+#include "core/service.h"
+#include "core/store.h"
+#include "fixture.h"
+#include "import/forms.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+class FormsPagesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void formLineAboveHeadword_data();
+    void formLineAboveHeadword();
+    void exactSpellingBeforeFolded_data();
+    void exactSpellingBeforeFolded();
+    void cacheKeepsSpellingsApart();
+    void inflectionTable();
+    void inflectionUnderToPashtoEntry();
+    void lineIsTheGeneratorsDescription();
+
+private:
+    QString page(const QString& word, const QString& lang, const dorvanik::Service* service = nullptr);
+
+    QTemporaryDir dir_;
+    std::unique_ptr<dorvanik::Store> store_;
+    std::unique_ptr<dorvanik::Service> service_;
+};
+
+namespace {
+
+// The texts of the page's entries (headword, then translations), each entry its own item.
+QStringList entries(const QString& html)
+{
+    QStringList out;
+    static const QRegularExpression entry(QStringLiteral("<div class=\"entry\".*?</div>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression text(
+        QStringLiteral("<p class=\"(headword|translation)\"[^>]*>([^<]*)</p>"));
+    for (auto it = entry.globalMatch(html); it.hasNext();) {
+        QStringList words;
+        const QString e = it.next().captured(0);
+        for (auto t = text.globalMatch(e); t.hasNext();) {
+            words << t.next().captured(2);
+        }
+        out << words.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+QStringList formLines(const QString& html)
+{
+    QStringList out;
+    static const QRegularExpression line(QStringLiteral("<p class=\"form-of\"[^>]*>(.*?)</p>"));
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    for (auto it = line.globalMatch(html); it.hasNext();) {
+        out << it.next().captured(1).remove(tags);
+    }
+    return out;
+}
+
+} // namespace
+
+void FormsPagesTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    std::string error;
+    const std::string path = dorvanik::test::write_fixture_database(dir_.path().toStdString(), error);
+    QVERIFY2(!path.empty(), error.c_str());
+    store_ = dorvanik::Store::open(path, error);
+    QVERIFY2(store_ != nullptr, error.c_str());
+    QCOMPARE(store_->forms().size(dorvanik::FormsIndex::Side::English), std::size_t{6});
+    service_ = std::make_unique<dorvanik::Service>(*store_, "127.0.0.1:8428");
+}
+
+QString FormsPagesTest::page(const QString& word, const QString& lang, const dorvanik::Service* service)
+{
+    const std::string target =
+        "/dorvanik/searchDesktop.php?word=" + QUrl::toPercentEncoding(word).toStdString() +
+        "&lang=" + lang.toStdString() + "&code=1234";
+    const auto* s = service != nullptr ? service : service_.get();
+    return QString::fromStdString(s->handle(dorvanik::Request{"GET", target, "127.0.0.1:8428"}).body);
+}
+
+void FormsPagesTest::formLineAboveHeadword_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("entries"); // in page order
+    QTest::addColumn<QStringList>("lines");   // the form lines, in page order
+    const QString en = QStringLiteral("EnglishToPashto");
+    const QString ps = QStringLiteral("PashtoToEnglish");
+    QTest::newRow("plural") << QStringLiteral("children") << en << QStringList{QStringLiteral("child ماشوم")}
+                            << QStringList{QStringLiteral("children: plural of child")};
+    QTest::newRow("typed in capitals: the folded form")
+        << QStringLiteral("Children") << en << QStringList{QStringLiteral("child ماشوم")}
+        << QStringList{QStringLiteral("children: plural of child")};
+    QTest::newRow("a headword and a form: its own entry first")
+        << QStringLiteral("saw") << en << QStringList{QStringLiteral("saw اره"), QStringLiteral("see لیدل")}
+        << QStringList{QStringLiteral("saw: past tense of see")};
+    QTest::newRow("a form of two headwords")
+        << QStringLiteral("lives") << en
+        << QStringList{QStringLiteral("life ژوند"), QStringLiteral("live اوسېدل")}
+        << QStringList{QStringLiteral("lives: plural of life"),
+                       QStringLiteral("lives: present tense of live, 3rd person singular")};
+    QTest::newRow("pashto oblique plural")
+        << QStringLiteral("ښځو") << ps << QStringList{QStringLiteral("ښځه woman")}
+        << QStringList{QStringLiteral("ښځو: plural, oblique case of ښځه")};
+    QTest::newRow("one spelling, two cells of one headword")
+        << QStringLiteral("ښځې") << ps << QStringList{QStringLiteral("ښځه woman")}
+        << QStringList{QStringLiteral("ښځې: singular, oblique case of ښځه"),
+                       QStringLiteral("ښځې: plural of ښځه")};
+    QTest::newRow("verb, with the detail after the headword")
+        << QStringLiteral("وکړل") << ps << QStringList{QStringLiteral("کول do")}
+        << QStringList{QStringLiteral("وکړل: perfective past of کول, 3rd person plural")};
+    QTest::newRow("a form that is its headword: no line")
+        << QStringLiteral("کول") << ps << QStringList{QStringLiteral("کول do")} << QStringList{};
+    QTest::newRow("no English forms from Pashto")
+        << QStringLiteral("children") << ps << QStringList{} << QStringList{};
+    QTest::newRow("headword without an entry in the direction")
+        << QStringLiteral("ښځو") << QStringLiteral("PashtoToGerman") << QStringList{} << QStringList{};
+}
+
+void FormsPagesTest::formLineAboveHeadword()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, lang);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, lines);
+    const QString html = page(word, lang);
+    QCOMPARE(::entries(html), entries);
+    QCOMPARE(formLines(html), lines);
+    QVERIFY(html.contains(entries.isEmpty() ? QStringLiteral("data-result=\"miss\"")
+                                            : QStringLiteral("data-result=\"hit\"")));
+    // The line sits in its headword's entry, before the headword.
+    if (!lines.isEmpty()) {
+        QVERIFY(html.indexOf(QStringLiteral("class=\"form-of\"")) <
+                html.lastIndexOf(QStringLiteral("class=\"headword\"")));
+    }
+}
+
+void FormsPagesTest::exactSpellingBeforeFolded_data()
+{
+    // هیلۍ (duck) and هیلې (hopes; also the plural of هیله) fold to one key.
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("duck, spelt exactly")
+        << QStringLiteral("هیلۍ")
+        << QStringList{QStringLiteral("هیلۍ duck"), QStringLiteral("هیلې hopes"),
+                       QStringLiteral("هیله hope")};
+    QTest::newRow("hopes, spelt exactly: its entry, then the headword it is a form of")
+        << QStringLiteral("هیلې")
+        << QStringList{QStringLiteral("هیلې hopes"), QStringLiteral("هیله hope"),
+                       QStringLiteral("هیلۍ duck")};
+    // Arabic yeh (U+064A) typed for the Pashto letters: every word of the key, merged as before.
+    QTest::newRow("folded only") << QStringLiteral("هيلي")
+                                 << QStringList{QStringLiteral("هیلۍ duck hopes"),
+                                                QStringLiteral("هیله hope")};
+    // Accents fold away too; decomposed input is the same spelling once composed.
+    QTest::newRow("exact after NFC") << QStringLiteral("résumé").normalized(QString::NormalizationForm_D)
+                                     << QStringList{QStringLiteral("résumé لنډیز"),
+                                                    QStringLiteral("resume بیا پیلول")};
+    QTest::newRow("the other spelling")
+        << QStringLiteral("resume")
+        << QStringList{QStringLiteral("resume بیا پیلول"), QStringLiteral("résumé لنډیز")};
+}
+
+void FormsPagesTest::exactSpellingBeforeFolded()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, entries);
+    const bool english = word.at(0).unicode() < 0x80;
+    const QString html =
+        page(word, english ? QStringLiteral("EnglishToPashto") : QStringLiteral("PashtoToEnglish"));
+    QVERIFY(html.contains(QStringLiteral("data-result=\"hit\"")));
+    QCOMPARE(::entries(html), entries);
+}
+
+void FormsPagesTest::cacheKeepsSpellingsApart()
+{
+    // One key, two spellings: a cached page of one is never served for the other.
+    const dorvanik::Service cached(*store_, "127.0.0.1:8428", 64);
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(entries(page(QStringLiteral("هیلۍ"), QStringLiteral("PashtoToEnglish"), &cached)).value(0),
+                 QStringLiteral("هیلۍ duck"));
+        QCOMPARE(entries(page(QStringLiteral("هیلې"), QStringLiteral("PashtoToEnglish"), &cached)).value(0),
+                 QStringLiteral("هیلې hopes"));
+    }
+}
+
+void FormsPagesTest::inflectionTable()
+{
+    const QString html = page(QStringLiteral("ښځه"), QStringLiteral("PashtoToEnglish"));
+    static const QRegularExpression table(
+        QStringLiteral("<table class=\"inflection\" data-table=\"Noun\".*?</table>"));
+    const QString noun = table.match(html).captured(0);
+    QVERIFY2(!noun.isEmpty(), qPrintable(html));
+    // Columns and rows in the order first stored; a cell's spelling once; the first row alone
+    // unmarked, so that a narrow view can show just it.
+    const QStringList inOrder = {
+        QStringLiteral("<th scope=\"col\">direct</th><th scope=\"col\">oblique</th>"),
+        QStringLiteral("<tr><th scope=\"row\">singular</th>"),
+        QStringLiteral(">ښځه</a> <span class=\"romanization\" lang=\"ps-Latn\" dir=\"ltr\">x̌ədzá</span>"),
+        QStringLiteral(">ښځې</a>"),
+        QStringLiteral("<tr class=\"more\"><th scope=\"row\">plural</th>"),
+        QStringLiteral(">ښځې</a>"),
+        QStringLiteral(
+            "href=\"/dorvanik/searchDesktop.php?word=%DA%9A%DA%81%D9%88&amp;lang=PashtoToEnglish&amp;"
+            "code=1234\">ښځو</a>"),
+    };
+    qsizetype at = 0;
+    for (const QString& text : inOrder) {
+        const qsizetype found = noun.indexOf(text, at);
+        QVERIFY2(found >= 0, qPrintable(text + QStringLiteral(" in ") + noun));
+        at = found + text.size();
+    }
+    QCOMPARE(noun.count(QStringLiteral("<tr")), 3);
+    QVERIFY(
+        html.contains(QStringLiteral("@media (max-width:400px){table.inflection tr.more{display:none}}")));
+    // A verb: one table per tense, in order; a form found through a table finds its headword.
+    const QString verb = page(QStringLiteral("کول"), QStringLiteral("PashtoToEnglish"));
+    QVERIFY(verb.indexOf(QStringLiteral("data-table=\"Present\"")) >= 0);
+    QVERIFY(verb.indexOf(QStringLiteral("data-table=\"Present\"")) <
+            verb.indexOf(QStringLiteral("data-table=\"Past\"")));
+    QVERIFY(page(QStringLiteral("کولم"), QStringLiteral("PashtoToEnglish"))
+                .contains(QStringLiteral("data-result=\"hit\"")));
+    // No table for a word without forms, nor for an English headword.
+    QVERIFY(
+        !page(QStringLiteral("اره"), QStringLiteral("PashtoToEnglish")).contains(QStringLiteral("<table")));
+    QVERIFY(
+        !page(QStringLiteral("child"), QStringLiteral("EnglishToPashto")).contains(QStringLiteral("<table")));
+}
+
+void FormsPagesTest::inflectionUnderToPashtoEntry()
+{
+    // Folded away under the translation; its links search from Pashto.
+    const QString html = page(QStringLiteral("woman"), QStringLiteral("EnglishToPashto"));
+    QVERIFY2(html.contains(QStringLiteral(
+                 "<details class=\"inflection\"><summary>Forms of <bdi lang=\"ps\" "
+                 "dir=\"rtl\">ښځه</bdi></summary><table class=\"inflection\" data-table=\"Noun\"")),
+             qPrintable(html));
+    QVERIFY(html.contains(QStringLiteral("word=%DA%9A%DA%81%D9%88&amp;lang=PashtoToEnglish&amp;code=1234")));
+}
+
+void FormsPagesTest::lineIsTheGeneratorsDescription()
+{
+    for (const auto& f : {dorvanik::forms::Form{"children", "", "plural", "", "", "", ""},
+                          dorvanik::forms::Form{"وکړل", "", "perfective past", "3rd person plural", "Past",
+                                                "3rd person plural", "perfective"}}) {
+        QCOMPARE(dorvanik::describe(dorvanik::FormOf{f.text, f.description, f.detail}, "head"),
+                 dorvanik::forms::describe(f, "head"));
+    }
+}
+
+QTEST_APPLESS_MAIN(FormsPagesTest)
+#include "tst_forms_pages.moc"
