@@ -121,6 +121,10 @@ void NormalizeTest::normalisingTwiceChangesNothing_data()
     QTest::newRow("accent behind a joiner") << QStringLiteral("e\u034F\u0301x");
     QTest::newRow("accent after an arabic letter") << QStringLiteral("\u0628\u0301");
     QTest::newRow("hamza composed across a fatha") << QStringLiteral("\u064A\u064E\u0654\u064A");
+    // A tatweel keeps two marks of different classes apart; dropped, they must be reordered.
+    QTest::newRow("tatweel between marks (fuzz_query)")
+        << QString::fromUtf8(QByteArray::fromBase64("JdmA2YAlzI/ZgMyZAQAAYQ=="));
+    QTest::newRow("tatweel between marks") << QStringLiteral("a\u030F\u0640\u0319");
 }
 
 void NormalizeTest::normalisingTwiceChangesNothing()

@@ -172,7 +172,12 @@ std::string to_utf8(std::u32string_view text)
     return out;
 }
 
-std::string normalise_key(std::string_view utf8)
+namespace {
+
+// One pass of the rules. Dropping a character can leave text that is no longer normalised: a
+// tatweel between two marks of different classes keeps them in their order, and once it is gone
+// they must be reordered; normalise_key repeats the pass until nothing changes.
+std::string key_pass(std::string_view utf8)
 {
     const icu::UnicodeString source =
         icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
@@ -230,6 +235,23 @@ std::string normalise_key(std::string_view utf8)
         }
     }
     return to_utf8(collapsed);
+}
+
+} // namespace
+
+std::string normalise_key(std::string_view utf8)
+{
+    std::string key = key_pass(utf8);
+    // Each pass only drops, reorders or folds; a second pass nearly always changes nothing. The
+    // bound keeps a pathological text from looping.
+    for (int pass = 0; pass < 8; ++pass) {
+        std::string again = key_pass(key);
+        if (again == key) {
+            break;
+        }
+        key = std::move(again);
+    }
+    return key;
 }
 
 std::string nfc(std::string_view utf8)

@@ -9,13 +9,14 @@ namespace dorvanik {
 // The version of the rules below. Raise it whenever a key may come out differently: a database
 // records the rules its keys were made with, and one made by other rules is refused until
 // `dorvanik-import rekey` makes its keys again.
-inline constexpr int key_rules_version = 3;
+inline constexpr int key_rules_version = 4;
 
 // Folds case and compatibility forms (NFKC), drops harakat, tatweel, joiners and bidi marks and
 // the accents of Latin letters, folds Arabic-script look-alikes (Arabic/Farsi yeh, the Pashto and
 // Urdu yeh forms and yeh with hamza, kaf and swash kaf, heh, teh marbuta and heh with hamza,
 // hamza'd alefs and waw) and Eastern digits, and trims punctuation and blanks at either end with
-// inner runs of blanks collapsed. Input must be valid UTF-8; the result is valid UTF-8.
+// inner runs of blanks collapsed. Input must be valid UTF-8; the result is valid UTF-8, and
+// normalising it again gives it back.
 std::string normalise_key(std::string_view utf8);
 
 // The text in Unicode's composed form (NFC), as stored texts are: what "spelt exactly as stored"
