@@ -62,6 +62,8 @@ private Q_SLOTS:
     void servesHandedSocketAndEndsWhenIdle();
     void systemdSocketActivateHandsItOver();
     void idleOptionWithoutHandedSocketKeepsServing();
+    void faultyHandOverIsRefused_data();
+    void faultyHandOverIsRefused();
 };
 
 void ServiceActivationTest::servesHandedSocketAndEndsWhenIdle()
@@ -117,9 +119,17 @@ void ServiceActivationTest::systemdSocketActivateHandsItOver()
     QProcess activator;
     activator.setProcessChannelMode(QProcess::SeparateChannels);
     activator.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    activator.start(tool, {QStringLiteral("--listen=127.0.0.1:%1").arg(port),
-                           QStringLiteral(DORVANIK_SERVICE_BINARY), QStringLiteral("--exit-when-idle"),
-                           QStringLiteral("1s")});
+    // The tool hands the service only the environment it is told to: the sanitizers' settings of a
+    // sanitizer build are passed on by name.
+    QStringList arguments{QStringLiteral("--listen=127.0.0.1:%1").arg(port)};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (qEnvironmentVariableIsSet(name)) {
+            arguments << QStringLiteral("--setenv=") + QLatin1String(name);
+        }
+    }
+    arguments << QStringLiteral(DORVANIK_SERVICE_BINARY) << QStringLiteral("--exit-when-idle")
+              << QStringLiteral("1s");
+    activator.start(tool, arguments);
     QVERIFY(activator.waitForStarted());
     // It says so once it listens; the first connection starts the service in its place.
     QByteArray said;
@@ -129,6 +139,40 @@ void ServiceActivationTest::systemdSocketActivateHandsItOver()
     QVERIFY(answer.body.find("data-result=\"hit\"") != std::string::npos);
     QVERIFY(activator.waitForFinished(30000));
     QCOMPARE(activator.exitCode(), 0);
+}
+
+// A hand-over meant for the service that it cannot use is an error, said as it is, never a quiet
+// fall back to --listen's address.
+void ServiceActivationTest::faultyHandOverIsRefused_data()
+{
+    QTest::addColumn<QString>("fds");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("not a number") << QStringLiteral("1x") << QByteArray("LISTEN_FDS is \"1x\"");
+    QTest::newRow("too large") << QStringLiteral("100000000000000000000000") << QByteArray("LISTEN_FDS is");
+    QTest::newRow("none") << QStringLiteral("0") << QByteArray("LISTEN_FDS is \"0\"");
+    QTest::newRow("empty") << QString() << QByteArray("LISTEN_FDS is \"\"");
+    QTest::newRow("descriptor closed") << QStringLiteral("1") << QByteArray("descriptor 3");
+}
+
+void ServiceActivationTest::faultyHandOverIsRefused()
+{
+    QFETCH(QString, fds);
+    QFETCH(QByteArray, said);
+    QProcess service;
+    service.setProcessChannelMode(QProcess::SeparateChannels);
+    service.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // --listen names an address it could use: the fault must not send it there.
+    service.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("export LISTEN_PID=$$ LISTEN_FDS=\"$1\"; shift; exec 3>&-; exec \"$0\" \"$@\""),
+         QStringLiteral(DORVANIK_SERVICE_BINARY), fds, QStringLiteral("--listen"),
+         QStringLiteral("127.0.0.1:%1").arg(dorvanik::test::free_port())});
+    QVERIFY(service.waitForFinished(30000));
+    QCOMPARE(service.exitCode(), 2);
+    const QByteArray error = service.readAllStandardError();
+    QVERIFY2(error.contains(said), error.constData());
+    QVERIFY(!error.contains("listening on"));
 }
 
 void ServiceActivationTest::idleOptionWithoutHandedSocketKeepsServing()

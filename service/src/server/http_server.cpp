@@ -502,13 +502,25 @@ void HttpServer::run()
 
 void HttpServer::stop(std::chrono::milliseconds grace)
 {
-    asio::post(*impl_->loops[0], [impl = impl_] { impl->begin_stop(); });
+    // The handlers hold the server weakly: one posted after the loops ended (the service stopped
+    // by itself once idle) stays in its loop, which the server owns, and a strong hold would keep
+    // the server alive for ever.
+    const std::weak_ptr<Impl> weak = impl_;
+    asio::post(*impl_->loops[0], [weak] {
+        if (const auto impl = weak.lock()) {
+            impl->begin_stop();
+        }
+    });
     std::unique_lock lock(impl_->mutex);
     const bool drained = impl_->drained.wait_for(lock, grace, [&] { return impl_->open == 0; });
     lock.unlock();
     // Each loop ends when it has nothing left to do; one with a connection still busy after the
     // grace period is stopped, giving that connection up.
-    asio::post(*impl_->loops[0], [impl = impl_] { impl->keep_running.clear(); });
+    asio::post(*impl_->loops[0], [weak] {
+        if (const auto impl = weak.lock()) {
+            impl->keep_running.clear();
+        }
+    });
     if (!drained) {
         for (auto& loop : impl_->loops) {
             loop->stop();
