@@ -174,6 +174,11 @@ void PrefixWordsTest::badQuestions_data()
     QTest::newRow("lang of no direction") << suggest("wat", "English") << QByteArray("GET") << 400;
     QTest::newRow("bad escape") << suggest("%zz", "EnglishToPashto") << QByteArray("GET") << 400;
     QTest::newRow("invalid UTF-8") << suggest("%C3%28", "EnglishToPashto") << QByteArray("GET") << 400;
+    QTest::newRow("lone surrogate") << suggest("%ED%A0%80", "EnglishToPashto") << QByteArray("GET") << 400;
+    QTest::newRow("overlong form") << suggest("%C0%AF", "EnglishToPashto") << QByteArray("GET") << 400;
+    QTest::newRow("control") << suggest("w%01", "EnglishToPashto") << QByteArray("GET") << 400;
+    QTest::newRow("NUL") << suggest("w%00", "EnglishToPashto") << QByteArray("GET") << 400;
+    QTest::newRow("bad escape in lang") << suggest("wat", "English%zzToPashto") << QByteArray("GET") << 400;
     QTest::newRow("longer than any word")
         << suggest(QByteArray(101, 'w'), "EnglishToPashto") << QByteArray("GET") << 400;
     QTest::newRow("a method other than GET and HEAD")
@@ -186,7 +191,15 @@ void PrefixWordsTest::badQuestions()
     QFETCH(QByteArray, method);
     QFETCH(int, status);
     const std::string m = method.toStdString();
-    QCOMPARE(ask(target, m).status, status);
+    const dorvanik::Response r = ask(target, m);
+    QCOMPARE(r.status, status);
+    // A refusal of the question says why in JSON, as the address promises.
+    if (status == 400) {
+        QCOMPARE(QByteArray::fromStdString(r.content_type), QByteArray("application/json; charset=utf-8"));
+        QVERIFY(QJsonDocument::fromJson(QByteArray::fromStdString(r.body))
+                    .object()
+                    .contains(QStringLiteral("error")));
+    }
 }
 
 void PrefixWordsTest::answerIsCacheableJson()

@@ -16,13 +16,20 @@ Service::Service(const Store& store, std::string listen_host, std::size_t cache_
 Response Service::handle(const Request& request) const
 {
     Target target;
-    switch (parse_target(request.target, target)) {
+    const TargetError parsed = parse_target(request.target, target);
+    // The suggestion address answers in JSON, refusals too, whatever else the target holds.
+    const bool for_suggestions = request.target.substr(0, request.target.find('?')) == suggest_path;
+    switch (parsed) {
     case TargetError::none:
         break;
     case TargetError::too_long:
+        return for_suggestions ? suggest_error("the address is too long") : error_response(400);
     case TargetError::malformed:
+        return for_suggestions ? suggest_error("the address has a bad percent escape or too many parameters")
+                               : error_response(400);
     case TargetError::bad_text:
-        return error_response(400);
+        return for_suggestions ? suggest_error("the address holds invalid UTF-8 or a control character")
+                               : error_response(400);
     }
     if (request.method != "GET" && request.method != "HEAD") {
         return error_response(405);

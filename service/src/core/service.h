@@ -60,6 +60,8 @@ public:
     // A small page for a failure status (400, 404, 413, ...), also used by the HTTP front for
     // errors it detects itself.
     static Response error_response(int status);
+    // The suggestion address's refusal: status 400 with {"error":message}.
+    static Response suggest_error(std::string_view message);
 
 private:
     Response search(const Target& target, const std::string& base) const;

@@ -14,7 +14,9 @@ constexpr std::size_t max_words = 10;
 constexpr std::size_t max_prefix_length = 100; // code points, as for a search's word
 constexpr std::string_view json_type = "application/json; charset=utf-8";
 
-Response json_error(std::string_view message)
+} // namespace
+
+Response Service::suggest_error(std::string_view message)
 {
     Response r;
     r.status = 400;
@@ -25,21 +27,19 @@ Response json_error(std::string_view message)
     return r;
 }
 
-} // namespace
-
 Response Service::suggestions(const Target& target) const
 {
     const std::string* prefix = target.param("prefix");
     if (prefix == nullptr || prefix->empty()) {
-        return json_error("prefix is missing");
+        return suggest_error("prefix is missing");
     }
     if (utf8_length(*prefix) > max_prefix_length) {
-        return json_error("prefix is too long");
+        return suggest_error("prefix is too long");
     }
     const std::string* lang = target.param("lang");
     Direction dir;
     if (lang == nullptr || !store_.parse_direction(*lang, dir)) {
-        return json_error("lang names no dictionary of this service");
+        return suggest_error("lang names no dictionary of this service");
     }
     // A prefix of punctuation or blanks alone has an empty key: nothing begins with it.
     const std::string key = normalise_key(*prefix);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <string>
 #include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +28,24 @@ bool parse_positive(const char* text, long& out)
     return ec == std::errc() && end == s.data() + s.size() && out > 0;
 }
 
+// Text from the environment as it may go into a message: controls and bytes over 0x7E as \xNN.
+std::string printable(std::string_view text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (const char ch : text.substr(0, 64)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c > 0x7E || c == '\\' || c == '"') {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 int handed_listen_socket(std::string& error)
@@ -34,12 +53,21 @@ int handed_listen_socket(std::string& error)
     long pid = 0;
     long count = 0;
     const bool for_us = parse_positive(std::getenv("LISTEN_PID"), pid) && pid == ::getpid();
-    const bool handed = parse_positive(std::getenv("LISTEN_FDS"), count);
+    const char* fds = std::getenv("LISTEN_FDS");
+    const bool handed = parse_positive(fds, count);
+    const std::string fds_text = fds == nullptr ? std::string() : std::string(fds);
     ::unsetenv("LISTEN_PID");
     ::unsetenv("LISTEN_FDS");
     ::unsetenv("LISTEN_FDNAMES");
-    if (!for_us || !handed) {
-        return -1;
+    if (!for_us || fds == nullptr) {
+        return -1; // meant for another process, or nothing handed over
+    }
+    // Meant for this process but not a count: serving another address in its place would hide
+    // the fault in the service manager's set-up.
+    if (!handed) {
+        error = "LISTEN_FDS is \"" + printable(fds_text) +
+                "\", which is not a number of sockets handed over (the service serves one)";
+        return -2;
     }
     if (count != 1) {
         error = "the service manager handed over " + std::to_string(count) +
@@ -50,7 +78,15 @@ int handed_listen_socket(std::string& error)
     int type = 0;
     int listening = 0;
     socklen_t size = sizeof type;
-    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM) {
+    if (::fcntl(fd, F_GETFD) < 0) {
+        error = "descriptor 3, which the service manager should have handed over, is not open";
+        return -2;
+    }
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0) {
+        error = std::string("the handed-over descriptor is not a socket: ") + std::strerror(errno);
+        return -2;
+    }
+    if (type != SOCK_STREAM) {
         error = "the handed-over descriptor is not a stream socket";
         return -2;
     }
