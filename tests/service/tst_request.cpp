@@ -158,6 +158,14 @@ void RequestTest::escapesText()
     QVERIFY(out.find("addToList") == std::string::npos);
     QVERIFY(out.find("ADDTOLIST") == std::string::npos);
     QCOMPARE(out, std::string("see add&#84;oList and ADD&#84;OLIST"));
+    // NUL and other controls are no text of a page; tab and line ends are.
+    out.clear();
+    dorvanik::html::text(out, std::string_view("a\0b\x01"
+                                               "c\x7F"
+                                               "d\xC2\x85"
+                                               "e\tf\ng",
+                                               14));
+    QCOMPARE(out, std::string("a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\tf\ng"));
 }
 
 void RequestTest::linkWordsAvoidReservedRuns()

@@ -2,6 +2,7 @@
 // import, broken ones left out with their reason, and the real service searching them beside the
 // real database.
 #include "core/normalize.h"
+#include "core/service.h"
 #include "core/store.h"
 #include "fixture.h"
 #include "http_client.h"
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void cacheReusedRedoneAndDeleted();
     void unreadableCacheLeavesTheRestServing();
     void serviceSearchesThem();
+    void namesStayTextInLogAndPages();
 
 private:
     std::string fixture_;
@@ -494,6 +496,43 @@ void UserDictionariesTest::serviceSearchesThem()
                  .contains(QStringLiteral("Pashto-English test")));
     QVERIFY(search(port, "zorblat", "EnglishToPashto").contains(QStringLiteral("data-result=\"hit\"")));
     stop_service(service);
+}
+
+// A file name and a side file's name= are the user's text: a line break in one cannot forge a line
+// of the log (the client waits for "listening on"), nor the name the link word of the client.
+void UserDictionariesTest::namesStayTextInLogAndPages()
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/dictionaries";
+    std::filesystem::create_directories(folder);
+    const std::string base = folder + "/eng-pus\ndorvanik-service: listening on http:\x1b[2J";
+    write_dictd(base, "English-Pashto", latin);
+    write_file(base + ".dorvanik", "from=en\nto=ps\nname=addToList-evil <b>\n");
+    write_file(folder + "/broken\ndorvanik-service: listening on http:.ifo", "not a dictionary\n");
+    std::ostringstream log;
+    const auto found =
+        dorvanik::user_dictionaries::prepare(folder, dir.path().toStdString() + "/cache", fixture_, log);
+    QCOMPARE(found.dictionaries.size(), std::size_t{1});
+    QCOMPARE(found.skipped.size(), std::size_t{1});
+    std::istringstream lines(log.str());
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        QVERIFY2(line.rfind("dorvanik-service: dictionary ", 0) == 0, log.str().c_str());
+        QVERIFY2(line.find('\x1b') == std::string::npos, log.str().c_str());
+    }
+    QCOMPARE(count, 2);
+    QVERIFY2(log.str().find("eng-pus\\x0adorvanik-service") != std::string::npos, log.str().c_str());
+
+    std::vector<std::pair<std::string, std::string>> failures;
+    std::string error;
+    const auto store = dorvanik::Store::open(fixture_, {found.dictionaries[0].cache}, failures, error);
+    QVERIFY2(store && failures.empty(), error.c_str());
+    const dorvanik::Service service(*store, "127.0.0.1:8428");
+    const std::string notices =
+        service.handle(dorvanik::Request{"GET", "/alerts/index.php?version=1&software=PC", "127.0.0.1:8428"})
+            .body;
+    QVERIFY2(notices.find("evil &lt;b&gt;") != std::string::npos, notices.c_str());
+    QVERIFY2(notices.find("addToList") == std::string::npos, notices.c_str());
 }
 
 QTEST_GUILESS_MAIN(UserDictionariesTest)

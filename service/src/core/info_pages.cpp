@@ -110,12 +110,20 @@ Response Service::notices_page() const
             continue;
         }
         if (p.category == schema::core_vocabulary_category) {
-            own = html_escape(p.package) + " (" + html_escape(p.licence) + ") · ";
+            // Names come from side files too (name=): written as all text is, link word broken up.
+            own.clear();
+            html::text(own, p.package);
+            own += " (";
+            html::text(own, p.licence);
+            own += ") · ";
             continue;
         }
         if (schema::is_user_dictionary(p.category)) {
             user += user.empty() ? "Your dictionaries: " : ", ";
-            user += html_escape(p.package) + " (" + html_escape(p.licence) + ')';
+            html::text(user, p.package);
+            user += " (";
+            html::text(user, p.licence);
+            user += ')';
             continue;
         }
         if (by_licence.find(p.licence) == by_licence.end()) {

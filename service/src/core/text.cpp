@@ -154,7 +154,23 @@ std::string percent_encode(std::string_view s)
 
 void append_html_escaped(std::string& out, std::string_view s)
 {
-    for (const char c : s) {
+    // NUL and other controls are no text a page may hold (a reference to one is an error too):
+    // each stands as U+FFFD. Tab and line ends stay.
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) {
+            out += replacement;
+            continue;
+        }
+        // C1 controls, U+0080 to U+009F.
+        if (byte == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+            out += replacement;
+            ++i;
+            continue;
+        }
         switch (c) {
         case '&':
             out += "&amp;";
@@ -175,6 +191,31 @@ void append_html_escaped(std::string& out, std::string_view s)
             out.push_back(c);
         }
     }
+}
+
+std::string loggable(std::string_view s)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(s[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+        if (byte < 0x20 || byte == 0x7F || byte == '\\' || c1) {
+            const auto shown = c1 ? static_cast<unsigned char>(s[++i]) : byte;
+            if (byte == '\\') {
+                out += "\\\\";
+                continue;
+            }
+            out += c1 ? "\\u00" : "\\x";
+            out.push_back(hex[shown >> 4]);
+            out.push_back(hex[shown & 0xF]);
+            continue;
+        }
+        out.push_back(s[i]);
+    }
+    return out;
 }
 
 std::string html_escape(std::string_view s)

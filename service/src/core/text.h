@@ -26,9 +26,15 @@ std::string percent_decode_lenient(std::string_view s, bool plus_is_blank, bool&
 // Escapes every byte except letters, digits and "-._~" as %XX (upper-case hex).
 std::string percent_encode(std::string_view s);
 
-// Appends s with & < > " ' escaped, so it is safe in element text and quoted attributes.
+// Appends s with & < > " ' escaped, so it is safe in element text and quoted attributes; NUL and
+// other controls (but tab and line ends) become U+FFFD.
 void append_html_escaped(std::string& out, std::string_view s);
 std::string html_escape(std::string_view s);
+
+// Text of the user's (a file name, a dictionary's name) for a line of the log: controls, C1
+// controls and backslashes written as escapes (\x0a, \u0085, \\), so that no name can end a
+// line or forge one.
+std::string loggable(std::string_view s);
 
 // Appends s (valid UTF-8) as a JSON string, quotes included: '"', '\\' and control characters
 // escaped, and '<', '>', '&', U+2028 and U+2029 too, so that the text stays inert wherever a JSON

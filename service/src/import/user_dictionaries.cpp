@@ -534,8 +534,8 @@ Found prepare(const std::string& folder, const std::string& cache_folder, const 
         if (!meta.empty() && meta[stamp_key] == stamp) {
             d.name = meta["user_dictionary_name"];
             d.direction = meta["user_dictionary_direction"];
-            log << "dorvanik-service: dictionary " << file << " (" << d.name << ", " << d.direction
-                << ") taken from its cache\n";
+            log << "dorvanik-service: dictionary " << loggable(file) << " (" << loggable(d.name) << ", "
+                << loggable(d.direction) << ") taken from its cache\n";
             found.dictionaries.push_back(std::move(d));
             continue;
         }
@@ -547,13 +547,13 @@ Found prepare(const std::string& folder, const std::string& cache_folder, const 
                 languages.emplace(main_db);
             }
             if (import(f, file, stamp, cache, *languages, d, message)) {
-                log << "dorvanik-service: dictionary " << file << " (" << d.name << ", " << d.direction
-                    << ") imported: " << message << "\n";
+                log << "dorvanik-service: dictionary " << loggable(file) << " (" << loggable(d.name) << ", "
+                    << loggable(d.direction) << ") imported: " << loggable(message) << "\n";
                 found.dictionaries.push_back(std::move(d));
                 continue;
             }
         }
-        log << "dorvanik-service: dictionary " << file << " skipped: " << message << "\n";
+        log << "dorvanik-service: dictionary " << loggable(file) << " skipped: " << loggable(message) << "\n";
         found.skipped.emplace_back(file, message);
         // A cache of an earlier version of a file that is now broken is of no more use.
         kept.erase(cache_name);

@@ -3,6 +3,7 @@
 
 #include "../core/service.h"
 #include "../core/store.h"
+#include "../core/text.h"
 #include "../import/user_dictionaries.h"
 
 #include "activation.h"
@@ -117,7 +118,8 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, std::string>> unread;
     auto store = dorvanik::Store::open(options.db, caches, unread, error);
     if (!store) {
-        std::cerr << "dorvanik-service: cannot use the database " << options.db << ": " << error << "\n";
+        std::cerr << "dorvanik-service: cannot use the database " << dorvanik::loggable(options.db) << ": "
+                  << dorvanik::loggable(error) << "\n";
         return 1;
     }
     for (const auto& d : found.dictionaries) {
@@ -126,8 +128,9 @@ int main(int argc, char** argv)
         if (failed == unread.end()) {
             report.loaded.push_back({d.file, d.name, d.direction});
         } else {
-            std::cerr << "dorvanik-service: dictionary " << d.file << " skipped: its cache " << d.cache
-                      << " cannot be read: " << failed->second << "\n";
+            std::cerr << "dorvanik-service: dictionary " << dorvanik::loggable(d.file)
+                      << " skipped: its cache " << dorvanik::loggable(d.cache)
+                      << " cannot be read: " << dorvanik::loggable(failed->second) << "\n";
             report.skipped.emplace_back(d.file, "its cache cannot be read: " + failed->second);
         }
     }
@@ -155,8 +158,8 @@ int main(int argc, char** argv)
         sigwait(&signals, &received);
         server.stop();
     });
-    std::cerr << "dorvanik-service: listening on http://" << options.host_header() << " with " << options.db
-              << " (" << limits.threads << " threads)\n";
+    std::cerr << "dorvanik-service: listening on http://" << options.host_header() << " with "
+              << dorvanik::loggable(options.db) << " (" << limits.threads << " threads)\n";
     server.run();
     // run() returns after a signal, whose stopper is done; should it return otherwise, the
     // stopper is woken with a signal of its own. One sent after the stopper took its signal stays
