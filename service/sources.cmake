@@ -11,6 +11,8 @@ set(DORVANIK_SERVICE_CORE_SOURCES
     core/store.cpp
     core/forms_index.cpp
     core/store_forms.cpp
+    core/romanization.cpp
+    core/store_romanization.cpp
     core/html.cpp
     core/service.cpp
     core/error_page.cpp
@@ -31,4 +33,5 @@ set(DORVANIK_IMPORT_SOURCES
     import/writer.cpp
     import/vocabulary.cpp
     import/forms_import.cpp
+    import/romanization_file.cpp
     import/user_dictionaries.cpp)

@@ -3,9 +3,15 @@
 #   unicode-cldr-core  CLDR locale data, annotations and subdivisions
 #   iso-codes and desktop packages  Pashto gettext catalogs
 #   tesseract-ocr-pus  the Pashto OCR word list, unpacked with combine_tessdata and dawg2wordlist
-# and from our own vocabulary (VOCABULARY: the folder of its *-en-ps.tsv files, or one such file), when given.
-# usage: build-database.sh IMPORTER OUTPUT WORKDIR [VOCABULARY]
+# and from our own vocabulary (VOCABULARY: the folder of its *-en-ps.tsv files, or one such file), when given,
+# with the romanizations of the folder given by --romanization (its *.tsv files).
+# usage: build-database.sh [--romanization DIR] IMPORTER OUTPUT WORKDIR [VOCABULARY]
 set -euo pipefail
+romanization_args=()
+if [ "${1:-}" = "--romanization" ]; then
+    romanization_args=(--romanization "$2")
+    shift 2
+fi
 importer="$1"
 output="$2"
 work="$3"
@@ -26,5 +32,5 @@ vocabulary_args=()
 if [ -n "$vocabulary" ]; then
     vocabulary_args=(--vocabulary "$vocabulary")
 fi
-"$importer" build --out "$output" "${wordlist_args[@]}" "${vocabulary_args[@]}"
+"$importer" build --out "$output" "${wordlist_args[@]}" "${vocabulary_args[@]}" "${romanization_args[@]}"
 rm -rf "$work"

@@ -23,6 +23,10 @@ a{color:#14509e}.entry{padding:.3em 0;border-bottom:1px solid #dfe3ea}
 .gloss{font-size:.78rem;color:#5d6678;font-style:italic;margin-top:-.1em}
 .origin{font-size:.78rem;color:#5d6678;margin-top:-.1em}
 .message{margin:.3em 0}.query{font-weight:bold}
+.pashto-line>p{display:inline}
+.romanization{font-family:"Noto Sans","DejaVu Sans",sans-serif;font-size:.8rem;font-weight:normal;
+font-style:normal;color:#5d6678;white-space:nowrap}
+.found-by{font-size:.78rem;color:#5d6678}
 )css";
 
 bool starts_ci(std::string_view s, std::size_t at, std::string_view word)

@@ -8,6 +8,8 @@
 // forms (`lang` "en") of the English headwords, Pashto forms ("ps") of the Pashto ones, each with
 // what it is and its place in the headword's inflection table (empty when in none); a database
 // made before it existed has no such table, and no forms.
+// `romanization` gives Pashto spellings in Latin letters (the first of a spelling is the one shown);
+// a database made before it has none.
 
 #include <map>
 #include <string>
@@ -81,6 +83,7 @@ CREATE TABLE form(
     table_column TEXT NOT NULL DEFAULT '',
     UNIQUE(lang, headword, form, description, detail, inflection_table, table_row, table_column));
 CREATE TABLE pashto_word(key TEXT PRIMARY KEY, word TEXT NOT NULL, source_id INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE romanization(ps TEXT NOT NULL, roman TEXT NOT NULL, UNIQUE(ps, roman));
 CREATE VIRTUAL TABLE pair_fts USING fts5(
     word_key, ps_key, content='pair', content_rowid='id', tokenize='unicode61 remove_diacritics 0');
 )sql";

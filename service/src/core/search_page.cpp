@@ -4,6 +4,7 @@
 #include "inflection_table.h"
 #include "normalize.h"
 #include "request.h"
+#include "romanization.h"
 #include "schema.h"
 #include "service.h"
 #include "store.h"
@@ -20,6 +21,7 @@ constexpr std::size_t max_word_length = 100; // code points
 constexpr std::size_t max_translations = 12;
 constexpr std::size_t max_phrases = 5;
 constexpr std::size_t max_suggestions = 8;
+constexpr std::size_t max_romanized = 5; // entries found from Latin letters
 
 bool is_four_digits(const std::string* code)
 {
@@ -59,6 +61,32 @@ std::string search_link(std::string_view word, std::string_view lang, std::strin
     link += "&amp;code=";
     link += code; // validated: four digits
     return link;
+}
+
+// A Pashto word's romanization, after the word: in Latin letters, left to right, isolated from the
+// right-to-left run around it.
+void romanization(std::string& out, std::string_view roman)
+{
+    if (roman.empty()) {
+        return;
+    }
+    out += " <span class=\"romanization\" lang=\"ps-Latn\" dir=\"ltr\">";
+    html::text(out, roman);
+    out += "</span>";
+}
+
+// A paragraph of Pashto with its romanization after it on the same line; without one, the
+// paragraph alone.
+void pashto_line(std::string& out, std::string_view cls, std::string_view text, std::string_view roman)
+{
+    if (roman.empty()) {
+        text_in(out, "p", cls, "ps", text);
+        return;
+    }
+    out += "<div class=\"pashto-line\" dir=\"rtl\">";
+    text_in(out, "p", cls, "ps", text);
+    romanization(out, roman);
+    out += "</div>";
 }
 
 struct SearchContext
@@ -137,15 +165,31 @@ void render_forms_table(std::string& out, const SearchContext& ctx, const Entry&
     }
 }
 
-void render_entry(std::string& out, const SearchContext& ctx, const Entry& e)
+// found_by: for an entry found from Latin letters, the romanization it was found by, named when
+// it is not the one shown beside the headword.
+void render_entry(std::string& out, const SearchContext& ctx, const Entry& e, std::string_view found_by = {})
 {
     out += "<div class=\"entry\" data-id=\"";
     out += std::to_string(e.id);
     out += "\">";
     render_form_of(out, ctx, e);
-    text_in(out, "p", "headword", ctx.source_code, e.headword);
+    if (ctx.dir.to_pashto) {
+        text_in(out, "p", "headword", ctx.source_code, e.headword);
+    } else {
+        const std::string_view shown = ctx.store.romanization(e.headword);
+        pashto_line(out, "headword", e.headword, shown);
+        if (!found_by.empty() && found_by != shown) {
+            out += "<p class=\"found-by\">Found by the romanization";
+            romanization(out, found_by);
+            out += "</p>";
+        }
+    }
     for (const auto& t : e.translations) {
-        text_in(out, "p", "translation", ctx.target_code, t.text);
+        if (ctx.dir.to_pashto) {
+            pashto_line(out, "translation", t.text, ctx.store.romanization(t.text));
+        } else {
+            text_in(out, "p", "translation", ctx.target_code, t.text);
+        }
         if (!t.note.empty()) {
             text_in(out, "p", "gloss", "en", t.note); // part of speech and sense, in English
         }
@@ -189,13 +233,70 @@ void render_phrases(std::string& out, const SearchContext& ctx, const std::vecto
         out += search_link(p.headword, ctx.lang, ctx.code);
         out += "\">";
         text_in(out, "span", "", ctx.source_code, p.headword);
-        out += "</a> ";
+        out += "</a>";
+        if (!ctx.dir.to_pashto) {
+            romanization(out, ctx.store.romanization(p.headword));
+        }
+        out += ' ';
         if (!p.translations.empty()) {
             text_in(out, "span", "phrase-translation", ctx.target_code, p.translations.front().text);
+            if (ctx.dir.to_pashto) {
+                romanization(out, ctx.store.romanization(p.translations.front().text));
+            }
         }
         out += "</li>";
     }
     out += "</ul>\n";
+}
+
+// Typed into the wrong direction ("house" in Pashto → English) is a common slip: a link to the
+// direction that has the word; true when there is one.
+bool render_other_direction(std::string& out, const SearchContext& ctx, const std::string& other_name,
+                            const std::string& key)
+{
+    const Direction& dir = ctx.dir;
+    const std::string reverse_lang = dir.to_pashto ? "PashtoTo" + other_name : other_name + "ToPashto";
+    Direction reverse;
+    if (!ctx.store.parse_direction(reverse_lang, reverse)) {
+        return false;
+    }
+    const auto there = ctx.store.lookup(reverse, key, 1);
+    if (there.empty()) {
+        return false;
+    }
+    out += "<p class=\"other-direction\"><a href=\"";
+    out += search_link(there.front().headword, reverse_lang, ctx.code);
+    out += "\">";
+    html::text(out, dir.to_pashto ? "Pashto → " + other_name : other_name + " → Pashto");
+    out += "</a> has it.</p>";
+    return true;
+}
+
+// From Pashto, a word in Latin letters: the entries of the Pashto headwords it spells, and the
+// phrases of the first; false when it spells none. A word the other direction has keeps its link
+// there, and then only exact and folded spellings count, not near ones.
+bool render_romanized(std::string& out, const SearchContext& ctx, const std::string& other_name,
+                      const std::string& key)
+{
+    std::string link;
+    const bool other = render_other_direction(link, ctx, other_name, key);
+    const auto hits = ctx.store.find_romanized(ctx.dir, key, max_romanized, !other);
+    std::vector<Entry> phrases;
+    bool found = false;
+    for (const auto& h : hits) {
+        const auto entries = ctx.store.lookup(ctx.dir, h.pashto_key, max_translations);
+        if (entries.empty()) {
+            continue;
+        }
+        if (!found) {
+            out += link;
+            phrases = ctx.store.phrases(ctx.dir, h.pashto_key, max_phrases);
+            found = true;
+        }
+        render_entry(out, ctx, entries.front(), h.roman);
+    }
+    render_phrases(out, ctx, phrases);
+    return found;
 }
 
 // The searched part of a result page: the entry and its phrases, or for a miss what may help.
@@ -214,19 +315,11 @@ SearchPart search_part(const SearchContext& ctx, const std::string& other_name, 
         render_phrases(out, ctx, store.phrases(dir, key, max_phrases));
         return part;
     }
-    // Typed into the wrong direction ("house" in Pashto → English) is a common slip.
-    const std::string reverse_lang = dir.to_pashto ? "PashtoTo" + other_name : other_name + "ToPashto";
-    Direction reverse;
-    if (store.parse_direction(reverse_lang, reverse)) {
-        const auto there = store.lookup(reverse, key, 1);
-        if (!there.empty()) {
-            out += "<p class=\"other-direction\"><a href=\"";
-            out += search_link(there.front().headword, reverse_lang, ctx.code);
-            out += "\">";
-            html::text(out, dir.to_pashto ? "Pashto → " + other_name : other_name + " → Pashto");
-            out += "</a> has it.</p>";
-        }
+    if (!dir.to_pashto && has_latin_letter(key) && render_romanized(out, ctx, other_name, key)) {
+        part.hit = true;
+        return part;
     }
+    render_other_direction(out, ctx, other_name, key);
     if (!dir.to_pashto && store.is_known_pashto(key)) {
         out += "<p class=\"note\">It is a known Pashto spelling, but has no translation to ";
         html::text(out, other_name);
@@ -245,6 +338,9 @@ SearchPart search_part(const SearchContext& ctx, const std::string& other_name, 
             out += "\">";
             text_in(out, "span", "", ctx.source_code, s.word);
             out += "</a>";
+            if (!dir.to_pashto) {
+                romanization(out, store.romanization(s.word));
+            }
             if (!s.has_entry) {
                 out += " <span class=\"meta\">(spelling only)</span>";
             }

@@ -4,6 +4,7 @@
 // phrases; suggestion tries (one shared by the Pashto side of every direction). Read-only after
 // open(), so safe to use from many threads at once.
 #include "forms_index.h"
+#include "romanization.h"
 #include "suggest.h"
 
 #include <compare>
@@ -120,6 +121,31 @@ public:
     // A Pashto spelling known from the word list, even without a translation.
     bool is_known_pashto(std::string_view key) const;
 
+    // The romanization shown beside a Pashto spelling, or beside the word of a search key; empty
+    // when there is none.
+    std::string_view romanization(std::string_view pashto) const { return romanizations_.roman_of(pashto); }
+    std::string_view romanization_of_key(std::string_view key) const
+    {
+        return romanizations_.roman_of_key(key);
+    }
+    std::size_t romanization_count() const { return romanizations_.size(); }
+    struct RomanizedHit
+    {
+        std::string pashto_key; // a key of dir's headwords
+        std::string roman;      // the romanization it was found by
+        RomanIndex::Tier tier = RomanIndex::Tier::exact;
+    };
+    // From Pashto, a key in Latin letters: the headwords of dir it is a romanization of, exact
+    // ones first, then folded ones, then (with near) those a few edits away; within each, our
+    // core vocabulary first and the romanization closest to what was typed.
+    std::vector<RomanizedHit> find_romanized(const Direction& dir, std::string_view key, std::size_t limit,
+                                             bool near) const;
+    // The same for a prefix in Latin letters: the headwords it spells whole first, then those
+    // whose romanization begins with it (best rank and shortest first), then near ones; each in
+    // its first stored spelling.
+    std::vector<std::string> romanized_starting_with(const Direction& dir, std::string_view key,
+                                                     std::size_t limit) const;
+
     const SourceInfo* source(std::int64_t id) const;
     // One row per package, with licence and the number of pairs it gave.
     std::vector<SourceInfo> packages() const;
@@ -185,6 +211,7 @@ private:
     std::vector<DirectionData> to_pashto_;   // by language slot
     std::vector<DirectionData> from_pashto_; // by language slot
     SuggestionIndex pashto_index_;           // Pashto keys of every direction and the word list
+    RomanIndex romanizations_;
     std::vector<std::unique_ptr<char[]>> arena_;
     std::unordered_map<std::int64_t, std::string> notes_; // by pair row
     FormsIndex forms_;

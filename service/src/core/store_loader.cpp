@@ -122,7 +122,7 @@ public:
             }
         }
         if (!read_languages() || !read_pashto_words(error) || !read_notes(error) ||
-            !store_.forms_.read(db_, store_.arena_, error)) {
+            !store_.forms_.read(db_, store_.arena_, error) || !read_romanizations(error)) {
             return false;
         }
         build();
@@ -412,6 +412,30 @@ private:
         return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
                    store_.notes_.emplace(sqlite3_column_int64(row, 0), sql::column_text(row, 1));
                });
+    }
+
+    // Romanizations of Pashto spellings, where the database has them (one made before them has
+    // none), in the order they were written: the first of a spelling is the one shown.
+    bool read_romanizations(std::string& error)
+    {
+        bool present = false;
+        const auto table = sql::prepare(
+            db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='romanization'", error);
+        if (!table || !sql::each_row(db_, table.get(), error, [&](sqlite3_stmt*) { present = true; })) {
+            return false;
+        }
+        if (present) {
+            const auto s = sql::prepare(db_, "SELECT ps, roman FROM romanization ORDER BY rowid", error);
+            if (!s || !sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                    const std::string ps = sql::column_text(row, 0);
+                    const std::string roman = sql::column_text(row, 1);
+                    store_.romanizations_.add(ps, normalise_key(ps), roman, normalise_key(roman));
+                })) {
+                return false;
+            }
+        }
+        store_.romanizations_.build();
+        return true;
     }
 
     std::string_view note_of(std::int64_t pair_id) const

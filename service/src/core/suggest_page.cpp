@@ -2,9 +2,12 @@
 // word field: {"prefix":"wat","words":["water","watch",...]}.
 #include "normalize.h"
 #include "request.h"
+#include "romanization.h"
 #include "service.h"
 #include "store.h"
 #include "text.h"
+
+#include <algorithm>
 
 namespace dorvanik {
 
@@ -43,7 +46,15 @@ Response Service::suggestions(const Target& target) const
     }
     // A prefix of punctuation or blanks alone has an empty key: nothing begins with it.
     const std::string key = normalise_key(*prefix);
-    const auto words = key.empty() ? std::vector<std::string>() : store_.starting_with(dir, key, max_words);
+    auto words = key.empty() ? std::vector<std::string>() : store_.starting_with(dir, key, max_words);
+    // Pashto typed in Latin letters: the headwords whose romanization begins so.
+    if (!dir.to_pashto && words.size() < max_words && has_latin_letter(key)) {
+        for (auto& w : store_.romanized_starting_with(dir, key, max_words)) {
+            if (words.size() < max_words && std::find(words.begin(), words.end(), w) == words.end()) {
+                words.push_back(std::move(w));
+            }
+        }
+    }
     Response r;
     r.content_type = json_type;
     // The same question has the same answer for as long as the service runs on its database.

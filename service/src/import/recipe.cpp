@@ -6,6 +6,7 @@
 #include "locale_data.h"
 #include "mo.h"
 #include "package_owners.h"
+#include "romanization_file.h"
 #include "vocabulary.h"
 #include "writer.h"
 
@@ -379,6 +380,39 @@ long attested_translations(DbWriter& db, const BuildOptions& o, const Vocabulary
     return vocabulary::attested(core.book, known);
 }
 
+// Reads every romanization file of the folder, in name order, into the database; the first
+// romanization of a spelling is the one the pages show. A malformed line fails the build, as the
+// core vocabulary's do. Returns the romanizations added, or -1.
+long import_romanizations(DbWriter& db, const BuildOptions& o)
+{
+    if (o.romanization.empty()) {
+        return 0;
+    }
+    long added = 0;
+    std::size_t problems = 0;
+    for (const auto& path : files::list(o.romanization, ".tsv")) {
+        const auto text = files::read(path);
+        if (!text) {
+            std::cerr << "dorvanik-import: cannot read the romanization file " << path << "\n";
+            return -1;
+        }
+        const auto book = romanization_file::parse(*text);
+        for (const auto& p : book.problems) {
+            std::cerr << path << ":" << p.line << ": " << p.message << "\n";
+        }
+        problems += book.problems.size();
+        for (const auto& l : book.lines) {
+            added += db.add_romanization(l.pashto, l.roman) ? 1 : 0;
+        }
+    }
+    if (problems > 0) {
+        std::cerr << "dorvanik-import: " << problems
+                  << " malformed line(s) in the romanization files; nothing was built\n";
+        return -1;
+    }
+    return added;
+}
+
 } // namespace
 
 int build(const BuildOptions& o)
@@ -417,7 +451,10 @@ int build(const BuildOptions& o)
     import_catalogs(db, o, owners, counter);
     import_emoji_keywords(db, o, owners, counter);
     const long words = import_wordlist(db, o, owners);
-    if (words < 0) {
+    const long romanizations = words < 0 ? 0 : import_romanizations(db, o);
+    if (words < 0 || romanizations < 0) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
         return 1;
     }
     const long attested = core.source != 0 ? attested_translations(db, o, core) : 0;
@@ -438,6 +475,9 @@ int build(const BuildOptions& o)
               << " " << o.out << "\n";
     for (const auto& lang : languages()) {
         std::cout << "  " << lang.name << ": " << counter.added[lang.code] << "\n";
+    }
+    if (!o.romanization.empty()) {
+        std::cout << "  romanizations: " << romanizations << "\n";
     }
     if (core.source != 0) {
         const long total = std::max(core.counts.translations, 1L);

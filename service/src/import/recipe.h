@@ -13,6 +13,7 @@ struct BuildOptions
     // Our own vocabulary: a folder (every *-en-ps.tsv in it, core-en-ps.tsv first, then the
     // others in name order; names-en-ps.tsv is a source of its own) or one such file.
     std::string vocabulary;
+    std::string romanization; // a folder of romanization files (*.tsv), or empty
     std::string dpkg_info = "/var/lib/dpkg/info";
 };
 

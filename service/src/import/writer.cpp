@@ -20,8 +20,8 @@ DbWriter::DbWriter() = default;
 
 DbWriter::~DbWriter()
 {
-    for (sqlite3_stmt* s :
-         {insert_pair_, insert_note_, insert_word_, insert_form_, insert_source_, find_source_}) {
+    for (sqlite3_stmt* s : {insert_pair_, insert_note_, insert_word_, insert_form_, insert_source_,
+                            find_source_, insert_romanization_}) {
         sqlite3_finalize(s);
     }
     if (db_ != nullptr) {
@@ -94,6 +94,7 @@ bool DbWriter::open_database(const std::string& path, bool check_rules, std::str
                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     insert_source_ = prepare("INSERT OR IGNORE INTO source(package, category, licence) VALUES(?1, ?2, ?3)");
     find_source_ = prepare("SELECT id FROM source WHERE package=?1 AND category=?2");
+    insert_romanization_ = prepare("INSERT OR IGNORE INTO romanization(ps, roman) VALUES(?1, ?2)");
     if (insert_pair_ == nullptr || insert_word_ == nullptr || insert_source_ == nullptr ||
         find_source_ == nullptr) {
         error = "not a dictionary database: " + std::string(sqlite3_errmsg(db_));
@@ -266,6 +267,18 @@ bool DbWriter::add_form(std::string_view lang, std::string_view headword, std::s
     bind_text(s, 10, form.row);
     bind_text(s, 11, form.column);
     return sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db_) > 0;
+}
+
+bool DbWriter::add_romanization(std::string_view ps, std::string_view roman)
+{
+    if (insert_romanization_ == nullptr || ps.empty() || roman.empty() || !is_valid_utf8(ps) ||
+        !is_valid_utf8(roman)) {
+        return false;
+    }
+    sqlite3_reset(insert_romanization_);
+    bind_text(insert_romanization_, 1, ps);
+    bind_text(insert_romanization_, 2, roman);
+    return sqlite3_step(insert_romanization_) == SQLITE_DONE && sqlite3_changes(db_) > 0;
 }
 
 void DbWriter::set_meta(std::string_view key, std::string_view value)

@@ -49,6 +49,8 @@ public:
     // invalid text, or a database made before forms.
     bool add_form(std::string_view lang, std::string_view headword, std::string_view pos,
                   const forms::Form& form);
+    // A romanization of a Pashto spelling; true when new. False in a database without the table.
+    bool add_romanization(std::string_view ps, std::string_view roman);
     void set_meta(std::string_view key, std::string_view value);
 
     // Builds the indexes, commits and compacts. Nothing is visible before this. Without indexes
@@ -68,6 +70,7 @@ private:
     sqlite3_stmt* insert_form_ = nullptr; // null in a database without forms
     sqlite3_stmt* insert_source_ = nullptr;
     sqlite3_stmt* find_source_ = nullptr;
+    sqlite3_stmt* insert_romanization_ = nullptr; // null in a database without romanizations
 };
 
 } // namespace dorvanik

@@ -1,0 +1,102 @@
+#pragma once
+// Pashto in Latin letters. The romanization shown beside a Pashto word, and the index that finds a
+// Pashto word from a Latin spelling as learners write it (kor, khaza, obuh). Every romanization is
+// reduced to a folded key that forgets what learners write in many ways: vowel length (aa/a,
+// ee/i, oo/u, and o with u), accents and the dots of the retroflex letters, the spellings of ښ
+// (x, sh, kh), of ږ (g, zh), ts/s, dz/z, ch/c, q/k, v/w, apostrophes, blanks and hyphens, a final
+// h after a vowel and the endings ay/ai/ey/ei. ə, which learners write as a, e, i, u or leave
+// out, gives one key for each of those readings.
+#include "suggest.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace dorvanik {
+
+// True when a search key holds a Latin letter (or ə): in a from-Pashto search, Pashto typed in
+// Latin letters.
+bool has_latin_letter(std::string_view key);
+
+// The letters of a search key that a romanization is compared by: blanks, hyphens, apostrophes
+// and other marks left out ("x̌ədzá" and "Xədza" are both "xədza").
+std::string roman_plain(std::string_view key);
+
+// The folded key of a typed spelling (a search key), ə read as a. With prefix set, the end of the
+// word is not treated as one (a final h is kept; ai stays ai).
+std::string roman_fold(std::string_view key, bool prefix = false);
+
+// The folded keys a stored romanization is found by: one for each reading of its ə.
+std::vector<std::string> roman_fold_readings(std::string_view key);
+
+class RomanIndex
+{
+public:
+    // How a romanization matched a typed spelling, best first.
+    enum class Tier : std::uint8_t
+    {
+        exact,
+        folded,
+        near
+    };
+    struct Match
+    {
+        std::string_view pashto_key; // search key of the Pashto word
+        std::string_view roman;      // its romanization as stored
+        Tier tier = Tier::exact;
+        int cost = 0;      // of a near match: in half edits on the folded key
+        bool whole = true; // the whole key, not only its beginning
+    };
+
+    // A romanization of the Pashto spelling pashto (whose search key is pashto_key), as stored
+    // (roman) and as a search key (roman_key). The first romanization of a spelling is the one
+    // shown.
+    void add(std::string_view pashto, std::string_view pashto_key, std::string_view roman,
+             std::string_view roman_key);
+    // Must be called once after the last add() and before anything is asked.
+    void build();
+
+    std::size_t size() const { return records_.size(); }
+    // The romanization shown for a Pashto spelling, or for a search key; empty when none.
+    std::string_view roman_of(std::string_view pashto) const;
+    std::string_view roman_of_key(std::string_view pashto_key) const;
+    // The Pashto words whose romanization the typed key (a search key) is, exactly or folded, or,
+    // with max_distance above 0, within that many edits of folded; each word once, at its best
+    // tier, in tier order (near ones cheapest first).
+    std::vector<Match> find(std::string_view key, int max_distance) const;
+    // Prefix matches for the list under a word field: the whole-word matches of find() first,
+    // then the Pashto words whose folded key begins with a reading of the typed prefix (its last
+    // letter may begin a pair such as dz or kh), in key order, from at most scan_limit keys.
+    std::vector<Match> starting_with(std::string_view key, std::size_t scan_limit) const;
+
+private:
+    struct Record
+    {
+        std::string_view pashto;
+        std::string_view pashto_key;
+        std::string_view roman;
+    };
+    using Keyed = std::pair<std::string_view, std::uint32_t>; // a key and the record it finds
+
+    std::string_view keep(std::string s);
+    // Adds the matches of the records found by keys equal to key (or, with prefix, beginning with
+    // it) in sorted, each Pashto word once.
+    void collect(const std::vector<Keyed>& sorted, std::string_view key, bool prefix, Tier tier,
+                 std::size_t limit, std::vector<Match>& out,
+                 std::unordered_set<std::string_view>& seen) const;
+
+    std::deque<std::string> texts_; // owns what the views below see
+    std::vector<Record> records_;
+    std::unordered_map<std::string_view, std::uint32_t> by_pashto_;
+    std::unordered_map<std::string_view, std::uint32_t> by_pashto_key_;
+    std::vector<Keyed> plain_;  // sorted
+    std::vector<Keyed> folded_; // sorted
+    SuggestionIndex near_;      // the distinct folded keys, each shown as itself
+};
+
+} // namespace dorvanik
