@@ -136,13 +136,13 @@ public:
         RomanIndex::Tier tier = RomanIndex::Tier::exact;
     };
     // From Pashto, a key in Latin letters: the headwords of dir it is a romanization of, exact
-    // ones first, then folded ones, then (with near) those a few edits away; within each, our
-    // core vocabulary first and the romanization closest to what was typed.
+    // ones first, then folded ones, then (with near, and none exact) those a few edits away;
+    // within each, our core vocabulary first and the romanization closest to what was typed.
     std::vector<RomanizedHit> find_romanized(const Direction& dir, std::string_view key, std::size_t limit,
                                              bool near) const;
     // The same for a prefix in Latin letters: the headwords it spells whole first, then those
-    // whose romanization begins with it (best rank and shortest first), then near ones; each in
-    // its first stored spelling.
+    // whose romanization begins with it (best rank and shortest first), or where there are none,
+    // near ones; each in its first stored spelling.
     std::vector<std::string> romanized_starting_with(const Direction& dir, std::string_view key,
                                                      std::size_t limit) const;
 

@@ -72,8 +72,10 @@ std::vector<Store::RomanizedHit> Store::find_romanized(const Direction& dir, std
         }
         return a.closeness < b.closeness;
     });
+    // A spelling typed as stored needs no guesses after it.
+    const bool exact = !ranked.empty() && ranked.front().match->tier == RomanIndex::Tier::exact;
     for (const auto& r : ranked) {
-        if (out.size() >= limit) {
+        if (out.size() >= limit || (exact && r.match->tier == RomanIndex::Tier::near)) {
             break;
         }
         out.push_back(
@@ -129,8 +131,8 @@ std::vector<std::string> Store::romanized_starting_with(const Direction& dir, st
             out.emplace_back(data->spellings[ranked[i].entry->first_spelling]);
         }
     }
-    // A slip in a whole word still finds it: near ones fill what room is left.
-    if (out.size() < limit) {
+    // A slip in a whole word still finds it: near ones, where nothing begins so.
+    if (out.empty()) {
         for (const auto& h : find_romanized(dir, key, limit, true)) {
             if (out.size() >= limit) {
                 break;
