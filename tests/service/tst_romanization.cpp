@@ -342,6 +342,11 @@ void RomanizationTest::pagesShowRomanizations()
                 .contains(QStringLiteral("<p class=\"found-by\">Found by the romanization ") +
                           roman_span(QStringLiteral("kur")) + QStringLiteral("</p>")));
     QVERIFY(!page(search("kor", "PashtoToEnglish")).contains(QStringLiteral("class=\"found-by\"")));
+    // The help page explains them, with how many there are, and that the Pashto panel takes them.
+    const QString help = page("/j/help.php?product=PCSoftware&version=2016");
+    QVERIFY(help.contains(QStringLiteral("<h2 id=\"romanization\">Pashto in Latin letters</h2>")));
+    QVERIFY(help.contains(QStringLiteral("where\nthe dictionary knows it: 13 Pashto spellings have one")));
+    QVERIFY(help.contains(QStringLiteral("type Latin letters into the Pashto panel")));
 }
 
 void RomanizationTest::wordOfTheOtherDirectionKeepsItsLink()

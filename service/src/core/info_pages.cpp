@@ -223,6 +223,43 @@ Pashto to English and others English to Pashto.</p>
     }
 }
 
+namespace {
+
+// How Pashto is written in Latin letters on the pages, and that the Pashto panel takes it. The
+// scheme is the one service/data/vocabulary/README.md documents: keep the two in step.
+void romanization_section(std::string& out, std::size_t romanizations)
+{
+    out += R"html(<h2 id="romanization">Pashto in Latin letters</h2>
+<p>Each Pashto word on a result page is followed by how it is said, in Latin letters (its romanization), where
+the dictionary knows it: )html";
+    out += with_thousands(static_cast<std::int64_t>(romanizations));
+    out +=
+        R"html( Pashto spellings have one. An acute accent marks the stressed vowel (<i>x̌ədzá</i>) where the
+stress is known. Most letters are read as in English; these are the ones to learn:</p>
+<table class="romanization-scheme"><tr><th>Written</th><th>Pashto</th><th>Example</th></tr>
+<tr><td>a, aa</td><td>short a; ا آ</td><td><i>plaar</i> پلار father</td></tr>
+<tr><td>ə</td><td>the short central vowel (zwarakay)</td><td><i>zə</i> زه I</td></tr>
+<tr><td>i, ee; u, oo</td><td>short and long i; short and long u</td><td><i>maashóom</i> ماشوم child</td></tr>
+<tr><td>e, o</td><td>ې; و said o</td><td><i>mez</i> مېز table, <i>kor</i> کور house</td></tr>
+<tr><td>ay, əy</td><td>ی at the end of a masculine word; ۍ</td><td><i>saṛáy</i> سړی man, <i>ḍoḍə́y</i> ډوډۍ bread</td></tr>
+<tr><td>x̌</td><td>ښ</td><td><i>x̌ədzá</i> ښځه woman</td></tr>
+<tr><td>ǵ</td><td>ږ, said g, zh or j by region</td><td></td></tr>
+<tr><td>ṭ ḍ ṛ ṇ</td><td>ټ ډ ړ ڼ, said with the tongue curled back</td><td><i>saṛáy</i> سړی</td></tr>
+<tr><td>ts, dz</td><td>څ, ځ</td><td><i>x̌ədzá</i> ښځه</td></tr>
+<tr><td>ch, kh, gh, sh, zh</td><td>چ, خ, غ, ش, ژ</td><td><i>khor</i> خور sister</td></tr>
+<tr><td>'</td><td>ع or ء between vowels</td><td></td></tr>
+</table>
+<p>You can type Latin letters into the Pashto panel: <b>kor</b> finds کور, <b>khaza</b>, <b>shadza</b> or
+<b>xədza</b> find ښځه, <b>obuh</b> finds اوبه. Accents and dots can be left out, and the ways learners write
+Pashto are understood: long or short vowels (aa or a, ee or i, oo or u), ə written as a, e, i or u or left out,
+x, sh or kh for ښ, g or zh for ږ, s for ts and z for dz, and ai or ey for a final ay. The spelling typed as a
+romanization is shown first, then words that spell alike, then near ones; the list under the field offers the
+Pashto words as you type.</p>
+)html";
+}
+
+} // namespace
+
 Response Service::help_page(const std::string& base) const
 {
     Response r;
@@ -234,7 +271,9 @@ Response Service::help_page(const std::string& base) const
 with any Arabic-script keyboard: Arabic or Persian forms of ye, kaf and he, vowel marks and joiners are all
 understood, and the entry is shown in its stored spelling. When a word is not found, the nearest headwords are
 offered; each is a link that searches again.</p>
-<h2>Your word list</h2>
+)html";
+    romanization_section(out, store_.romanization_count());
+    out += R"html(<h2>Your word list</h2>
 <p>"Add to word list" under an entry saves the word in a plain text file, one entry per line:
 <code>$XDG_DATA_HOME/dorvanik/wordlist.txt</code>, which is
 <code>~/.local/share/dorvanik/wordlist.txt</code> when <code>XDG_DATA_HOME</code> is not set.
