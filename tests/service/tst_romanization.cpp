@@ -225,11 +225,11 @@ void RomanizationTest::malformedLineIsReportedWithItsNumber()
 
 void RomanizationTest::wellFormedLinesAreRead()
 {
-    // A byte-order mark, comments, blank lines, CRLF ends, blanks around a column, a name's capital
-    // and an apostrophe are all as the scheme allows.
+    // A byte-order mark, comments, blank lines, CRLF ends, blanks around a column, a name's capital,
+    // an apostrophe and a frame's ellipsis are all as the scheme allows.
     const auto book =
         dorvanik::romanization_file::parse("\xEF\xBB\xBF# pashto\troman\r\nکور\tkor\r\n\n  ښځه \t x̌ədzá "
-                                           "\nکابل\tKaabúl\nعلم\t'ilm\nکور ته\tkor ta\n");
+                                           "\nکابل\tKaabúl\nعلم\t'ilm\nد ... ملکیت\tdə ... mulkiyát\n");
     QVERIFY(book.problems.empty());
     QCOMPARE(book.lines.size(), std::size_t{5});
     QCOMPARE(book.lines[0].roman, std::string("kor"));

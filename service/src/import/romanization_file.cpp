@@ -43,11 +43,12 @@ bool is_latin_letter(char32_t c)
 }
 
 // What a romanization may hold: Latin letters with their accents and dots, the apostrophe of ع
-// and ء (' ’ ʼ ʻ), blanks and hyphens.
+// and ء (' ’ ʼ ʻ), blanks and hyphens, and the ellipsis of a frame such as "د ... ملکیت" as its
+// Pashto has it.
 bool allowed_in_roman(char32_t c)
 {
     return is_latin_letter(c) || (c >= 0x0300 && c <= 0x036F) || c == U'\'' || c == 0x2019 || c == 0x02BC ||
-           c == 0x02BB || c == U' ' || c == U'-';
+           c == 0x02BB || c == U' ' || c == U'-' || c == U'.' || c == 0x2026;
 }
 
 bool has_ascii_letter(std::string_view s)
