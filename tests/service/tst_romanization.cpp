@@ -165,6 +165,7 @@ void RomanizationTest::learnersSpellingsMeet_data()
     row("ay as ai", "sarai", "saṛáy", true);
     row("ay as ey", "sarey", "saṛáy", true);
     row("əy as ai", "njelai", "njələ́y", true);
+    row("oy as oi", "zoi", "zoy", true);
     row("retroflex t as t", "topak", "ṭopák", true);
     row("retroflex d as d", "dodai", "ḍoḍə́y", true);
     row("ږ as g", "gwand", "ǵwand", true);

@@ -94,10 +94,12 @@ std::string fold_letters(std::u32string_view s, bool prefix)
         if (out.size() >= 2 && out.back() == U'h' && is_vowel(out[out.size() - 2])) {
             out.pop_back();
         }
-        // The ending of a masculine noun in ی, and of ۍ, written ay, ai, ey or ei.
-        if (out.size() >= 2 && (out.back() == U'i' || out.back() == U'y') &&
-            (out[out.size() - 2] == U'a' || out[out.size() - 2] == U'e')) {
-            out[out.size() - 2] = U'a';
+        // A final ی after a vowel, written y or i (zoy, zoi); the ending of a masculine noun in
+        // ی, and of ۍ, written ay, ai, ey or ei.
+        if (out.size() >= 2 && (out.back() == U'i' || out.back() == U'y') && is_vowel(out[out.size() - 2])) {
+            if (out[out.size() - 2] == U'e') {
+                out[out.size() - 2] = U'a';
+            }
             out.back() = U'y';
         }
     }
