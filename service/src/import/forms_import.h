@@ -3,11 +3,22 @@
 // other forms a record names, and those the form generators make by rule.
 #include "vocabulary.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace dorvanik {
 class DbWriter;
 }
 
 namespace dorvanik::forms_import {
+
+// Pashto spelling -> its romanization, from the romanization files (pashto<TAB>roman).
+using Romanizations = std::unordered_map<std::string, std::string>;
+
+// Reads every *.tsv of dir into out (a spelling's first romanization wins); a missing folder
+// adds nothing. False, with the file and line in error, on a line that is not two columns.
+bool read_romanizations(const std::string& dir, Romanizations& out, std::string& error);
 
 struct Counts
 {
@@ -15,7 +26,8 @@ struct Counts
     long pashto = 0;  // for Pashto headwords
 };
 
-// A record's own plural and forms columns, as forms of its first translation; counts what was added.
-Counts add_record_forms(DbWriter& db, const vocabulary::Record& record);
+// A record's own plural and forms columns, as forms of its first translation, romanized where
+// roman knows the spelling; counts what was added.
+Counts add_record_forms(DbWriter& db, const vocabulary::Record& record, const Romanizations& roman = {});
 
 } // namespace dorvanik::forms_import

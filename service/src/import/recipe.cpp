@@ -3,6 +3,7 @@
 #include "../core/schema.h"
 #include "../core/text.h"
 #include "files.h"
+#include "forms_import.h"
 #include "locale_data.h"
 #include "mo.h"
 #include "package_owners.h"
@@ -341,12 +342,22 @@ bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& ou
                   << " malformed line(s) in the vocabulary; nothing was built\n";
         return false;
     }
+    // Romanizations of the Pashto spellings, beside the records.
+    forms_import::Romanizations roman;
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.vocabulary, ec)) {
+        std::string error;
+        if (!forms_import::read_romanizations(o.vocabulary + "/romanization", roman, error)) {
+            std::cerr << "dorvanik-import: " << error << "; nothing was built\n";
+            return false;
+        }
+    }
     for (auto& [path, book] : books) {
         const bool names = std::filesystem::path(path).filename() == names_file;
         const std::int64_t source =
             names ? db.source(names_package, schema::names_category, vocabulary_licence)
                   : db.source(vocabulary_package, schema::core_vocabulary_category, vocabulary_licence);
-        const auto counts = vocabulary::import(db, book, source);
+        const auto counts = vocabulary::import(db, book, source, roman);
         auto& sum = names ? out.names_counts : out.counts;
         sum.records += counts.records;
         sum.translations += counts.translations;

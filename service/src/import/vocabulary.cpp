@@ -193,7 +193,8 @@ std::string gloss(const Record& r)
     return out;
 }
 
-ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id)
+ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id,
+                    const std::unordered_map<std::string, std::string>& roman)
 {
     ImportCounts counts;
     // Translations first, so that a spelling that is one record's translation and another's
@@ -210,7 +211,7 @@ ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id)
         }
     }
     for (const auto& r : book.records) {
-        counts.forms += forms_import::add_record_forms(db, r).pashto;
+        counts.forms += forms_import::add_record_forms(db, r, roman).pashto;
     }
     return counts;
 }

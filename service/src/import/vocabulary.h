@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -53,7 +54,9 @@ struct ImportCounts
 
 // Adds the book to the database for English ("en") under source_id: each translation both ways,
 // with its gloss; each plural and form as a form of the first translation (forms_import.h).
-ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id);
+// roman: Pashto spelling -> romanization, for the forms (forms_import::Romanizations).
+ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id,
+                    const std::unordered_map<std::string, std::string>& roman = {});
 
 // How many of the book's translations appear in known (Pashto words we did not write): as
 // written, or each of its words.
