@@ -24,6 +24,7 @@ struct SearchPart
 {
     bool hit = false;
     std::string html;
+    bool forms = false; // has form lines or inflection tables: the page needs their style
 };
 
 class PageCache

@@ -313,6 +313,8 @@ SearchPart search_part(const SearchContext& ctx, const std::string& other_name, 
             render_entry(out, ctx, e);
         }
         render_phrases(out, ctx, store.phrases(dir, key, max_phrases));
+        part.forms = out.find("class=\"form-of\"") != std::string::npos ||
+                     out.find("class=\"inflection\"") != std::string::npos;
         return part;
     }
     if (!dir.to_pashto && has_latin_letter(key) && render_romanized(out, ctx, other_name, key)) {
@@ -433,7 +435,8 @@ Response Service::search(const Target& target, const std::string& base) const
     attributes += " data-lang=\"";
     attributes += *lang;
     attributes += '"';
-    html::begin_page(out, word + " · " + ctx.direction_label, attributes, inflection_style);
+    html::begin_page(out, word + " · " + ctx.direction_label, attributes,
+                     part->forms ? inflection_style : std::string_view());
     if (target.word_has_stray_percent) {
         out += "<p class=\"note escape\">The word had a “%” that starts no character code (such as "
                "%20); it was read as a plain “%”.</p>";
