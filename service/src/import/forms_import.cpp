@@ -1,8 +1,8 @@
 #include "forms_import.h"
 
 #include "../core/schema.h"
-#include "../core/text.h"
 #include "files.h"
+#include "romanization_file.h"
 #include "writer.h"
 
 #include <algorithm>
@@ -14,27 +14,13 @@ bool read_romanizations(const std::string& dir, Romanizations& out, std::string&
     for (const auto& path : files::list(dir, ".tsv")) {
         const auto text = files::read(path);
         if (!text) {
-            error = "cannot read " + path;
+            error = "cannot read the romanization file " + path;
             return false;
         }
-        std::size_t pos = 0;
-        int number = 0;
-        while (pos < text->size()) {
-            std::string_view line = files::next_line(*text, pos);
-            ++number;
-            if (!line.empty() && line.back() == '\r') {
-                line.remove_suffix(1);
-            }
-            if (line.empty() || line.front() == '#') {
-                continue;
-            }
-            const auto tab = line.find('\t');
-            if (tab == std::string_view::npos || tab == 0 || tab + 1 == line.size() ||
-                line.find('\t', tab + 1) != std::string_view::npos || !is_valid_utf8(line)) {
-                error = path + ":" + std::to_string(number) + ": not two columns (pashto, roman)";
-                return false;
-            }
-            out.try_emplace(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
+        // A malformed line is left to the romanizations' own import, which names every one and
+        // fails the build.
+        for (auto& l : romanization_file::parse(*text).lines) {
+            out.try_emplace(std::move(l.pashto), std::move(l.roman));
         }
     }
     return true;

@@ -16,8 +16,8 @@ namespace dorvanik::forms_import {
 // Pashto spelling -> its romanization, from the romanization files (pashto<TAB>roman).
 using Romanizations = std::unordered_map<std::string, std::string>;
 
-// Reads every *.tsv of dir into out (a spelling's first romanization wins); a missing folder
-// adds nothing. False, with the file and line in error, on a line that is not two columns.
+// Reads every *.tsv of dir (romanization_file.h) into out, a spelling's first romanization
+// winning; a missing folder adds nothing. False, with why, when a file cannot be read.
 bool read_romanizations(const std::string& dir, Romanizations& out, std::string& error);
 
 struct Counts

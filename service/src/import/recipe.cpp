@@ -342,12 +342,11 @@ bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& ou
                   << " malformed line(s) in the vocabulary; nothing was built\n";
         return false;
     }
-    // Romanizations of the Pashto spellings, beside the records.
+    // Romanizations of the Pashto spellings, for the forms.
     forms_import::Romanizations roman;
-    std::error_code ec;
-    if (std::filesystem::is_directory(o.vocabulary, ec)) {
+    if (!o.romanization.empty()) {
         std::string error;
-        if (!forms_import::read_romanizations(o.vocabulary + "/romanization", roman, error)) {
+        if (!forms_import::read_romanizations(o.romanization, roman, error)) {
             std::cerr << "dorvanik-import: " << error << "; nothing was built\n";
             return false;
         }
