@@ -12,6 +12,7 @@
 #
 # usage: check-vocabulary.py [--wordlist FILE] [--missing]     (exit status 1 on a format error;
 #   --missing lists the records' Pashto spellings that have no romanization yet)
+import collections
 import glob
 import os
 import re
@@ -88,32 +89,166 @@ def hint(word, known, folded):
     return ""
 
 
+def records_files():
+    """core-en-ps.tsv first, then every other *-en-ps.tsv of the folder by name, as the build reads them."""
+    others = sorted(p for p in glob.glob(os.path.join(HERE, "*-en-ps.tsv")) if p != VOCABULARY)
+    return [VOCABULARY] + others
+
+
 def read_vocabulary():
     records, errors = [], []
-    with open(VOCABULARY, encoding="utf-8") as f:
-        for number, line in enumerate(f, start=1):
+    for path in records_files():
+        name = os.path.basename(path)
+        for number, line in enumerate(open(path, encoding="utf-8"), start=1):
             line = line.rstrip("\n")
             if not line or line.startswith("#"):
                 continue
             cols = line.split("\t")
+            at = f"{name} line {number}"
             if len(cols) != 7:
-                errors.append(f"line {number}: {len(cols)} columns, not 7")
+                errors.append(f"{at}: {len(cols)} columns, not 7")
                 continue
             english, pos, pashto, note, gender, plural, forms = cols
             if not english or pos not in POS or not pashto:
-                errors.append(f"line {number}: empty headword, translation or unknown part of speech {pos!r}")
+                errors.append(f"{at}: empty headword, translation or unknown part of speech {pos!r}")
             if gender not in ("", "m", "f"):
-                errors.append(f"line {number}: gender {gender!r} is not m or f")
+                errors.append(f"{at}: gender {gender!r} is not m or f")
             for field in (pashto, plural, forms):
                 for ch, right in STAND_INS.items():
                     if ch in field:
-                        errors.append(f"line {number}: {field!r} has U+{ord(ch):04X}; Pashto writes {right}")
+                        errors.append(f"{at}: {field!r} has U+{ord(ch):04X}; Pashto writes {right}")
                 if re.search(r"[A-Za-z]", field):
-                    errors.append(f"line {number}: Latin letters in {field!r}")
+                    errors.append(f"{at}: Latin letters in {field!r}")
                 if field != unicodedata.normalize("NFC", field):
-                    errors.append(f"line {number}: {field!r} is not NFC")
+                    errors.append(f"{at}: {field!r} is not NFC")
             records.append((number, english, pos, pashto.split("|")))
+            ROWS.append(Row(name, number, english, pos, pashto.split("|"), note,
+                            [w for w in plural.split("|") if w], [w for w in forms.split("|") if w]))
     return records, errors
+
+
+# --- Checks of what a record says, each a function giving its findings: (row, pashto, what) ---
+# A finding is read again by hand: it is mended in the records, or it stands and review.tsv says
+# why (its line carries the check's name in the hint column, and the reason written there is kept).
+Row = collections.namedtuple("Row", "file number english pos translations note plural forms")
+ROWS = []
+
+
+def find_inflected_translations(rows):
+    """A translation that is a plural or other form of a record's first translation (of this record
+    or another): "coin" سکې where سکه is the word; or an adjective in its feminine or plural form
+    (اوسنۍ, نوې) where the records have its masculine (اوسنی, نوی). A homograph that is a word of
+    its own stands."""
+    form_of = {}
+    for r in rows:
+        for w in r.plural + r.forms:
+            if w != r.translations[0]:
+                form_of.setdefault(w, f"{r.english}: {r.translations[0]}")
+    heads = {r.translations[0] for r in rows}
+    every = {t for r in rows for t in r.translations}
+    found = []
+    for r in rows:
+        for t in r.translations:
+            if t in form_of and t not in heads:
+                found.append((r, t, f"a form of {form_of[t]}"))
+            elif r.pos == "adj" and " " not in t and t[-1:] in ("ۍ", "ې") and t[:-1] + "ی" in every:
+                found.append((r, t, f"the feminine or plural of {t[:-1]}ی"))
+    return found
+
+
+# English verbs whose Pashto is a particle or the verb's forms, not an infinitive: "will" به,
+# "must" باید, "is" دی.
+AUXILIARIES = set("be am is are was were will would shall should must may might can could".split())
+
+
+def find_verbs_not_infinitive(rows):
+    """A verb's translation is its infinitive (خوړل), or a compound whose last word is one (خبر
+    کېدل, مرسته کول): "die" مرګ (a noun) is not, nor "notice" ولیدل (the past with و before an
+    infinitive the records have: لیدل)."""
+    infinitives = {t.split()[-1] for r in rows if r.pos == "v" for t in r.translations if t.split()}
+    found = []
+    for r in rows:
+        if r.pos != "v" or r.english.lower() in AUXILIARIES:
+            continue
+        for t in r.translations:
+            words = t.split()
+            if words and not words[-1].endswith("ل"):
+                found.append((r, t, "not an infinitive"))
+            elif words and words[-1].startswith("و") and words[-1][1:] in infinitives:
+                found.append((r, t, f"the past of {words[-1][1:]}, not the infinitive"))
+    return found
+
+
+def skeleton(word):
+    """The word's letters less a final vowel letter and its inner ا و ی (long vowels, mostly), so
+    that a plural whose vowels change (کال کلونه, قانون قوانین) keeps the stem's consonants."""
+    if len(word) > 2 and word[-1] in "هیېۍيوا":
+        word = word[:-1]
+    return word[:1] + "".join(ch for ch in word[1:] if ch not in "اآوی")
+
+
+def find_plurals_of_another_word(rows):
+    """The plural is of the first translation: as a rough rule it begins with that word's stem,
+    as ښځه ښځې, سړی سړي, کال کلونه. A plural taken from a later translation (wife ښځه|مېرمن with
+    مېرمنې) does not; irregular plurals (مور میندې, سند اسناد) stand."""
+    found = []
+    for r in rows:
+        words = r.translations[0].split()
+        if not r.plural or not words:
+            continue
+        stem = skeleton(words[-1])
+        prefix = stem[:max(2, len(stem) - 1)]
+        for p in r.plural:
+            if not skeleton(p.split()[-1]).startswith(prefix):
+                found.append((r, p, f"a plural not of {r.translations[0]}"))
+    return found
+
+
+# Dari (Persian) words that stand in for a Pashto word of the same sense, with the Pashto word.
+DARI = {
+    "کوه": "غر", "رود": "سیند", "آب": "اوبه", "نان": "ډوډۍ", "سال": "کال", "روز": "ورځ", "شب": "شپه",
+    "زن": "ښځه", "مرد": "سړی", "خانه": "کور", "شهر": "ښار", "کشور": "هېواد", "پدر": "پلار",
+    "مادر": "مور", "برادر": "ورور", "خواهر": "خور", "دختر": "لور", "پسر": "زوی", "چشم": "سترګه",
+    "دست": "لاس", "بزرگ": "لوی", "کوچک": "کوچنی", "سیاه": "تور", "سفید": "سپین", "سبز": "شین",
+    "سرخ": "سور", "خاک": "خاوره", "آتش": "اور", "صلح": "سوله", "جهان": "نړۍ", "زبان": "ژبه",
+    "دانشگاه": "پوهنتون", "بیمارستان": "روغتون", "کمک": "مرسته", "درخت": "ونه", "برف": "واوره",
+    "سنگ": "ډبره", "خورشید": "لمر", "ستاره": "ستوری", "دیوار": "دېوال", "قاشق": "کاچوغه",
+}
+
+
+def find_dari_words(rows):
+    """A Dari word where Pashto has its own (mountain کوه for غر, river رود for سیند): the whole
+    translation or its first word (a compound's last part, as in ډوډۍ خانه, is Pashto too)."""
+    found = []
+    for r in rows:
+        for t in r.translations:
+            w = t.split()[0] if t.split() else ""
+            if w in DARI:
+                found.append((r, t, f"Dari {w}; Pashto says {DARI[w]}"))
+    return found
+
+
+CHECKS = [
+    ("form as translation", find_inflected_translations),
+    ("verb not infinitive", find_verbs_not_infinitive),
+    ("plural of another word", find_plurals_of_another_word),
+    ("Dari word", find_dari_words),
+]
+
+
+def run_checks(rows, reasons):
+    """Each check's findings with the reason written for it in review.tsv (empty when none is)."""
+    lines, counts = [], []
+    for name, check in CHECKS:
+        findings = check(rows)
+        open_ = 0
+        for r, pashto, what in findings:
+            reason = reasons.get((r.english.lower(), pashto, name), "")
+            open_ += not reason
+            lines.append(f"{r.english}\t{pashto}\tcheck {name}: {what} ({r.file} line {r.number})\t{reason}")
+        counts.append(f"{name}: {len(findings)} ({open_} not yet read again)")
+    print("checks: " + "; ".join(counts))
+    return lines
 
 
 # --- Romanization: every Pashto spelling of the records has one, in the scheme of README.md ---
@@ -233,11 +368,15 @@ def main():
 
     reasons = {}
     romanization_doubts = []  # lines on a romanization written by hand: kept as they are
+    check_reasons = {}
     if os.path.exists(REVIEW):
         for line in open(REVIEW, encoding="utf-8"):
             cols = line.rstrip("\n").split("\t")
             if len(cols) >= 3 and cols[2].startswith("romanization"):
                 romanization_doubts.append(line.rstrip("\n"))
+                continue
+            if len(cols) >= 4 and cols[2].startswith("check ") and cols[3]:
+                check_reasons[(cols[0].lower(), cols[1], cols[2][6:].split(":")[0])] = cols[3]
                 continue
             if len(cols) >= 4 and not line.startswith("#") and cols[3]:
                 reasons[(cols[0].lower(), cols[1])] = cols[3]
@@ -262,6 +401,8 @@ def main():
             hints = "; ".join(f"{w}: {h}" for w in t.split() if w not in known for h in [hint(w, known, folded)] if h)
             f.write(f"{english}\t{t}\t{hints}\t{reason}\n")
         for line in romanization_doubts:
+            f.write(line + "\n")
+        for line in run_checks(ROWS, check_reasons):
             f.write(line + "\n")
 
     heads = [l.split("\t")[1].strip() for l in open(HEADWORDS, encoding="utf-8") if not l.startswith("#")]
