@@ -51,10 +51,10 @@ void ClipboardTranslation::onTextCopied(const QString& text, bool whole)
     if (!copied.isWord || !m_enabled) {
         return;
     }
-    m_popup.showWord(m_lastCopiedText,
-                     searchAddress(m_settings.serviceBase, m_lastCopiedText,
-                                   QStringLiteral("EnglishToPashto"), m_settings.clientCode),
-                     popupPosition(platform::primaryScreenArea(), m_popup.size()));
+    m_popup.showWord(
+        m_lastCopiedText,
+        searchAddress(m_settings.serviceBase, m_lastCopiedText, copied.lang, m_settings.clientCode),
+        popupPosition(platform::primaryScreenArea(), m_popup.size()));
 }
 
 } // namespace dorvanik

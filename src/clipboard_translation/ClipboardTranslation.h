@@ -14,9 +14,10 @@ class ClipboardWatcher;
 namespace dorvanik {
 
 // Clipboard quick translation, the one owner of the flow: the clipboard watcher reports a copied
-// text, the copied-word rule reads it, and a single word is looked up from English to Pashto in the
-// popup, placed in the bottom right corner of the screen. Made at start-up, where it empties the
-// clipboard; the main window lends it its option through setEnabled().
+// text, the copied-word rule reads it, and a single word is looked up in the popup, placed in the
+// bottom right corner of the screen: a word in Arabic script from Pashto to English, every other
+// from English to Pashto. Made at start-up, where it empties the clipboard; the main window lends
+// it its option through setEnabled().
 class ClipboardTranslation : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "core/CopiedWord.h"
 
+#include "core/SearchAddress.h"
 #include "core/TextLines.h"
 
 namespace dorvanik {
@@ -15,7 +16,30 @@ CopiedText readCopiedText(const QString& clipboardText, bool whole)
     CopiedText copied;
     copied.lastCopiedText = trimmedOfBlanks(QStringView(clipboardText).first(end));
     copied.isWord = whole && !copied.lastCopiedText.isEmpty() && !copied.lastCopiedText.contains(QChar(0x20));
+    const QString english = QStringLiteral("English");
+    copied.lang = isPashtoScript(copied.lastCopiedText) ? langFromPashto(english) : langToPashto(english);
     return copied;
+}
+
+bool isPashtoScript(QStringView word)
+{
+    bool arabicLetter = false;
+    for (const char32_t c : word.toUcs4()) {
+        if (!QChar::isLetter(c)) {
+            continue;
+        }
+        switch (QChar::script(c)) {
+        case QChar::Script_Arabic:
+            arabicLetter = true;
+            break;
+        case QChar::Script_Common:
+        case QChar::Script_Inherited:
+            break; // tatweel and the like belong to no one script
+        default:
+            return false;
+        }
+    }
+    return arabicLetter;
 }
 
 QPoint popupPosition(const QSize& screen, const QSize& popup)

@@ -12,7 +12,15 @@ struct CopiedText
 {
     QString lastCopiedText; // the text up to its first NUL, without U+0000..U+0020 at either end
     bool isWord = false;    // one word to look up: not empty and without a blank
+    // The lang value the word is looked up with: "PashtoToEnglish" for a word written in Arabic
+    // script (isPashtoScript), "EnglishToPashto" for every other.
+    QString lang;
 };
+
+// Whether a copied word is written in Arabic script, as Pashto is: it has letters, and every one of
+// them is an Arabic-script letter. The marks, tatweel, joiners, digits and punctuation that Pashto
+// text carries decide nothing, so "ښځه،" and "ښځهٔ" count, and "ښځهabc" does not.
+bool isPashtoScript(QStringView word);
 
 // Reads the clipboard's text as it arrived. A text of which only the start was read (whole is
 // false) is never a word, unless a NUL ends it within what was read: what follows could hold a

@@ -54,6 +54,7 @@ private Q_SLOTS:
 
     void clipboardIsEmptyAfterStart();
     void copiedWordShowsPopup();
+    void copiedPashtoWordIsLookedUpFromPashto();
     void copiesThatShowNothing_data();
     void copiesThatShowNothing();
     void selectedTextIsNotLookedUp();
@@ -201,6 +202,24 @@ void TestClipboardPopup::copiedWordShowsPopup()
                  .contains(QStringLiteral("word=")));
     // The first word's page took the emptied page's place: no step back leads to it.
     QVERIFY(!m_popup->resultsView()->enginePage()->history()->canGoBack());
+}
+
+// A word in Arabic script is looked up from Pashto to English, its letters and the Arabic comma
+// after it as the clipboard had them, in UTF-8.
+void TestClipboardPopup::copiedPashtoWordIsLookedUpFromPashto()
+{
+    start();
+    m_main->controls().translateCopiedWordCheck->setChecked(true);
+    const QString word = QStringLiteral("\u069A\u0681\u0647\u060C"); // ښځه،
+    copyAndWait(word.toUtf8() + "\n", word);
+    QTRY_VERIFY(popupViewable());
+    QCOMPARE(m_popup->wordLabel()->text(), word);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->targetsStartingWith("/dorvanik/searchDesktop.php").isEmpty(), 10000);
+    for (const QByteArray& target : m_service->targetsStartingWith("/dorvanik/searchDesktop.php")) {
+        QCOMPARE(target, QByteArray("/dorvanik/searchDesktop.php?word=%DA%9A%DA%81%D9%87%D8%8C"
+                                    "&lang=PashtoToEnglish&code=4286"));
+    }
+    QTRY_VERIFY(guitest::pageText(m_popup->resultsView()).contains(QStringLiteral("Translated")));
 }
 
 void TestClipboardPopup::copiesThatShowNothing_data()

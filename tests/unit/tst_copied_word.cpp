@@ -1,4 +1,5 @@
-// The copied-word rule and the popup's place on the screen.
+// The copied-word rule, the direction a copied word is looked up in, and the popup's place on the
+// screen.
 #include "core/CopiedWord.h"
 
 #include <QTest>
@@ -12,6 +13,8 @@ class TestCopiedWord : public QObject
 private Q_SLOTS:
     void copiedText_data();
     void copiedText();
+    void direction_data();
+    void direction();
     void placement_data();
     void placement();
 };
@@ -59,6 +62,79 @@ void TestCopiedWord::copiedText()
     const CopiedText copied = readCopiedText(clipboard, whole);
     QCOMPARE(copied.lastCopiedText, lastCopied);
     QCOMPARE(copied.isWord, isWord);
+}
+
+void TestCopiedWord::direction_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("isWord");
+    QTest::addColumn<QString>("lang");
+
+    const QString fromPashto = QStringLiteral("PashtoToEnglish");
+    const QString toPashto = QStringLiteral("EnglishToPashto");
+    const QString woman = QStringLiteral("\u069A\u0681\u0647"); // ښځه
+    QTest::newRow("English word") << QStringLiteral("house") << QStringLiteral("house") << true << toPashto;
+    QTest::newRow("Pashto word") << woman << woman << true << fromPashto;
+    QTest::newRow("Pashto word with blanks and a line break")
+        << QStringLiteral("  ") + woman + QStringLiteral("\r\n") << woman << true << fromPashto;
+    QTest::newRow("Pashto letters only Pashto has")
+        << QStringLiteral("\u067C\u0689\u0693\u0696\u06BC\u0685\u06CD\u06D0\u06AB\u064A")
+        << QStringLiteral("\u067C\u0689\u0693\u0696\u06BC\u0685\u06CD\u06D0\u06AB\u064A") << true
+        << fromPashto;
+    QTest::newRow("harakat") << QStringLiteral("\u06A9\u0650\u062A\u0627\u0628")
+                             << QStringLiteral("\u06A9\u0650\u062A\u0627\u0628") << true << fromPashto;
+    QTest::newRow("tatweel inside") << QStringLiteral("\u069A\u0640\u0681\u0647")
+                                    << QStringLiteral("\u069A\u0640\u0681\u0647") << true << fromPashto;
+    QTest::newRow("ZWNJ inside") << QStringLiteral("\u0645\u06CC\u200C\u0634\u064A")
+                                 << QStringLiteral("\u0645\u06CC\u200C\u0634\u064A") << true << fromPashto;
+    QTest::newRow("right-to-left mark before")
+        << QStringLiteral("\u200F") + woman << QStringLiteral("\u200F") + woman << true << fromPashto;
+    QTest::newRow("presentation form")
+        << QStringLiteral("\uFEFB") << QStringLiteral("\uFEFB") << true << fromPashto;
+    // Punctuation stays in the word, as "house," does; the service leaves it out of the search.
+    QTest::newRow("Arabic comma after")
+        << woman + QStringLiteral("\u060C") << woman + QStringLiteral("\u060C") << true << fromPashto;
+    QTest::newRow("Arabic question mark before")
+        << QStringLiteral("\u061F") + woman << QStringLiteral("\u061F") + woman << true << fromPashto;
+    QTest::newRow("guillemets around")
+        << QStringLiteral("\u00AB") + woman + QStringLiteral("\u00BB")
+        << QStringLiteral("\u00AB") + woman + QStringLiteral("\u00BB") << true << fromPashto;
+    QTest::newRow("English comma after")
+        << QStringLiteral("house,") << QStringLiteral("house,") << true << toPashto;
+    QTest::newRow("Persian digits with a Pashto word")
+        << QStringLiteral("\u06F2") + woman << QStringLiteral("\u06F2") + woman << true << fromPashto;
+    QTest::newRow("Persian digits alone")
+        << QStringLiteral("\u06F1\u06F2\u06F3") << QStringLiteral("\u06F1\u06F2\u06F3") << true << toPashto;
+    QTest::newRow("Arabic-Indic digits alone")
+        << QStringLiteral("\u0663\u0664") << QStringLiteral("\u0663\u0664") << true << toPashto;
+    QTest::newRow("Arabic punctuation alone")
+        << QStringLiteral("\u060C\u061F") << QStringLiteral("\u060C\u061F") << true << toPashto;
+    QTest::newRow("tatweel alone") << QStringLiteral("\u0640") << QStringLiteral("\u0640") << true
+                                   << toPashto;
+    QTest::newRow("Pashto then Latin")
+        << woman + QStringLiteral("abc") << woman + QStringLiteral("abc") << true << toPashto;
+    QTest::newRow("Latin then Pashto")
+        << QStringLiteral("abc") + woman << QStringLiteral("abc") + woman << true << toPashto;
+    QTest::newRow("Cyrillic word") << QStringLiteral("\u0441\u043B\u043E\u0432\u043E")
+                                   << QStringLiteral("\u0441\u043B\u043E\u0432\u043E") << true << toPashto;
+    QTest::newRow("Pashto words with a tab between")
+        << woman + QStringLiteral("\t\u0633\u0693\u06CC") << woman + QStringLiteral("\t\u0633\u0693\u06CC")
+        << true << fromPashto;
+    QTest::newRow("two Pashto words") << woman + QStringLiteral(" \u0633\u0693\u06CC")
+                                      << woman + QStringLiteral(" \u0633\u0693\u06CC") << false << fromPashto;
+}
+
+void TestCopiedWord::direction()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, word);
+    QFETCH(bool, isWord);
+    QFETCH(QString, lang);
+    const CopiedText copied = readCopiedText(clipboard);
+    QCOMPARE(copied.lastCopiedText, word);
+    QCOMPARE(copied.isWord, isWord);
+    QCOMPARE(copied.lang, lang);
 }
 
 void TestCopiedWord::placement_data()
