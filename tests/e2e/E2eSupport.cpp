@@ -125,4 +125,33 @@ bool startService(QProcess& service, quint16 port)
         20000);
 }
 
+RecordingRelay::RecordingRelay(quint16 servicePort) : m_servicePort(servicePort)
+{
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* client = m_server.nextPendingConnection()) {
+            auto* upstream = new QTcpSocket(client);
+            upstream->connectToHost(QHostAddress::LocalHost, m_servicePort);
+            connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
+                QByteArray bytes = client->readAll();
+                bytes.replace("Accept-Encoding:", "X-Not-Accepted:");
+                requests += bytes;
+                upstream->write(bytes);
+            });
+            connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
+                const QByteArray bytes = upstream->readAll();
+                responses += bytes;
+                client->write(bytes);
+            });
+            connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        }
+    });
+}
+
+QString RecordingRelay::base() const
+{
+    return QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort());
+}
+
 } // namespace e2e

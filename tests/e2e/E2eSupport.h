@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 // Drives the real binaries as a user meets them: xdotool finds windows and types, the programs run
@@ -47,5 +49,21 @@ QString startClient(QProcess& client, const QProcessEnvironment& environment);
 bool startService(QProcess& service, quint16 port);
 // The base of an address where nothing listens.
 QString unusedServiceBase();
+
+// Passes bytes both ways between the client and the service on 127.0.0.1 and keeps a copy of each
+// direction; the client is told to ask for plain answers, so that the copies can be read.
+class RecordingRelay : public QObject
+{
+public:
+    explicit RecordingRelay(quint16 servicePort);
+    QString base() const;
+
+    QByteArray requests;
+    QByteArray responses;
+
+private:
+    QTcpServer m_server;
+    quint16 m_servicePort;
+};
 
 } // namespace e2e

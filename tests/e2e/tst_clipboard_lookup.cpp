@@ -1,6 +1,7 @@
 // The client beside the real dictionary service, as a user meets it: with the clipboard option
 // ticked, a word copied in another program (xclip) shows its translation in the popup in the
-// bottom right corner of the screen, and the program the user works in keeps the keyboard.
+// bottom right corner of the screen, and the program the user works in keeps the keyboard. A word
+// in Arabic script is looked up from Pashto to English.
 #include "E2eSupport.h"
 
 #include <QGuiApplication>
@@ -14,6 +15,7 @@ class TestClipboardLookup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void copiedWordShowsTranslation_data();
     void copiedWordShowsTranslation();
 };
 
@@ -30,16 +32,39 @@ static QRect geometryOf(const QString& window)
                  number("Height"));
 }
 
+void TestClipboardLookup::copiedWordShowsTranslation_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("screenshot");
+    QTest::newRow("English word") << QStringLiteral("house")
+                                  << QByteArray(
+                                         "GET /dorvanik/searchDesktop.php?word=house&lang=EnglishToPashto&")
+                                  << QByteArray("data-result=\"hit\" data-lang=\"EnglishToPashto\"")
+                                  << QStringLiteral("clipboard-popup.png");
+    QTest::newRow("Pashto word") << QStringLiteral("\u069A\u0681\u0647") // ښځه
+                                 << QByteArray("GET /dorvanik/searchDesktop.php?word=%DA%9A%DA%81%D9%87"
+                                               "&lang=PashtoToEnglish&")
+                                 << QByteArray("data-result=\"hit\" data-lang=\"PashtoToEnglish\"")
+                                 << QStringLiteral("clipboard-popup-pashto.png");
+}
+
 void TestClipboardLookup::copiedWordShowsTranslation()
 {
+    QFETCH(QString, word);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, page);
+    QFETCH(QString, screenshot);
+
     e2e::Session session;
     const quint16 port = e2e::freePort();
     QProcess service;
     QVERIFY2(e2e::startService(service, port), qPrintable(e2e::serviceBinary()));
-    const QString base = QStringLiteral("http://127.0.0.1:") + QString::number(port);
+    e2e::RecordingRelay relay(port);
 
     QProcess client;
-    const QString mainWindow = e2e::startClient(client, session.environment(base, base));
+    const QString mainWindow = e2e::startClient(client, session.environment(relay.base(), relay.base()));
     QVERIFY(!mainWindow.isEmpty());
 
     // Tick the option: a click on the check box, at the foot of the client area above the banner.
@@ -59,9 +84,10 @@ void TestClipboardLookup::copiedWordShowsTranslation()
     const QString workingWindow = e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
     QProcess copy;
     copy.start(QStringLiteral("xclip"),
-               {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+               {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                QStringLiteral("-t"), QStringLiteral("UTF8_STRING")});
     QVERIFY(copy.waitForStarted());
-    copy.write("house\n");
+    copy.write(word.toUtf8() + "\n");
     copy.closeWriteChannel();
 
     QStringList windows;
@@ -75,7 +101,7 @@ void TestClipboardLookup::copiedWordShowsTranslation()
     QCOMPARE(e2e::tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}), workingWindow);
 
     // The word in green on the bubble, and the service's page, not the offline page, below it.
-    const QString shot = e2e::artefactDir() + QStringLiteral("/clipboard-popup.png");
+    const QString shot = e2e::artefactDir() + QLatin1Char('/') + screenshot;
     const auto greenInLabel = [&] {
         e2e::tool(QStringLiteral("import"), {QStringLiteral("-window"), popup, shot}, 20000);
         const QImage image(shot);
@@ -105,6 +131,9 @@ void TestClipboardLookup::copiedWordShowsTranslation()
         return !tan && dark > 50;
     };
     QTRY_VERIFY_WITH_TIMEOUT(translationShown(), 20000);
+    // The word was looked up in its own direction, and the service had an entry for it.
+    QVERIFY2(relay.requests.contains(request), relay.requests.constData());
+    QVERIFY(relay.responses.contains(page));
 
     copy.kill();
     copy.waitForFinished();

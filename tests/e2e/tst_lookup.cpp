@@ -4,52 +4,8 @@
 // is asked for by the page shown and written in its place.
 #include "E2eSupport.h"
 
-#include <QHostAddress>
 #include <QImage>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-
-// Passes bytes both ways between the client and the service and keeps a copy of each direction.
-class RecordingRelay : public QObject
-{
-public:
-    RecordingRelay(quint16 servicePort) : m_servicePort(servicePort)
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* client = m_server.nextPendingConnection()) {
-                auto* upstream = new QTcpSocket(client);
-                upstream->connectToHost(QHostAddress::LocalHost, m_servicePort);
-                connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
-                    // Asks for plain answers so that the copy can be read.
-                    QByteArray bytes = client->readAll();
-                    bytes.replace("Accept-Encoding:", "X-Not-Accepted:");
-                    requests += bytes;
-                    upstream->write(bytes);
-                });
-                connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
-                    const QByteArray bytes = upstream->readAll();
-                    responses += bytes;
-                    client->write(bytes);
-                });
-                connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-                connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-            }
-        });
-    }
-    QString base() const
-    {
-        return QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort());
-    }
-
-    QByteArray requests;
-    QByteArray responses;
-
-private:
-    QTcpServer m_server;
-    quint16 m_servicePort;
-};
 
 class TestLookup : public QObject
 {
@@ -78,7 +34,7 @@ void TestLookup::typedWordShowsResultPage()
     QProcess service;
     QVERIFY2(e2e::startService(service, port), qPrintable(e2e::serviceBinary()));
 
-    RecordingRelay relay(port);
+    e2e::RecordingRelay relay(port);
     QProcess client;
     const QString window = e2e::startClient(client, session.environment(relay.base()));
     QVERIFY(!window.isEmpty());
