@@ -288,8 +288,10 @@ You can open, edit, back up or delete it like any text file.</p>
 <code>DORVANIK_SITE_BASE</code> (where the help and notice pages come from) set to its address.</p>
 <h2>Sources and licences</h2>
 <p>The dictionary is built from our own core vocabulary, the English words people look up first with their
-Pashto translations, parts of speech and sense notes (ranked first; licence CC0 1.0, free for any use), and from
-the translation data of free software packages; every entry shows where it comes from.</p>
+Pashto translations, parts of speech and sense notes (ranked first; licence CC0 1.0, free for any use), our own
+list of names (countries, provinces, cities, rivers, mountains and given names, in both scripts; CC0 1.0, a number
+of its Pashto names spelt as CLDR gives them), and from the translation data of free software packages; every
+entry shows where it comes from.</p>
 <table class="sources"><tr><th>Package</th><th>Licence</th><th>Pairs</th><th>Used for</th></tr>)html";
     for (const auto& p : store_.packages()) {
         out += "<tr><td>";
