@@ -52,6 +52,7 @@ void add_forms(DbWriter& db, std::int64_t source)
     noun("ښځې", "x̌ədzé", "singular, oblique case", "singular", "oblique");
     noun("ښځې", "x̌ədzé", "plural", "plural", "direct");
     noun("ښځو", "x̌ədzó", "plural, oblique case", "plural", "oblique");
+    db.add_form(schema::pashto_forms, "اره", "n", form("ارې", "", "plural")); // in no table
     db.add_form(schema::pashto_forms, "هیله", "n",
                 form("هیلې", "", "plural", {}, "Noun", "plural", "direct"));
     const auto verb = [&](const char* text, const char* description, const char* person, const char* aspect) {

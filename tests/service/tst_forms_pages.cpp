@@ -41,7 +41,7 @@ namespace {
 QStringList entries(const QString& html)
 {
     QStringList out;
-    static const QRegularExpression entry(QStringLiteral("<div class=\"entry\".*?</div>"),
+    static const QRegularExpression entry(QStringLiteral("<div class=\"entry\".*?</div>\n"),
                                           QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression text(
         QStringLiteral("<p class=\"(headword|translation)\"[^>]*>([^<]*)</p>"));
@@ -232,9 +232,14 @@ void FormsPagesTest::inflectionTable()
             verb.indexOf(QStringLiteral("data-table=\"Past\"")));
     QVERIFY(page(QStringLiteral("کولم"), QStringLiteral("PashtoToEnglish"))
                 .contains(QStringLiteral("data-result=\"hit\"")));
-    // No table for a word without forms, nor for an English headword.
-    QVERIFY(
-        !page(QStringLiteral("اره"), QStringLiteral("PashtoToEnglish")).contains(QStringLiteral("<table")));
+    // Forms in no table on a line of their own; no table for them, nor for an English headword.
+    const QString saw = page(QStringLiteral("اره"), QStringLiteral("PashtoToEnglish"));
+    QVERIFY(!saw.contains(QStringLiteral("<table")));
+    QVERIFY2(
+        saw.contains(QStringLiteral("<p class=\"forms\" lang=\"en\" dir=\"ltr\">plural: <a class=\"form\" "
+                                    "lang=\"ps\" dir=\"rtl\" href=\"/dorvanik/searchDesktop.php?word=")),
+        qPrintable(saw));
+    QVERIFY(!noun.contains(QStringLiteral("class=\"forms\"")));
     QVERIFY(
         !page(QStringLiteral("child"), QStringLiteral("EnglishToPashto")).contains(QStringLiteral("<table")));
 }

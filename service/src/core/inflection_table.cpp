@@ -9,6 +9,7 @@ namespace dorvanik {
 
 const std::string_view inflection_style = R"css(
 .form-of{font-size:.85rem;color:#3b4660;margin:.1em 0 .2em}
+p.forms{font-size:.8rem;color:#5d6678}p.forms a.form{text-decoration:none}
 details.inflection{margin:.2em 0}details.inflection summary{font-size:.8rem;color:#3b4660;cursor:pointer}
 table.inflection{border-collapse:collapse;margin:.35em 0;font-size:.85rem}
 table.inflection caption{text-align:start;font-size:.78rem;font-weight:bold;color:#3b4660;padding:.1em 0}
@@ -63,6 +64,24 @@ void render_inflection_tables(std::string& out, const std::vector<FormView>& for
         if (!f.table.empty()) {
             place(tables, f.table);
         }
+    }
+    // Forms in no table (a record's plural where no inflection data gives its table) on one line,
+    // unless a table shows the same spelling.
+    bool listed = false;
+    for (const auto& f : forms) {
+        if (!f.table.empty() || std::any_of(forms.begin(), forms.end(), [&](const FormView& t) {
+                return !t.table.empty() && t.text == f.text;
+            })) {
+            continue;
+        }
+        out += listed ? " · " : "<p class=\"forms\" lang=\"en\" dir=\"ltr\">";
+        listed = true;
+        html::text(out, f.description);
+        out += ": ";
+        form_link(out, f, lang, code);
+    }
+    if (listed) {
+        out += "</p>";
     }
     for (const std::string_view table : tables) {
         std::vector<std::string_view> rows;

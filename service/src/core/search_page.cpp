@@ -314,7 +314,8 @@ SearchPart search_part(const SearchContext& ctx, const std::string& other_name, 
         }
         render_phrases(out, ctx, store.phrases(dir, key, max_phrases));
         part.forms = out.find("class=\"form-of\"") != std::string::npos ||
-                     out.find("class=\"inflection\"") != std::string::npos;
+                     out.find("class=\"inflection\"") != std::string::npos ||
+                     out.find("class=\"forms\"") != std::string::npos;
         return part;
     }
     if (!dir.to_pashto && has_latin_letter(key) && render_romanized(out, ctx, other_name, key)) {
