@@ -11,10 +11,14 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
@@ -129,6 +133,11 @@ private Q_SLOTS:
     void unreadableCacheLeavesTheRestServing();
     void serviceSearchesThem();
     void namesStayTextInLogAndPages();
+    void hostileFilesLeftOut_data();
+    void hostileFilesLeftOut();
+    void cacheOfAnotherShapeIsNotRead();
+    void cacheIsPrivate();
+    void editInPlaceWithTimePutBackIsSeen();
 
 private:
     std::string fixture_;
@@ -533,6 +542,175 @@ void UserDictionariesTest::namesStayTextInLogAndPages()
             .body;
     QVERIFY2(notices.find("evil &lt;b&gt;") != std::string::npos, notices.c_str());
     QVERIFY2(notices.find("addToList") == std::string::npos, notices.c_str());
+}
+
+// A file of a dictionary replaced by something that is not a file of the folder: left out with its
+// reason, without blocking, without reading it, and the other dictionaries served.
+void UserDictionariesTest::hostileFilesLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("which");  // the file of bad.* replaced
+    QTest::addColumn<QByteArray>("target"); // what it becomes: a link to this, or "fifo"
+    QTest::addColumn<QByteArray>("reason"); // empty: it is imported
+    // Size 0 by stat, endless to read.
+    QTest::newRow(".dict linked to /proc/self/pagemap")
+        << QByteArray(".dict") << QByteArray("/proc/self/pagemap")
+        << QByteArray("leads out of the dictionaries folder");
+    // Any file the user can read (/etc/shadow for root) stays out of what the service serves.
+    QTest::newRow(".dict linked to a file outside")
+        << QByteArray(".dict") << QByteArray("outside") << QByteArray("leads out of the dictionaries folder");
+    QTest::newRow(".dict linked to /dev/zero")
+        << QByteArray(".dict") << QByteArray("/dev/zero") << QByteArray("not a regular file");
+    QTest::newRow(".dict a FIFO") << QByteArray(".dict") << QByteArray("fifo")
+                                  << QByteArray("not a regular file");
+    QTest::newRow("side file linked to /proc/self/pagemap")
+        << QByteArray(".dorvanik") << QByteArray("/proc/self/pagemap")
+        << QByteArray("leads out of the dictionaries folder");
+    QTest::newRow(".dict linked inside the folder")
+        << QByteArray(".dict") << QByteArray("inside") << QByteArray();
+}
+
+void UserDictionariesTest::hostileFilesLeftOut()
+{
+    QFETCH(QByteArray, which);
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, reason);
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    const std::string folder = root + "/dictionaries";
+    std::filesystem::create_directories(folder + "/store");
+    write_dictd(folder + "/good-eng-pus", "", latin);
+    const std::string bad = folder + "/bad-eng-pus";
+    write_dictd(bad, "", {{"secret", "پټ"}});
+    const std::string replaced = bad + which.toStdString();
+    std::string moved;
+    if (target == "outside" || target == "inside") {
+        moved = (target == "outside" ? root + "/private" : folder + "/store/data");
+        std::filesystem::rename(replaced, moved);
+    } else {
+        std::filesystem::remove(replaced);
+    }
+    if (target == "fifo") {
+        QCOMPARE(::mkfifo(replaced.c_str(), 0600), 0);
+    } else {
+        std::filesystem::create_symlink(moved.empty() ? target.toStdString() : moved, replaced);
+    }
+    std::ostringstream log;
+    const auto found = dorvanik::user_dictionaries::prepare(folder, root + "/cache", fixture_, log);
+    if (reason.isEmpty()) {
+        QVERIFY2(found.skipped.empty(), log.str().c_str());
+        QCOMPARE(found.dictionaries.size(), std::size_t{2});
+        return;
+    }
+    QCOMPARE(found.dictionaries.size(), std::size_t{1});
+    QCOMPARE(found.skipped.size(), std::size_t{1});
+    QVERIFY2(found.skipped[0].second.find(reason.toStdString()) != std::string::npos, log.str().c_str());
+}
+
+// A cache is the service's own file, but one of another shape (here its meta a recursive view,
+// which never ends) is not read: the dictionary is imported again.
+void UserDictionariesTest::cacheOfAnotherShapeIsNotRead()
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/dictionaries";
+    std::filesystem::create_directories(folder);
+    write_dictd(folder + "/eng-pus", "", latin);
+    std::ostringstream log;
+    const auto first =
+        dorvanik::user_dictionaries::prepare(folder, dir.path().toStdString() + "/cache", fixture_, log);
+    QCOMPARE(first.dictionaries.size(), std::size_t{1});
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(first.dictionaries[0].cache.c_str(), &db), SQLITE_OK);
+    const char* sql = "DROP TABLE meta; CREATE VIEW meta(key, value) AS WITH RECURSIVE r(k, v) AS "
+                      "(SELECT 'a', 'b' UNION ALL SELECT k, v FROM r) SELECT k, v FROM r;";
+    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const auto second =
+        dorvanik::user_dictionaries::prepare(folder, dir.path().toStdString() + "/cache", fixture_, log);
+    QCOMPARE(second.dictionaries.size(), std::size_t{1});
+    QVERIFY(second.dictionaries[0].imported);
+}
+
+// The imported text is for its owner alone: the cache folder 0700 and its files 0600 whatever the
+// umask, and a folder or file others may write (or of another user) is not trusted.
+void UserDictionariesTest::cacheIsPrivate()
+{
+    const mode_t umask = ::umask(022);
+    const auto restore = qScopeGuard([umask] { ::umask(umask); });
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/dictionaries";
+    const std::string cache = dir.path().toStdString() + "/cache/dorvanik/dictionaries";
+    std::filesystem::create_directories(folder);
+    write_dictd(folder + "/eng-pus", "", latin);
+    std::ostringstream log;
+    auto prepare = [&] {
+        return dorvanik::user_dictionaries::prepare(folder, cache, fixture_, log);
+    };
+    const auto first = prepare();
+    QCOMPARE(first.dictionaries.size(), std::size_t{1});
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat(cache.c_str(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t{0700});
+    QCOMPARE(::stat((dir.path().toStdString() + "/cache/dorvanik").c_str(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t{0700});
+    QCOMPARE(::stat(first.dictionaries[0].cache.c_str(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t{0600});
+
+    // A cache file others may write: imported again, private again.
+    QCOMPARE(::chmod(first.dictionaries[0].cache.c_str(), 0666), 0);
+    const auto second = prepare();
+    QCOMPARE(second.dictionaries.size(), std::size_t{1});
+    QVERIFY(second.dictionaries[0].imported);
+    QCOMPARE(::stat(first.dictionaries[0].cache.c_str(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t{0600});
+
+    // A folder others may write: not used at all, and said so.
+    QCOMPARE(::chmod(cache.c_str(), 0777), 0);
+    const auto third = prepare();
+    QVERIFY(third.dictionaries.empty());
+    QCOMPARE(third.skipped.size(), std::size_t{1});
+    QVERIFY2(third.skipped[0].second.find("others may write") != std::string::npos,
+             third.skipped[0].second.c_str());
+    QCOMPARE(::chmod(cache.c_str(), 0700), 0);
+
+    if (::geteuid() == 0) {
+        QCOMPARE(::chown(cache.c_str(), 65534, 65534), 0);
+        const auto fourth = prepare();
+        QVERIFY(fourth.dictionaries.empty());
+        QVERIFY(fourth.skipped.at(0).second.find("belongs to another user") != std::string::npos);
+    }
+}
+
+// Written in place with the same size and its modification time put back: its change time tells.
+void UserDictionariesTest::editInPlaceWithTimePutBackIsSeen()
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/dictionaries";
+    std::filesystem::create_directories(folder);
+    write_dictd(folder + "/eng-pus", "", {{"zorblat", "زوربلات"}});
+    std::ostringstream log;
+    auto prepare = [&] {
+        return dorvanik::user_dictionaries::prepare(folder, dir.path().toStdString() + "/cache", fixture_,
+                                                    log);
+    };
+    const auto first = prepare();
+    QCOMPARE(first.dictionaries.size(), std::size_t{1});
+    const std::string dict = folder + "/eng-pus.dict";
+    struct stat before
+    {
+    };
+    QCOMPARE(::stat(dict.c_str(), &before), 0);
+    {
+        std::fstream file(dict, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(0);
+        file << "zorbla";
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, dict.c_str(), times, 0), 0);
+    const auto second = prepare();
+    QCOMPARE(second.dictionaries.size(), std::size_t{1});
+    QVERIFY(second.dictionaries[0].imported);
 }
 
 QTEST_GUILESS_MAIN(UserDictionariesTest)

@@ -385,51 +385,57 @@ std::string without_suffix(const std::string& path, std::string_view suffix)
     return path;
 }
 
-// The first of the paths that exists, read whole; too_large is set when it is over max_bytes.
+// The first of the paths that exists, read whole (see files::read_bounded); too_large is set when
+// it is over max_bytes, error says what went wrong with one that exists.
 std::optional<std::string> read_first(std::initializer_list<std::string> paths, std::size_t max_bytes,
-                                      bool& too_large)
+                                      const std::string& within, bool& too_large, std::string& error)
 {
     for (const auto& path : paths) {
         std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
-        if (ec) {
+        if (!std::filesystem::exists(path, ec)) {
             continue;
         }
-        if (size > max_bytes) {
-            too_large = true;
-            return std::nullopt;
-        }
-        return files::read(path);
+        return files::read_bounded(path, max_bytes, within, error, too_large);
     }
     return std::nullopt;
 }
 
 } // namespace
 
-Book read_dictd(const std::string& index_path, std::string& error, std::size_t max_bytes)
+Book read_dictd(const std::string& index_path, std::string& error, std::size_t max_bytes,
+                const std::string& within)
 {
     const std::string base = without_suffix(index_path, ".index");
     bool too_large = false;
-    const auto index = read_first({base + ".index"}, max_bytes, too_large);
-    const auto dict = read_first({base + ".dict.dz", base + ".dict"}, max_bytes, too_large);
+    std::string why;
+    const auto index = read_first({base + ".index"}, max_bytes, within, too_large, why);
+    const auto dict = index
+                          ? read_first({base + ".dict.dz", base + ".dict"}, max_bytes, within, too_large, why)
+                          : std::nullopt;
     if (!index || !dict) {
-        error = too_large ? "a file of it is over " + std::to_string(max_bytes >> 20) + " MiB"
-                          : "cannot read " + base + ".index and " + base + ".dict[.dz]";
+        error = too_large      ? "a file of it is over " + std::to_string(max_bytes >> 20) + " MiB"
+                : !why.empty() ? why
+                               : "cannot read " + base + ".index and " + base + ".dict[.dz]";
         return {};
     }
     return parse_dictd(*index, *dict, error, max_bytes);
 }
 
-Book read_stardict(const std::string& ifo_path, std::string& error, std::size_t max_bytes)
+Book read_stardict(const std::string& ifo_path, std::string& error, std::size_t max_bytes,
+                   const std::string& within)
 {
     const std::string base = without_suffix(ifo_path, ".ifo");
     bool too_large = false;
-    const auto ifo = read_first({base + ".ifo"}, max_bytes, too_large);
-    const auto idx = read_first({base + ".idx", base + ".idx.gz"}, max_bytes, too_large);
-    const auto dict = read_first({base + ".dict.dz", base + ".dict"}, max_bytes, too_large);
+    std::string why;
+    const auto ifo = read_first({base + ".ifo"}, max_bytes, within, too_large, why);
+    const auto idx =
+        ifo ? read_first({base + ".idx", base + ".idx.gz"}, max_bytes, within, too_large, why) : std::nullopt;
+    const auto dict = idx ? read_first({base + ".dict.dz", base + ".dict"}, max_bytes, within, too_large, why)
+                          : std::nullopt;
     if (!ifo || !idx || !dict) {
-        error = too_large ? "a file of it is over " + std::to_string(max_bytes >> 20) + " MiB"
-                          : "cannot read " + base + ".ifo, .idx[.gz] and .dict[.dz]";
+        error = too_large      ? "a file of it is over " + std::to_string(max_bytes >> 20) + " MiB"
+                : !why.empty() ? why
+                               : "cannot read " + base + ".ifo, .idx[.gz] and .dict[.dz]";
         return {};
     }
     return parse_stardict(*ifo, *idx, *dict, error, max_bytes);

@@ -38,9 +38,12 @@ Book parse_stardict(std::string_view ifo, std::string_view idx, std::string_view
                     std::size_t max_bytes = max_decompressed);
 
 // From files: path is the .index (dictd) or the .ifo (StarDict); the other files sit beside it.
-// max_bytes bounds each file, as stored and as unpacked.
-Book read_dictd(const std::string& index_path, std::string& error, std::size_t max_bytes = max_decompressed);
-Book read_stardict(const std::string& ifo_path, std::string& error, std::size_t max_bytes = max_decompressed);
+// max_bytes bounds each file, as stored and as unpacked. Each is read as files::read_bounded
+// reads: a regular file only, and with `within` given, one in that folder.
+Book read_dictd(const std::string& index_path, std::string& error, std::size_t max_bytes = max_decompressed,
+                const std::string& within = {});
+Book read_stardict(const std::string& ifo_path, std::string& error, std::size_t max_bytes = max_decompressed,
+                   const std::string& within = {});
 
 // Markup to text: tags dropped (<br> and block ends become line breaks), entities decoded,
 // blank runs collapsed.

@@ -1,8 +1,14 @@
 #include "files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dorvanik::files {
 
@@ -24,6 +30,75 @@ std::optional<std::string> read(const std::string& path)
         return std::nullopt;
     }
     return data;
+}
+
+namespace {
+
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+} // namespace
+
+std::optional<std::string> read_bounded(const std::string& path, std::size_t max_bytes,
+                                        const std::string& within, std::string& error, bool& too_large)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    Descriptor file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file.fd < 0) {
+        error = "cannot open " + name + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = name + " is not a regular file";
+        return std::nullopt;
+    }
+    if (!within.empty()) {
+        // Where the open landed, as the kernel knows it: no link can change it after the open.
+        std::error_code ec;
+        const auto opened = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(file.fd), ec);
+        const auto folder = std::filesystem::weakly_canonical(within, ec);
+        const std::string inside = folder.string() + (folder.string().ends_with('/') ? "" : "/");
+        if (ec || !opened.string().starts_with(inside)) {
+            error = name + " leads out of the dictionaries folder";
+            return std::nullopt;
+        }
+    }
+    std::string data;
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) <= max_bytes) {
+        data.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = "cannot read " + name + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return data;
+        }
+        if (data.size() + static_cast<std::size_t>(n) > max_bytes) {
+            too_large = true;
+            error = name + " is over " + std::to_string(max_bytes >> 20) + " MiB";
+            return std::nullopt;
+        }
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 std::vector<std::string> list(const std::string& dir, const std::string& suffix)

@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
+#include <tuple>
 
 namespace dorvanik::user_dictionaries {
 
@@ -108,7 +110,8 @@ Files files_of(const std::string& file)
 }
 
 // What makes a cache still good: the import and key rules, and each file's name, size, change
-// time and inode.
+// time and inode. The change time, not the modification time, which anyone who writes the file
+// can put back.
 std::string stamp_of(const Files& f)
 {
     std::string stamp = "import " + std::to_string(import_version) + ", keys " +
@@ -122,7 +125,7 @@ std::string stamp_of(const Files& f)
             continue;
         }
         stamp += "; " + fs::path(path).filename().string() + " " + std::to_string(st.st_size) + " " +
-                 std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+                 std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec) + " " +
                  std::to_string(st.st_ino);
     }
     return stamp;
@@ -141,15 +144,70 @@ Database open_read_only(const std::string& path)
     return db;
 }
 
-// The meta values of a database, or none when it cannot be read.
+// The entries of the schema a cache made by this version has: its tables and indexes, by type,
+// name and text.
+const std::set<std::tuple<std::string, std::string, std::string>>& expected_schema()
+{
+    static const auto expected = [] {
+        std::set<std::tuple<std::string, std::string, std::string>> entries;
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const Database db(raw, sqlite3_close);
+        std::string error;
+        sqlite3_exec(db.get(), schema::create_sql, nullptr, nullptr, nullptr);
+        sqlite3_exec(db.get(), schema::index_sql, nullptr, nullptr, nullptr);
+        sqlite3_exec(db.get(), "ANALYZE", nullptr, nullptr, nullptr);
+        const auto s = sql::prepare(db.get(), "SELECT type, name, sql FROM sqlite_schema", error);
+        if (s) {
+            sql::each_row(db.get(), s.get(), error, [&](sqlite3_stmt* row) {
+                entries.emplace(sql::column_text(row, 0), sql::column_text(row, 1), sql::column_text(row, 2));
+            });
+        }
+        return entries;
+    }();
+    return expected;
+}
+
+// Whether a cache holds only the plain tables and indexes of the expected schema: one that is
+// made otherwise (a view, a trigger, a table of another shape) is not read, since a recursive view
+// in place of a table would never end.
+bool has_expected_schema(sqlite3* db)
+{
+    std::string error;
+    const auto s = sql::prepare(db, "SELECT type, name, sql FROM sqlite_schema", error);
+    if (!s) {
+        return false;
+    }
+    bool expected = true;
+    const bool read = sql::each_row(db, s.get(), error, [&](sqlite3_stmt* row) {
+        expected = expected && expected_schema().count({sql::column_text(row, 0), sql::column_text(row, 1),
+                                                        sql::column_text(row, 2)}) > 0;
+    });
+    return read && expected;
+}
+
+// Whether a cache file may be taken as it is: a regular file (not a link) of this user, writable by
+// nobody else.
+bool is_own_private_file(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The meta values of a cache, or none when it cannot be read or is not one this version makes.
 std::map<std::string, std::string> meta_of(const std::string& path)
 {
     std::map<std::string, std::string> meta;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+    if (!is_own_private_file(path)) {
         return meta;
     }
     const Database db = open_read_only(path);
+    if (!db || !has_expected_schema(db.get())) {
+        return meta;
+    }
     std::string error;
     const auto s = db ? sql::prepare(db.get(), "SELECT key, value FROM meta", error) : sql::Statement();
     if (s) {
@@ -292,13 +350,15 @@ Direction direction_from_headwords(const dictionary::Book& book, const Languages
 }
 
 // The settings of a side file: from=, to= (a code or an English name), name=; # starts a comment.
-bool read_side_file(const std::string& path, const Languages& languages, std::optional<Direction>& direction,
-                    std::string& name, std::string& error)
+bool read_side_file(const std::string& path, const std::string& within, const Languages& languages,
+                    std::optional<Direction>& direction, std::string& name, std::string& error)
 {
-    const auto text = files::read(path);
     const std::string file = fs::path(path).filename().string();
-    if (!text || text->size() > 64 * 1024 || !is_valid_utf8(*text)) {
-        error = "cannot read its side file " + file;
+    std::string why;
+    bool too_large = false;
+    const auto text = files::read_bounded(path, 64 * 1024, within, why, too_large);
+    if (!text || !is_valid_utf8(*text)) {
+        error = "cannot read its side file " + file + (why.empty() ? std::string() : ": " + why);
         return false;
     }
     std::optional<std::pair<std::string, std::string>> from;
@@ -364,17 +424,17 @@ bool sync_file(const std::string& path)
 
 // Imports one dictionary into its cache: written to a temporary file beside it, then renamed.
 // message says what was imported, or why nothing was.
-bool import(const Files& f, const std::string& file, const std::string& stamp, const std::string& cache,
-            const Languages& languages, Dictionary& out, std::string& message)
+bool import(const Files& f, const std::string& file, const std::string& folder, const std::string& stamp,
+            const std::string& cache, const Languages& languages, Dictionary& out, std::string& message)
 {
     std::string& error = message;
     std::string side_name;
     std::optional<Direction> direction;
-    if (!f.side.empty() && !read_side_file(f.side, languages, direction, side_name, error)) {
+    if (!f.side.empty() && !read_side_file(f.side, folder, languages, direction, side_name, error)) {
         return false;
     }
-    const dictionary::Book book = f.stardict ? dictionary::read_stardict(file, error, max_file_bytes)
-                                             : dictionary::read_dictd(file, error, max_file_bytes);
+    const dictionary::Book book = f.stardict ? dictionary::read_stardict(file, error, max_file_bytes, folder)
+                                             : dictionary::read_dictd(file, error, max_file_bytes, folder);
     if (book.articles.empty()) {
         return false;
     }
@@ -432,7 +492,8 @@ bool import(const Files& f, const std::string& file, const std::string& stamp, c
         return false;
     }
     std::error_code ec;
-    if (sync_file(temporary)) {
+    // The cache holds the dictionary's text: for its owner alone, as the dictionary may be.
+    if (::chmod(temporary.c_str(), 0600) == 0 && sync_file(temporary)) {
         fs::rename(temporary, cache, ec);
     } else {
         ec = std::make_error_code(std::errc::io_error);
@@ -486,6 +547,38 @@ std::vector<std::string> dictionary_files(const std::string& folder)
     return out;
 }
 
+// Makes the cache folder (0700, as its parent when that does not exist yet) and checks that it is
+// this user's own: a folder of another user, or one others may write, could hold caches planted
+// there and is not used. A folder of this user's that others may read is made private.
+bool private_folder(const std::string& path, std::string& problem, bool create = true)
+{
+    std::error_code ec;
+    const fs::path folder(path);
+    if (create && !fs::is_directory(folder, ec)) {
+        fs::create_directories(folder.parent_path().parent_path(), ec);
+        ::mkdir(folder.parent_path().c_str(), 0700);
+        ::mkdir(folder.c_str(), 0700);
+    }
+    struct stat st
+    {
+    };
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        problem = "the cache folder " + path + " belongs to another user; it is not used";
+        return false;
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        problem = "others may write in the cache folder " + path + "; it is not used (chmod 700 it)";
+        return false;
+    }
+    if ((st.st_mode & 0077) != 0) {
+        ::chmod(path.c_str(), 0700);
+    }
+    return true;
+}
+
 bool process_gone(const std::string& pid)
 {
     std::error_code ec;
@@ -516,9 +609,11 @@ Found prepare(const std::string& folder, const std::string& cache_folder, const 
     const std::string absolute = fs::absolute(folder, ec).lexically_normal().string();
     const std::string prefix = hex_hash(absolute) + "-";
     const std::vector<std::string> dictionaries = dictionary_files(folder);
+    const std::string dictionaries_folder = fs::weakly_canonical(folder, ec).string();
     std::set<std::string> kept; // cache file names in use
-    const bool cache_ready = !dictionaries.empty() && !cache_folder.empty() &&
-                             (fs::create_directories(cache_folder, ec), fs::is_directory(cache_folder, ec));
+    std::string cache_problem;
+    const bool cache_ready =
+        !dictionaries.empty() && !cache_folder.empty() && private_folder(cache_folder, cache_problem);
     std::optional<Languages> languages;
     for (const auto& file : dictionaries) {
         const Files f = files_of(file);
@@ -541,12 +636,21 @@ Found prepare(const std::string& folder, const std::string& cache_folder, const 
         }
         std::string message;
         if (!cache_ready) {
-            message = "cannot make the cache folder " + cache_folder;
+            message = cache_problem.empty() ? "cannot make the cache folder " + cache_folder : cache_problem;
         } else {
             if (!languages) {
                 languages.emplace(main_db);
             }
-            if (import(f, file, stamp, cache, *languages, d, message)) {
+            bool imported = false;
+            // One dictionary that cannot be read (out of memory on a hostile file, say) is left
+            // out; the others and the service go on.
+            try {
+                imported = import(f, file, dictionaries_folder, stamp, cache, *languages, d, message);
+            } catch (const std::exception& e) {
+                std::remove((cache + ".tmp-" + std::to_string(::getpid())).c_str());
+                message = std::string("cannot be read: ") + e.what();
+            }
+            if (imported) {
                 log << "dorvanik-service: dictionary " << loggable(file) << " (" << loggable(d.name) << ", "
                     << loggable(d.direction) << ") imported: " << loggable(message) << "\n";
                 found.dictionaries.push_back(std::move(d));
@@ -558,8 +662,9 @@ Found prepare(const std::string& folder, const std::string& cache_folder, const 
         // A cache of an earlier version of a file that is now broken is of no more use.
         kept.erase(cache_name);
     }
-    // The caches of dictionaries no longer in the folder, and temporary files of imports that died.
-    if (!cache_folder.empty()) {
+    // The caches of dictionaries no longer in the folder, and temporary files of imports that died,
+    // in a folder of this user's own only.
+    if (!cache_folder.empty() && (cache_ready || private_folder(cache_folder, cache_problem, false))) {
         std::vector<fs::path> stale;
         each_entry(cache_folder, [&](const fs::directory_entry& entry) {
             const std::string name = entry.path().filename().string();
