@@ -34,4 +34,5 @@ set(DORVANIK_IMPORT_SOURCES
     import/vocabulary.cpp
     import/forms_import.cpp
     import/romanization_file.cpp
-    import/user_dictionaries.cpp)
+    import/user_dictionaries.cpp
+    import/english_forms.cpp)
