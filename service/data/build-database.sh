@@ -3,15 +3,22 @@
 #   unicode-cldr-core  CLDR locale data, annotations and subdivisions
 #   iso-codes and desktop packages  Pashto gettext catalogs
 #   tesseract-ocr-pus  the Pashto OCR word list, unpacked with combine_tessdata and dawg2wordlist
+#   wordnet-base       WordNet's exception lists (the folder given by --wordnet, default
+#                      /usr/share/wordnet): the English forms of the headwords
 # and from our own vocabulary (VOCABULARY: the folder of its *-en-ps.tsv files, or one such file), when given,
 # with the romanizations of the folder given by --romanization (its *.tsv files).
-# usage: build-database.sh [--romanization DIR] IMPORTER OUTPUT WORKDIR [VOCABULARY]
+# usage: build-database.sh [--romanization DIR] [--wordnet DIR] IMPORTER OUTPUT WORKDIR [VOCABULARY]
 set -euo pipefail
 romanization_args=()
-if [ "${1:-}" = "--romanization" ]; then
-    romanization_args=(--romanization "$2")
+wordnet=/usr/share/wordnet
+while [ "${1:-}" = "--romanization" ] || [ "${1:-}" = "--wordnet" ]; do
+    if [ "$1" = "--romanization" ]; then
+        romanization_args=(--romanization "$2")
+    else
+        wordnet="$2"
+    fi
     shift 2
-fi
+done
 importer="$1"
 output="$2"
 work="$3"
@@ -32,5 +39,6 @@ vocabulary_args=()
 if [ -n "$vocabulary" ]; then
     vocabulary_args=(--vocabulary "$vocabulary")
 fi
-"$importer" build --out "$output" "${wordlist_args[@]}" "${vocabulary_args[@]}" "${romanization_args[@]}"
+"$importer" build --out "$output" "${wordlist_args[@]}" "${vocabulary_args[@]}" "${romanization_args[@]}" \
+    --wordnet "$wordnet"
 rm -rf "$work"

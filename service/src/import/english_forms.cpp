@@ -275,7 +275,8 @@ bool classical_plural_beside_regular(std::string_view w, const std::vector<std::
 // Irregular plurals that the exception lists leave to rules they do not write down.
 const std::unordered_map<std::string_view, std::string_view>& extra_plurals()
 {
-    static const std::unordered_map<std::string_view, std::string_view> list = {{"person", "people"}};
+    static const std::unordered_map<std::string_view, std::string_view> list = {{"person", "people"},
+                                                                                {"bacterium", "bacteria"}};
     return list;
 }
 

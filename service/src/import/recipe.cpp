@@ -2,6 +2,7 @@
 
 #include "../core/schema.h"
 #include "../core/text.h"
+#include "english_forms.h"
 #include "files.h"
 #include "forms_import.h"
 #include "locale_data.h"
@@ -64,6 +65,7 @@ std::string licence_of(const std::string& package)
         {"xdg-user-dirs", "GPL-2+"},
         {"software-properties-common", "GPL-2+"},
         {"tesseract-ocr-pus", "Apache-2.0"},
+        {"wordnet-base", "WordNet-3.0"},
         {"gnome-desktop3-data", "LGPL-2+"},
         {"zenity-common", "LGPL-2+"},
         {"evince-common", "GPL-2+"},
@@ -371,6 +373,22 @@ bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& ou
     return true;
 }
 
+// The English forms of our records' headwords (children, went, colour), by rule and from WordNet's
+// exception lists, under a source row of their own that names the lists and their licence.
+long add_english_forms(DbWriter& db, const BuildOptions& o, const PackageOwners& owners,
+                       const english_forms::Exceptions& exceptions, const vocabulary::Book& book)
+{
+    const std::string package = owners.owner(o.wordnet + "/verb.exc", "wordnet-base");
+    db.source(package, "WordNet exception lists (English forms)", licence_of(package));
+    long added = 0;
+    for (const auto& r : book.records) {
+        for (const auto& f : english_forms::generate(r.english, r.pos, exceptions)) {
+            added += db.add_form(schema::english_forms, r.english, r.pos, f) ? 1 : 0;
+        }
+    }
+    return added;
+}
+
 // How many of the core vocabulary's translations Pashto we did not write attests: the pairs of the
 // other sources and the word list as written (the database keeps one spelling per search key).
 long attested_translations(DbWriter& db, const BuildOptions& o, const VocabularyImport& core)
@@ -436,6 +454,15 @@ int build(const BuildOptions& o)
         std::cerr << "dorvanik-import: no CLDR data at " << o.cldr << " (install unicode-cldr-core)\n";
         return 1;
     }
+    std::optional<english_forms::Exceptions> exceptions;
+    if (!o.wordnet.empty()) {
+        std::string error;
+        exceptions = english_forms::read_exceptions(o.wordnet, error);
+        if (!exceptions) {
+            std::cerr << "dorvanik-import: " << error << "; nothing was built\n";
+            return 1;
+        }
+    }
     const std::string temporary = o.out + ".partial";
     DbWriter db;
     std::string error;
@@ -455,6 +482,7 @@ int build(const BuildOptions& o)
         std::filesystem::remove(temporary, ignored);
         return 1;
     }
+    const long english_forms = exceptions ? add_english_forms(db, o, owners, *exceptions, core.book) : 0;
     counter.added["en"] += core.counts.pairs + core.names_counts.pairs;
     counter.total += core.counts.pairs + core.names_counts.pairs;
     import_cldr(db, o, owners, counter);
@@ -496,6 +524,10 @@ int build(const BuildOptions& o)
                   << " translations (" << (1000 * attested / total) / 10.0
                   << " %) attested in the Pashto word list, CLDR and the catalogs; " << core.files
                   << " file(s)\n";
+    }
+    if (exceptions) {
+        std::cout << "  English forms: " << english_forms
+                  << " (by rule and from WordNet's exception lists)\n";
     }
     if (core.names_counts.records != 0) {
         std::cout << "  names: " << core.names_counts.records << " records, "

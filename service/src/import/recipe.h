@@ -15,6 +15,9 @@ struct BuildOptions
     std::string vocabulary;
     std::string romanization; // a folder of romanization files (*.tsv), or empty
     std::string dpkg_info = "/var/lib/dpkg/info";
+    // WordNet's exception lists (wordnet-base: /usr/share/wordnet): with them, the English forms of
+    // the vocabulary's headwords go into the form table; a list missing there fails the build.
+    std::string wordnet;
 };
 
 // Builds the database at o.out (through a temporary file beside it) and prints what it added;
