@@ -38,6 +38,8 @@ private:
 namespace {
 
 // The texts of the page's entries (headword, then translations), each entry its own item.
+// One entry: its closing tag ends a line (an entry holds divs of its own, such as a Pashto word with its
+// romanization).
 QStringList entries(const QString& html)
 {
     QStringList out;

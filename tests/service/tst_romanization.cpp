@@ -6,6 +6,7 @@
 #include "core/schema.h"
 #include "core/service.h"
 #include "core/store.h"
+#include "import/forms.h"
 #include "import/romanization_file.h"
 #include "import/writer.h"
 
@@ -116,6 +117,15 @@ void RomanizationTest::initTestCase()
             QVERIFY(db.add_romanization(ps, roman));
         }
         QVERIFY(!db.add_romanization("کور", "kor")); // the same pair again adds nothing
+        // A generated form with its romanization, in the headword's table.
+        const auto form = [](const char* text, const char* roman, const char* row, const char* column) {
+            return dorvanik::forms::Form{text, roman, std::string(row) + ", " + column + " case", "", "Noun",
+                                         row,  column};
+        };
+        QVERIFY(db.add_form(dorvanik::schema::pashto_forms, "کور", "n",
+                            form("کور", "kor", "singular", "direct")));
+        QVERIFY(db.add_form(dorvanik::schema::pashto_forms, "کور", "n",
+                            form("کورونو", "korúno", "plural", "oblique")));
         QVERIFY2(db.finish(error), error.c_str());
     }
     store_ = dorvanik::Store::open(path, error);
@@ -291,6 +301,8 @@ void RomanizationTest::latinSpellingFindsItsWord_data()
     QTest::newRow("final h") << QByteArray("obuh") << QStringList{QStringLiteral("اوبه")};
     QTest::newRow("one slip") << QByteArray("kootsq") << QStringList{QStringLiteral("کوڅه")};
     QTest::newRow("a form finds its entry") << QByteArray("koroona") << QStringList{QStringLiteral("کورونه")};
+    QTest::newRow("a generated form finds its headword")
+        << QByteArray("koroono") << QStringList{QStringLiteral("کور")};
     QTest::newRow("a phrase") << QByteArray("kor+da+bagh+sara")
                               << QStringList{QStringLiteral("کور د باغ سره")};
     QTest::newRow("no entry for its Pashto") << QByteArray("wana") << QStringList{};
@@ -343,6 +355,14 @@ void RomanizationTest::pagesShowRomanizations()
                 .contains(QStringLiteral("<p class=\"found-by\">Found by the romanization ") +
                           roman_span(QStringLiteral("kur")) + QStringLiteral("</p>")));
     QVERIFY(!page(search("kor", "PashtoToEnglish")).contains(QStringLiteral("class=\"found-by\"")));
+    // A generated form: its romanization in the headword's table, and the entry it finds names it.
+    QVERIFY(from.contains(QStringLiteral(">کورونو</a> ") + roman_span(QStringLiteral("korúno"))));
+    const QString form = page(search("koroono", "PashtoToEnglish"));
+    QVERIFY(form.contains(
+        QStringLiteral("<p class=\"form-of\" lang=\"en\" dir=\"ltr\"><bdi lang=\"ps\">کورونو</bdi>: "
+                       "plural, oblique case of <bdi lang=\"ps\">کور</bdi></p>")));
+    QVERIFY(form.contains(QStringLiteral("<p class=\"found-by\">Found by the romanization ") +
+                          roman_span(QStringLiteral("korúno"))));
     // The help page explains them, with how many there are, and that the Pashto panel takes them.
     const QString help = page("/j/help.php?product=PCSoftware&version=2016");
     QVERIFY(help.contains(QStringLiteral("<h2 id=\"romanization\">Pashto in Latin letters</h2>")));
@@ -398,15 +418,17 @@ void RomanizationTest::suggestionsFromLatinLetters_data()
     QTest::addColumn<QByteArray>("lang");
     QTest::addColumn<QString>("expected"); // the words of the answer, as JSON
     QTest::newRow("whole word first") << QByteArray("kor") << QByteArray("PashtoToEnglish")
-                                      << QStringLiteral("[\"کور\",\"کورونه\",\"کور د باغ سره\"]");
+                                      << QStringLiteral("[\"کور\",\"کورونه\",\"کور د باغ سره\",\"کورونو\"]");
     QTest::newRow("the beginning of a pair")
         << QByteArray("x%C9%99d") << QByteArray("PashtoToEnglish") << QStringLiteral("[\"ښځه\"]");
     QTest::newRow("kh") << QByteArray("kh") << QByteArray("PashtoToEnglish")
                         << QStringLiteral("[\"خور\",\"ښځه\"]");
     QTest::newRow("a slip in a whole word")
         << QByteArray("kootsq") << QByteArray("PashtoToEnglish") << QStringLiteral("[\"کوڅه\"]");
+    QTest::newRow("a generated form, as spelt, after headwords")
+        << QByteArray("koroon") << QByteArray("PashtoToEnglish") << QStringLiteral("[\"کورونه\",\"کورونو\"]");
     QTest::newRow("only words of the direction")
-        << QByteArray("kor") << QByteArray("PashtoToGerman") << QStringLiteral("[\"کور\"]");
+        << QByteArray("kor") << QByteArray("PashtoToGerman") << QStringLiteral("[\"کور\",\"کورونو\"]");
     QTest::newRow("English stays English")
         << QByteArray("hom") << QByteArray("EnglishToPashto") << QStringLiteral("[\"home\"]");
 }

@@ -53,6 +53,17 @@ public:
     bool has_key(Side side, std::string_view key) const;
 
     std::size_t size(Side side) const { return sides_[index(side)].forms.size(); }
+    // Calls visit(text, key, roman, headword_key) for each form of side that has a romanization,
+    // in stored order.
+    template <typename Visit> void each_romanized(Side side, Visit visit) const
+    {
+        const SideData& data = sides_[index(side)];
+        for (const StoredForm& f : data.forms) {
+            if (!f.roman.empty()) {
+                visit(f.text, f.key, f.roman, std::string_view(data.headwords[f.headword].key));
+            }
+        }
+    }
 
 private:
     struct StoredForm

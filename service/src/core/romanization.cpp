@@ -191,10 +191,16 @@ std::string_view RomanIndex::keep(std::string s)
 }
 
 void RomanIndex::add(std::string_view pashto, std::string_view pashto_key, std::string_view roman,
-                     std::string_view roman_key)
+                     std::string_view roman_key, std::string_view head_key)
 {
+    std::string seen(pashto);
+    seen.append("\t").append(roman).append("\t").append(head_key);
+    if (!added_.insert(std::move(seen)).second) {
+        return;
+    }
     const auto index = static_cast<std::uint32_t>(records_.size());
-    Record r{keep(std::string(pashto)), keep(std::string(pashto_key)), keep(std::string(roman))};
+    Record r{keep(std::string(pashto)), keep(std::string(pashto_key)),
+             head_key.empty() ? std::string_view() : keep(std::string(head_key)), keep(std::string(roman))};
     records_.push_back(r);
     by_pashto_.try_emplace(r.pashto, index);
     by_pashto_key_.try_emplace(r.pashto_key, index);
@@ -209,6 +215,7 @@ void RomanIndex::add(std::string_view pashto, std::string_view pashto_key, std::
 
 void RomanIndex::build()
 {
+    added_ = {};
     std::stable_sort(plain_.begin(), plain_.end(),
                      [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
     std::stable_sort(folded_.begin(), folded_.end(),
@@ -248,7 +255,7 @@ void RomanIndex::collect(const std::vector<Keyed>& sorted, std::string_view key,
         }
         const Record& r = records_[it->second];
         if (seen.insert(r.pashto_key).second) {
-            out.push_back(Match{r.pashto_key, r.roman, tier, 0, !prefix});
+            out.push_back(Match{r.pashto, r.pashto_key, r.head_key, r.roman, tier, 0, !prefix});
         }
     }
 }

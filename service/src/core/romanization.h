@@ -46,7 +46,9 @@ public:
     };
     struct Match
     {
-        std::string_view pashto_key; // search key of the Pashto word
+        std::string_view pashto;     // the Pashto word
+        std::string_view pashto_key; // its search key
+        std::string_view head_key;   // of a form: its headword's key; else empty
         std::string_view roman;      // its romanization as stored
         Tier tier = Tier::exact;
         int cost = 0;      // of a near match: in half edits on the folded key
@@ -54,14 +56,15 @@ public:
     };
 
     // A romanization of the Pashto spelling pashto (whose search key is pashto_key), as stored
-    // (roman) and as a search key (roman_key). The first romanization of a spelling is the one
-    // shown.
+    // (roman) and as a search key (roman_key); of a form, head_key is its headword's key. The
+    // first romanization of a spelling is the one shown; the same one again adds nothing.
     void add(std::string_view pashto, std::string_view pashto_key, std::string_view roman,
-             std::string_view roman_key);
+             std::string_view roman_key, std::string_view head_key = {});
     // Must be called once after the last add() and before anything is asked.
     void build();
 
-    std::size_t size() const { return records_.size(); }
+    // Pashto spellings with a romanization.
+    std::size_t size() const { return by_pashto_.size(); }
     // The romanization shown for a Pashto spelling, or for a search key; empty when none.
     std::string_view roman_of(std::string_view pashto) const;
     std::string_view roman_of_key(std::string_view pashto_key) const;
@@ -79,6 +82,7 @@ private:
     {
         std::string_view pashto;
         std::string_view pashto_key;
+        std::string_view head_key;
         std::string_view roman;
     };
     using Keyed = std::pair<std::string_view, std::uint32_t>; // a key and the record it finds
@@ -90,7 +94,8 @@ private:
                  std::size_t limit, std::vector<Match>& out,
                  std::unordered_set<std::string_view>& seen) const;
 
-    std::deque<std::string> texts_; // owns what the views below see
+    std::deque<std::string> texts_;         // owns what the views below see
+    std::unordered_set<std::string> added_; // pashto, tab, roman, head key: until build()
     std::vector<Record> records_;
     std::unordered_map<std::string_view, std::uint32_t> by_pashto_;
     std::unordered_map<std::string_view, std::uint32_t> by_pashto_key_;

@@ -282,21 +282,23 @@ bool render_romanized(std::string& out, const SearchContext& ctx, const std::str
     const bool other = render_other_direction(link, ctx, other_name, key);
     const auto hits = ctx.store.find_romanized(ctx.dir, key, max_romanized, !other);
     std::vector<Entry> phrases;
-    bool found = false;
+    std::vector<std::int64_t> shown; // entry ids: a headword and its form find one entry
     for (const auto& h : hits) {
-        const auto entries = ctx.store.lookup(ctx.dir, h.pashto_key, max_translations);
-        if (entries.empty()) {
-            continue;
+        // As a search for the Pashto word: its entry, or (a form) its headword's with a form-of line.
+        for (const auto& e : ctx.store.find_word(ctx.dir, h.pashto_key, h.pashto, max_translations).entries) {
+            if (shown.size() == max_romanized || std::find(shown.begin(), shown.end(), e.id) != shown.end()) {
+                continue;
+            }
+            if (shown.empty()) {
+                out += link;
+                phrases = ctx.store.phrases(ctx.dir, h.pashto_key, max_phrases);
+            }
+            shown.push_back(e.id);
+            render_entry(out, ctx, e, h.roman);
         }
-        if (!found) {
-            out += link;
-            phrases = ctx.store.phrases(ctx.dir, h.pashto_key, max_phrases);
-            found = true;
-        }
-        render_entry(out, ctx, entries.front(), h.roman);
     }
     render_phrases(out, ctx, phrases);
-    return found;
+    return !shown.empty();
 }
 
 // The searched part of a result page: the entry and its phrases, or for a miss what may help.

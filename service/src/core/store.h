@@ -131,7 +131,8 @@ public:
     std::size_t romanization_count() const { return romanizations_.size(); }
     struct RomanizedHit
     {
-        std::string pashto_key; // a key of dir's headwords
+        std::string pashto;     // the Pashto word: a headword of dir, or a form of one
+        std::string pashto_key; // its key
         std::string roman;      // the romanization it was found by
         RomanIndex::Tier tier = RomanIndex::Tier::exact;
     };
@@ -200,6 +201,7 @@ private:
     Store() = default;
     const DirectionData* data_for(const Direction& dir) const;
     const StoredEntry* find(const DirectionData& data, std::string_view key) const;
+    const StoredEntry* romanized_entry(const DirectionData& data, const RomanIndex::Match& m) const;
     // The variant of e spelt exactly spelling, or null.
     static const StoredEntry* variant(const DirectionData& data, const StoredEntry& e,
                                       std::string_view spelling);

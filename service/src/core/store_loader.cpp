@@ -415,7 +415,8 @@ private:
     }
 
     // Romanizations of Pashto spellings, where the database has them (one made before them has
-    // none), in the order they were written: the first of a spelling is the one shown.
+    // none), in the order they were written: the first of a spelling is the one shown. Then those
+    // of the Pashto forms (read before).
     bool read_romanizations(std::string& error)
     {
         bool present = false;
@@ -434,6 +435,12 @@ private:
                 return false;
             }
         }
+        // Generated forms carry theirs: a form's romanization finds its headword.
+        store_.forms_.each_romanized(
+            FormsIndex::Side::Pashto, [&](std::string_view text, std::string_view key, std::string_view roman,
+                                          std::string_view head_key) {
+                store_.romanizations_.add(text, key, roman, normalise_key(roman), head_key);
+            });
         store_.romanizations_.build();
         return true;
     }

@@ -36,6 +36,15 @@ int max_distance_for(std::size_t length)
 
 } // namespace
 
+// The entry a romanized word stands for in data: its own, else (a form) its headword's.
+const Store::StoredEntry* Store::romanized_entry(const DirectionData& data, const RomanIndex::Match& m) const
+{
+    if (const StoredEntry* e = find(data, m.pashto_key)) {
+        return e;
+    }
+    return m.head_key.empty() ? nullptr : find(data, m.head_key);
+}
+
 std::vector<Store::RomanizedHit> Store::find_romanized(const Direction& dir, std::string_view key,
                                                        std::size_t limit, bool near) const
 {
@@ -55,7 +64,7 @@ std::vector<Store::RomanizedHit> Store::find_romanized(const Direction& dir, std
     };
     std::vector<Ranked> ranked;
     for (const auto& m : matches) {
-        if (const StoredEntry* e = find(*data, m.pashto_key)) {
+        if (const StoredEntry* e = romanized_entry(*data, m)) {
             ranked.push_back(
                 Ranked{&m, e->rank, distance(typed, to_u32(roman_plain(normalise_key(m.roman))))});
         }
@@ -78,8 +87,8 @@ std::vector<Store::RomanizedHit> Store::find_romanized(const Direction& dir, std
         if (out.size() >= limit || (exact && r.match->tier == RomanIndex::Tier::near)) {
             break;
         }
-        out.push_back(
-            RomanizedHit{std::string(r.match->pashto_key), std::string(r.match->roman), r.match->tier});
+        out.push_back(RomanizedHit{std::string(r.match->pashto), std::string(r.match->pashto_key),
+                                   std::string(r.match->roman), r.match->tier});
     }
     return out;
 }
@@ -98,6 +107,8 @@ std::vector<std::string> Store::romanized_starting_with(const Direction& dir, st
     struct Ranked
     {
         const StoredEntry* entry;
+        std::string_view shown; // the headword's first spelling, or the form
+        bool form;              // a form of a headword, not one
         bool whole;
         RomanIndex::Tier tier;
         int rank;
@@ -107,7 +118,11 @@ std::vector<std::string> Store::romanized_starting_with(const Direction& dir, st
     ranked.reserve(matches.size());
     for (const auto& m : matches) {
         if (const StoredEntry* e = find(*data, m.pashto_key)) {
-            ranked.push_back(Ranked{e, m.whole, m.tier, e->rank, m.roman.size()});
+            ranked.push_back(Ranked{e, data->spellings[e->first_spelling], false, m.whole, m.tier, e->rank,
+                                    m.roman.size()});
+        } else if (const StoredEntry* h = romanized_entry(*data, m)) {
+            // A form: offered as spelt, which a search takes to its headword.
+            ranked.push_back(Ranked{h, m.pashto, true, m.whole, m.tier, h->rank, m.roman.size()});
         }
     }
     const auto ahead = [](const Ranked& a, const Ranked& b) {
@@ -117,6 +132,9 @@ std::vector<std::string> Store::romanized_starting_with(const Direction& dir, st
         if (a.whole && a.tier != b.tier) {
             return a.tier < b.tier;
         }
+        if (a.form != b.form) {
+            return b.form; // headwords before the forms of headwords
+        }
         if (a.rank != b.rank) {
             return a.rank < b.rank;
         }
@@ -125,10 +143,10 @@ std::vector<std::string> Store::romanized_starting_with(const Direction& dir, st
     const std::size_t keep = std::min(limit, ranked.size());
     std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(keep), ranked.end(),
                       ahead);
-    std::unordered_set<const StoredEntry*> seen;
+    std::unordered_set<std::string_view> seen;
     for (std::size_t i = 0; i < keep; ++i) {
-        if (seen.insert(ranked[i].entry).second) {
-            out.emplace_back(data->spellings[ranked[i].entry->first_spelling]);
+        if (seen.insert(ranked[i].shown).second) {
+            out.emplace_back(ranked[i].shown);
         }
     }
     // A slip in a whole word still finds it: near ones, where nothing begins so.
@@ -137,8 +155,11 @@ std::vector<std::string> Store::romanized_starting_with(const Direction& dir, st
             if (out.size() >= limit) {
                 break;
             }
-            if (const StoredEntry* e = find(*data, h.pashto_key); e != nullptr && seen.insert(e).second) {
-                out.emplace_back(data->spellings[e->first_spelling]);
+            const StoredEntry* e = find(*data, h.pashto_key);
+            const std::string shown =
+                e != nullptr ? std::string(data->spellings[e->first_spelling]) : h.pashto;
+            if (std::find(out.begin(), out.end(), shown) == out.end()) {
+                out.push_back(shown);
             }
         }
     }
