@@ -111,6 +111,14 @@ public:
             return false;
         }
         db_ = db.get();
+        // The forms on a connection of their own, while the pairs are read.
+        std::vector<std::unique_ptr<char[]>> forms_arena;
+        std::string forms_error;
+        bool forms_ok = false;
+        std::jthread forms_reader([&] {
+            const Database forms_db = open_database(path, forms_error);
+            forms_ok = forms_db && store_.forms_.read(forms_db.get(), forms_arena, forms_error);
+        });
         if (!read_meta(db_, path, store_.meta_, error) || !read_sources(error) || !read_pairs(path, error) ||
             !read_language_rows(db_, language_rows_, error)) {
             return false;
@@ -122,8 +130,16 @@ public:
             }
         }
         if (!read_languages() || !read_pashto_words(error) || !read_notes(error) ||
-            !store_.forms_.read(db_, store_.arena_, error) || !read_romanizations(error)) {
+            !read_romanizations(error)) {
             return false;
+        }
+        forms_reader.join();
+        if (!forms_ok) {
+            error = forms_error;
+            return false;
+        }
+        for (auto& chunk : forms_arena) {
+            store_.arena_.push_back(std::move(chunk));
         }
         build();
         return true;
