@@ -3,8 +3,10 @@
 #include "http_client.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <QUrl>
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void everydayWords_data();
     void everydayWords();
+    void wordsFoundThroughTheirForms_data();
+    void wordsFoundThroughTheirForms();
     void lookAlikeSpelling();
     void interfaceNoiseLeftOut_data();
     void interfaceNoiseLeftOut();
@@ -132,6 +136,48 @@ void ServiceE2eTest::everydayWords()
     QVERIFY2(html.contains(QStringLiteral("data-result=\"hit\"")), qPrintable(html));
     QVERIFY2(html.contains(QStringLiteral("\">") + translation + QStringLiteral("</p>")), qPrintable(html));
     QVERIFY(html.contains(QStringLiteral("href=\"http://127.0.0.1:%1/dorvanik/addToList-").arg(port_)));
+}
+
+void ServiceE2eTest::wordsFoundThroughTheirForms_data()
+{
+    // The built database's forms, from each side: the word as it stands in a text finds its
+    // headword's entry, with the line that says what it is of it.
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("line");     // the form line's text
+    QTest::addColumn<QString>("headword"); // the entry under it
+    QTest::newRow("children") << QByteArray("children") << QByteArray("EnglishToPashto")
+                              << QStringLiteral("children: plural of child") << QStringLiteral("child");
+    QTest::newRow("went") << QByteArray("went") << QByteArray("EnglishToPashto")
+                          << QStringLiteral("went: past tense of go") << QStringLiteral("go");
+    QTest::newRow("neighbour") << QByteArray("neighbour") << QByteArray("EnglishToPashto")
+                               << QStringLiteral("neighbour: British spelling of neighbor")
+                               << QStringLiteral("neighbor");
+    QTest::newRow("کورونه") << QUrl::toPercentEncoding(QStringLiteral("کورونه"))
+                            << QByteArray("PashtoToEnglish") << QStringLiteral("کورونه: plural of کور")
+                            << QStringLiteral("کور");
+}
+
+void ServiceE2eTest::wordsFoundThroughTheirForms()
+{
+    QFETCH(QByteArray, word);
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, line);
+    QFETCH(QString, headword);
+    const QString html = search(word, lang);
+    QVERIFY2(html.contains(QStringLiteral("data-result=\"hit\"")), qPrintable(html));
+    static const QRegularExpression lines(QStringLiteral("<p class=\"form-of\"[^>]*>(.*?)</p>"));
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    QStringList found;
+    for (auto it = lines.globalMatch(html); it.hasNext();) {
+        found << it.next().captured(1).remove(tags);
+    }
+    QVERIFY2(found.contains(line), qPrintable(found.join(QStringLiteral(" | "))));
+    const qsizetype at = html.indexOf(line.section(QLatin1Char(':'), 0, 0));
+    QVERIFY(html.indexOf(
+                QStringLiteral("dir=\"%1\">%2</p>")
+                    .arg(lang.startsWith("Pashto") ? QStringLiteral("rtl") : QStringLiteral("ltr"), headword),
+                at) > at);
 }
 
 void ServiceE2eTest::lookAlikeSpelling()
