@@ -34,5 +34,6 @@ set(DORVANIK_IMPORT_SOURCES
     import/vocabulary.cpp
     import/forms_import.cpp
     import/romanization_file.cpp
+    import/pashto_forms.cpp
     import/user_dictionaries.cpp
     import/english_forms.cpp)

@@ -368,10 +368,14 @@ def main():
 
     reasons = {}
     romanization_doubts = []  # lines on a romanization written by hand: kept as they are
+    inflection_lines = []  # lines on an inflection (hint "inflection: ..."), written by hand: kept too
     check_reasons = {}
     if os.path.exists(REVIEW):
         for line in open(REVIEW, encoding="utf-8"):
             cols = line.rstrip("\n").split("\t")
+            if len(cols) >= 3 and cols[2].startswith("inflection:"):
+                inflection_lines.append(line.rstrip("\n"))
+                continue
             if len(cols) >= 3 and cols[2].startswith("romanization"):
                 romanization_doubts.append(line.rstrip("\n"))
                 continue
@@ -401,6 +405,8 @@ def main():
             hints = "; ".join(f"{w}: {h}" for w in t.split() if w not in known for h in [hint(w, known, folded)] if h)
             f.write(f"{english}\t{t}\t{hints}\t{reason}\n")
         for line in romanization_doubts:
+            f.write(line + "\n")
+        for line in inflection_lines:
             f.write(line + "\n")
         for line in run_checks(ROWS, check_reasons):
             f.write(line + "\n")
