@@ -129,10 +129,10 @@ public:
                 failures.emplace_back(a, why);
             }
         }
-        if (!read_languages() || !read_pashto_words(error) || !read_notes(error) ||
-            !read_romanizations(error)) {
+        if (!read_languages() || !read_pashto_words(error) || !read_notes(error)) {
             return false;
         }
+        // The romanizations index the forms' too: the forms must be in.
         forms_reader.join();
         if (!forms_ok) {
             error = forms_error;
@@ -140,6 +140,9 @@ public:
         }
         for (auto& chunk : forms_arena) {
             store_.arena_.push_back(std::move(chunk));
+        }
+        if (!read_romanizations(error)) {
+            return false;
         }
         build();
         return true;
