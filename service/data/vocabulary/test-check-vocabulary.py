@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-# Tests of the romanization check of check-vocabulary.py: the consonants of the script against
+# Tests of check-vocabulary.py: its checks of what a record says, on small sets of records, and
+# its romanization check: the consonants of the script against
 # the romanization's, the scheme's letters, and a small folder of records and romanizations.
 #
 # usage: python3 service/data/vocabulary/test-check-vocabulary.py
@@ -98,6 +99,78 @@ class Folder(unittest.TestCase):
         self.assertIn("records' spellings: 4, without a romanization: 1", text)
         self.assertIn("no romanization: کورونه", text)
         self.assertIn("consonants disagree: ښځې", text)
+
+
+def row(english, pos, pashto, plural="", forms="", number=1):
+    return cv.Row("test-en-ps.tsv", number, english, pos, pashto.split("|"), "",
+                  [w for w in plural.split("|") if w], [w for w in forms.split("|") if w])
+
+
+class RecordChecks(unittest.TestCase):
+    """Each check of what a record says, on a small set of records: what it finds, what it leaves."""
+
+    def findings(self, check, rows):
+        return sorted((r.english, pashto) for r, pashto, _ in check(rows))
+
+    def test_inflected_translations(self):
+        rows = [
+            row("coin", "n", "سکه|سکې", plural="سکې"),  # its own plural as a translation
+            row("lung", "n", "سږی", plural="سږي"),
+            row("breath", "n", "ساه|سږي"),  # another record's plural
+            row("current", "adj", "اوسنی|روان|اوسنۍ"),  # the feminine of its masculine
+            row("near", "adj", "نږدې"),  # ends in ې, but no نږدی: a word of its own
+            row("man", "n", "سړی", plural="سړي"),
+            row("cold", "adj", "سوړ|سړي"),  # a plural that is also some record's first word stays out
+            row("people", "n", "سړي|خلک"),
+        ]
+        self.assertEqual(self.findings(cv.find_inflected_translations, rows),
+                         [("breath", "سږي"), ("coin", "سکې"), ("current", "اوسنۍ")])
+
+    def test_verbs_not_infinitive(self):
+        rows = [
+            row("eat", "v", "خوړل"),
+            row("help", "v", "مرسته کول"),  # a compound ending in an infinitive
+            row("die", "v", "مړ کېدل|مرګ"),  # a noun
+            row("see", "v", "لیدل"),
+            row("notice", "v", "پام کول|ولیدل"),  # و + an infinitive of the records: a past form
+            row("kill", "v", "وژل"),  # begins with و, but ژل is no infinitive here
+            row("must", "v", "باید"),  # an auxiliary: left out
+            row("death", "n", "مرګ"),  # not a verb
+        ]
+        self.assertEqual(self.findings(cv.find_verbs_not_infinitive, rows),
+                         [("die", "مرګ"), ("notice", "ولیدل")])
+
+    def test_plurals_of_another_word(self):
+        rows = [
+            row("woman", "n", "ښځه", plural="ښځې"),
+            row("year", "n", "کال", plural="کلونه|کاله"),  # a vowel that changes
+            row("law", "n", "قانون", plural="قوانین"),
+            row("brother", "n", "ورور", plural="وروڼه"),
+            row("wife", "n", "ښځه|مېرمن", plural="مېرمنې"),  # the plural of the second word
+            row("girl", "n", "نجلۍ|جینۍ", plural="نجونې|جینکۍ"),
+        ]
+        self.assertEqual(self.findings(cv.find_plurals_of_another_word, rows),
+                         [("girl", "جینکۍ"), ("wife", "مېرمنې")])
+
+    def test_dari_words(self):
+        rows = [
+            row("mount", "n", "غر|کوه"),
+            row("river", "n", "سیند|رود"),
+            row("restaurant", "n", "رستورانت|ډوډۍ خانه"),  # a compound's last part is Pashto too
+            row("water", "n", "اوبه"),
+        ]
+        self.assertEqual(self.findings(cv.find_dari_words, rows), [("mount", "کوه"), ("river", "رود")])
+
+    def test_reasons_kept_and_counted(self):
+        rows = [row("mount", "n", "غر|کوه"), row("river", "n", "سیند|رود")]
+        out = io.StringIO()
+        with redirect_stdout(out):
+            lines = cv.run_checks(rows, {("river", "رود", "Dari word"): "read again: kept"})
+        dari = [l for l in lines if "check Dari word" in l]
+        self.assertEqual(len(dari), 2)
+        self.assertTrue(any(l.startswith("river\tرود\t") and l.endswith("\tread again: kept") for l in dari), dari)
+        self.assertTrue(any(l.startswith("mount\tکوه\t") and l.endswith("\t") for l in dari), dari)
+        self.assertIn("Dari word: 2 (1 not yet read again)", out.getvalue())
 
 
 if __name__ == "__main__":
