@@ -361,6 +361,8 @@ vapour	n	vapours = plural	vapor = American spelling
 humour	n	humours = plural	humor = American spelling
 labour	n	labours = plural	labor = American spelling
 harbour	n	harbours = plural	harbor = American spelling
+million	num	millions = plural
+hundred	num	hundreds = plural
 )";
 
 // headword <TAB> part of speech <TAB> a form it must not have <TAB> ...
@@ -449,6 +451,7 @@ thermometer	n	thermometre
 humorous	adj	humourous
 honorary	adj	honourary
 laborious	adj	labourious
+seven	num	sevens
 )";
 
 std::vector<std::string> split(std::string_view s, char by)

@@ -1107,6 +1107,16 @@ std::optional<Exceptions> read_exceptions(const std::string& folder, std::string
 forms::Forms generate(const std::string& headword, const std::string& pos, const Exceptions& exceptions)
 {
     Collector c{headword, {}};
+    if (pos == "num") {
+        // Of the numbers, only the round ones that count things of their own have a plural
+        // ("hundreds of people", "millions").
+        static const Words counted = {"hundred",  "thousand", "million", "billion",
+                                      "trillion", "dozen",    "score"};
+        if (counted.count(headword) > 0) {
+            c.add(headword + "s", "plural");
+        }
+        return c.forms;
+    }
     if (pos != "n" && pos != "v" && pos != "adj" && pos != "adv") {
         return {};
     }
