@@ -6,14 +6,18 @@
 #   wordnet-base       WordNet's exception lists (the folder given by --wordnet, default
 #                      /usr/share/wordnet): the English forms of the headwords
 # and from our own vocabulary (VOCABULARY: the folder of its *-en-ps.tsv files, or one such file), when given,
-# with the romanizations of the folder given by --romanization (its *.tsv files).
-# usage: build-database.sh [--romanization DIR] [--wordnet DIR] IMPORTER OUTPUT WORKDIR [VOCABULARY]
+# with the romanizations of the folder given by --romanization (its *.tsv files) and the Pashto
+# forms made from the inflection files of the folder given by --inflection.
+# usage: build-database.sh [--romanization DIR] [--wordnet DIR] [--inflection DIR] IMPORTER OUTPUT WORKDIR [VOCABULARY]
 set -euo pipefail
 romanization_args=()
+inflection_args=()
 wordnet=/usr/share/wordnet
-while [ "${1:-}" = "--romanization" ] || [ "${1:-}" = "--wordnet" ]; do
+while [ "${1:-}" = "--romanization" ] || [ "${1:-}" = "--wordnet" ] || [ "${1:-}" = "--inflection" ]; do
     if [ "$1" = "--romanization" ]; then
         romanization_args=(--romanization "$2")
+    elif [ "$1" = "--inflection" ]; then
+        inflection_args=(--inflection "$2")
     else
         wordnet="$2"
     fi
@@ -40,5 +44,5 @@ if [ -n "$vocabulary" ]; then
     vocabulary_args=(--vocabulary "$vocabulary")
 fi
 "$importer" build --out "$output" "${wordlist_args[@]}" "${vocabulary_args[@]}" "${romanization_args[@]}" \
-    --wordnet "$wordnet"
+    "${inflection_args[@]}" --wordnet "$wordnet"
 rm -rf "$work"

@@ -52,6 +52,8 @@ void add_forms(DbWriter& db, std::int64_t source)
     noun("ښځې", "x̌ədzé", "singular, oblique case", "singular", "oblique");
     noun("ښځې", "x̌ədzé", "plural", "plural", "direct");
     noun("ښځو", "x̌ədzó", "plural, oblique case", "plural", "oblique");
+    // Another spelling of a cell, in no table: found, not shown beside the table.
+    db.add_form(schema::pashto_forms, "ښځه", "n", form("ښزو", "", "plural, oblique case"));
     db.add_form(schema::pashto_forms, "اره", "n", form("ارې", "", "plural")); // in no table
     db.add_form(schema::pashto_forms, "هیله", "n",
                 form("هیلې", "", "plural", {}, "Noun", "plural", "direct"));

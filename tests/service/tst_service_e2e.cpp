@@ -141,43 +141,49 @@ void ServiceE2eTest::everydayWords()
 void ServiceE2eTest::wordsFoundThroughTheirForms_data()
 {
     // The built database's forms, from each side: the word as it stands in a text finds its
-    // headword's entry, with the line that says what it is of it.
-    QTest::addColumn<QByteArray>("word");
+    // headword's entry, under a line that says what it is of it ("went: past tense of go"; the
+    // generators' wording of what it is may change, the form and its headword not).
+    QTest::addColumn<QString>("word");
     QTest::addColumn<QByteArray>("lang");
-    QTest::addColumn<QString>("line");     // the form line's text
-    QTest::addColumn<QString>("headword"); // the entry under it
-    QTest::newRow("children") << QByteArray("children") << QByteArray("EnglishToPashto")
-                              << QStringLiteral("children: plural of child") << QStringLiteral("child");
-    QTest::newRow("went") << QByteArray("went") << QByteArray("EnglishToPashto")
-                          << QStringLiteral("went: past tense of go") << QStringLiteral("go");
-    QTest::newRow("neighbour") << QByteArray("neighbour") << QByteArray("EnglishToPashto")
-                               << QStringLiteral("neighbour: British spelling of neighbor")
-                               << QStringLiteral("neighbor");
-    QTest::newRow("کورونه") << QUrl::toPercentEncoding(QStringLiteral("کورونه"))
-                            << QByteArray("PashtoToEnglish") << QStringLiteral("کورونه: plural of کور")
-                            << QStringLiteral("کور");
+    QTest::addColumn<QString>("headword");
+    const QByteArray en("EnglishToPashto");
+    const QByteArray ps("PashtoToEnglish");
+    QTest::newRow("children") << QStringLiteral("children") << en << QStringLiteral("child");
+    QTest::newRow("went") << QStringLiteral("went") << en << QStringLiteral("go");
+    QTest::newRow("women") << QStringLiteral("women") << en << QStringLiteral("woman");
+    QTest::newRow("neighbour") << QStringLiteral("neighbour") << en << QStringLiteral("neighbor");
+    QTest::newRow("houses, oblique") << QStringLiteral("کورونو") << ps << QStringLiteral("کور");
+    QTest::newRow("women, oblique") << QStringLiteral("ښځو") << ps << QStringLiteral("ښځه");
+    QTest::newRow("they did") << QStringLiteral("وکړل") << ps << QStringLiteral("کول");
+    QTest::newRow("a record's plural") << QStringLiteral("کورونه") << ps << QStringLiteral("کور");
 }
 
 void ServiceE2eTest::wordsFoundThroughTheirForms()
 {
-    QFETCH(QByteArray, word);
+    QFETCH(QString, word);
     QFETCH(QByteArray, lang);
-    QFETCH(QString, line);
     QFETCH(QString, headword);
-    const QString html = search(word, lang);
+    const QString html = search(QUrl::toPercentEncoding(word), lang);
     QVERIFY2(html.contains(QStringLiteral("data-result=\"hit\"")), qPrintable(html));
     static const QRegularExpression lines(QStringLiteral("<p class=\"form-of\"[^>]*>(.*?)</p>"));
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    qsizetype at = -1;
     QStringList found;
     for (auto it = lines.globalMatch(html); it.hasNext();) {
-        found << it.next().captured(1).remove(tags);
+        const auto m = it.next();
+        const QString line = m.captured(1).remove(tags);
+        found << line;
+        if (at < 0 && line.startsWith(word + QStringLiteral(": ")) &&
+            (line.endsWith(QStringLiteral(" of ") + headword) ||
+             line.contains(QStringLiteral(" of ") + headword + QLatin1Char(',')))) {
+            at = m.capturedEnd();
+        }
     }
-    QVERIFY2(found.contains(line), qPrintable(found.join(QStringLiteral(" | "))));
-    const qsizetype at = html.indexOf(line.section(QLatin1Char(':'), 0, 0));
-    QVERIFY(html.indexOf(
-                QStringLiteral("dir=\"%1\">%2</p>")
-                    .arg(lang.startsWith("Pashto") ? QStringLiteral("rtl") : QStringLiteral("ltr"), headword),
-                at) > at);
+    QVERIFY2(at >= 0, qPrintable(found.join(QStringLiteral(" | "))));
+    // The headword's entry is the one under the line.
+    const qsizetype next = html.indexOf(QStringLiteral("class=\"headword\""), at);
+    QVERIFY(next > at);
+    QVERIFY(html.mid(next, 200).contains(QStringLiteral(">") + headword + QStringLiteral("</p>")));
 }
 
 void ServiceE2eTest::lookAlikeSpelling()

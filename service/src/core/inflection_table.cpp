@@ -65,14 +65,13 @@ void render_inflection_tables(std::string& out, const std::vector<FormView>& for
             place(tables, f.table);
         }
     }
-    // Forms in no table (a record's plural where no inflection data gives its table) on one line,
-    // unless a table shows the same spelling.
+    // A headword without tables (a record's plural where no inflection data gives its table) has
+    // its forms on one line. Beside tables, forms in none are other spellings of their cells
+    // (و کړل for وکړل), there to be found, not shown.
     bool listed = false;
     for (const auto& f : forms) {
-        if (!f.table.empty() || std::any_of(forms.begin(), forms.end(), [&](const FormView& t) {
-                return !t.table.empty() && t.text == f.text;
-            })) {
-            continue;
+        if (!tables.empty()) {
+            break;
         }
         out += listed ? " · " : "<p class=\"forms\" lang=\"en\" dir=\"ltr\">";
         listed = true;

@@ -104,6 +104,12 @@ Found Store::find_word(const Direction& dir, std::string_view key, std::string_v
             }
             Entry entry = make_entry(*data, *h, limit);
             for (const auto& f : m.forms) {
+                // A record's plural in no table says less than the same spelling in a table.
+                if (f.table.empty() && std::any_of(m.forms.begin(), m.forms.end(), [&](const FormView& t) {
+                        return !t.table.empty() && t.text == f.text;
+                    })) {
+                    continue;
+                }
                 FormOf line{std::string(f.text), std::string(f.description), std::string(f.detail)};
                 if (entry.form_of.size() < max_form_lines &&
                     std::none_of(entry.form_of.begin(), entry.form_of.end(), [&](const FormOf& o) {

@@ -12,7 +12,7 @@ namespace {
 const char* usage_text =
     "usage: dorvanik-import build --out FILE [--cldr DIR] [--locale DIR] [--wordlist FILE]\n"
     "                             [--vocabulary DIR|FILE.tsv] [--romanization DIR] [--dpkg-info DIR]\n"
-    "                             [--wordnet DIR]\n"
+    "                             [--wordnet DIR] [--inflection DIR]\n"
     "       dorvanik-import add --db FILE (--dictd FILE.index | --stardict FILE.ifo)\n"
     "                           --lang XToPashto|PashtoToX [--code BCP47] [--name NAME]\n"
     "       dorvanik-import stats FILE\n"
@@ -48,6 +48,8 @@ int main(int argc, char** argv)
                 o.vocabulary = value;
             } else if (key == "--romanization") {
                 o.romanization = value;
+            } else if (key == "--inflection") {
+                o.inflection = value;
             } else if (key == "--wordnet") {
                 o.wordnet = value;
             } else if (key == "--dpkg-info") {

@@ -8,6 +8,7 @@
 #include "locale_data.h"
 #include "mo.h"
 #include "package_owners.h"
+#include "pashto_forms.h"
 #include "romanization_file.h"
 #include "vocabulary.h"
 #include "writer.h"
@@ -294,6 +295,7 @@ struct VocabularyImport
     vocabulary::ImportCounts counts;       // of the core files
     vocabulary::ImportCounts names_counts; // of names-en-ps.tsv
     long files = 0;
+    forms_import::Romanizations roman; // Pashto spelling -> romanization, for the forms
 };
 
 // The record files a --vocabulary path names: the file itself, or every *-en-ps.tsv of the
@@ -345,7 +347,7 @@ bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& ou
         return false;
     }
     // Romanizations of the Pashto spellings, for the forms.
-    forms_import::Romanizations roman;
+    auto& roman = out.roman;
     if (!o.romanization.empty()) {
         std::string error;
         if (!forms_import::read_romanizations(o.romanization, roman, error)) {
@@ -384,6 +386,37 @@ long add_english_forms(DbWriter& db, const BuildOptions& o, const PackageOwners&
     for (const auto& r : book.records) {
         for (const auto& f : english_forms::generate(r.english, r.pos, exceptions)) {
             added += db.add_form(schema::english_forms, r.english, r.pos, f) ? 1 : 0;
+        }
+    }
+    return added;
+}
+
+// The Pashto forms of every headword of the inflection files (a noun's cases and numbers, an
+// adjective's genders, a verb's tenses), with their places in its tables, romanized from the
+// romanization files where the generator gives none. A malformed line fails the build, with its
+// file and line. Returns the forms added, or -1.
+long add_pashto_forms(DbWriter& db, const std::string& dir, const forms_import::Romanizations& roman)
+{
+    const auto book = pashto_forms::read_folder(dir);
+    for (const auto& p : book.problems) {
+        std::cerr << dir << "/" << pashto_forms::to_string(p) << "\n";
+    }
+    if (!book.problems.empty()) {
+        std::cerr << "dorvanik-import: " << book.problems.size()
+                  << " malformed line(s) in the inflection files; nothing was built\n";
+        return -1;
+    }
+    const auto roman_of = [&](const std::string& text) {
+        const auto it = roman.find(text);
+        return it != roman.end() ? it->second : std::string();
+    };
+    long added = 0;
+    for (const auto& line : book.lines) {
+        for (auto& f : pashto_forms::generate(book, line, roman_of(line.lemma))) {
+            if (f.roman.empty()) {
+                f.roman = roman_of(f.text);
+            }
+            added += db.add_form(schema::pashto_forms, line.lemma, line.pos, f) ? 1 : 0;
         }
     }
     return added;
@@ -483,6 +516,12 @@ int build(const BuildOptions& o)
         return 1;
     }
     const long english_forms = exceptions ? add_english_forms(db, o, owners, *exceptions, core.book) : 0;
+    const long pashto_forms = o.inflection.empty() ? 0 : add_pashto_forms(db, o.inflection, core.roman);
+    if (pashto_forms < 0) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return 1;
+    }
     counter.added["en"] += core.counts.pairs + core.names_counts.pairs;
     counter.total += core.counts.pairs + core.names_counts.pairs;
     import_cldr(db, o, owners, counter);
@@ -524,6 +563,9 @@ int build(const BuildOptions& o)
                   << " translations (" << (1000 * attested / total) / 10.0
                   << " %) attested in the Pashto word list, CLDR and the catalogs; " << core.files
                   << " file(s)\n";
+    }
+    if (!o.inflection.empty()) {
+        std::cout << "  Pashto forms: " << pashto_forms << " (by rule from the inflection files)\n";
     }
     if (exceptions) {
         std::cout << "  English forms: " << english_forms

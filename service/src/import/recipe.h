@@ -14,6 +14,7 @@ struct BuildOptions
     // others in name order; names-en-ps.tsv is a source of its own) or one such file.
     std::string vocabulary;
     std::string romanization; // a folder of romanization files (*.tsv), or empty
+    std::string inflection;   // a folder of inflection files (*.tsv): the Pashto forms; or empty
     std::string dpkg_info = "/var/lib/dpkg/info";
     // WordNet's exception lists (wordnet-base: /usr/share/wordnet): with them, the English forms of
     // the vocabulary's headwords go into the form table; a list missing there fails the build.
