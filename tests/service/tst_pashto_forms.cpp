@@ -173,6 +173,9 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "ښوونځي|ښوونځی|plural|",
         "ښوونځیو|ښوونځی|plural, oblique case|",
         // masculine in unstressed -ی
+        "سړو|سړی|plural, oblique case|",
+        "غړو|غړی|plural, oblique case|",
+        "غړیو|غړی|plural, oblique case|",
         "ملګري|ملګری|plural|",
         "ملګرو|ملګری|plural, oblique case|",
         "ملګریه|ملګری|singular, vocative case|",
@@ -564,6 +567,32 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "خبرې وکړې|خبرې کول|perfective past|3rd person plural, feminine",
         "ډوډۍ خوري|ډوډۍ خوړل|present|3rd person singular",
         "ډوډۍ وخوړه|ډوډۍ خوړل|perfective past|3rd person singular, feminine",
+        // the potential participle
+        "کولای|کول|potential participle|",
+        "کړای|کول|perfective potential participle|",
+        "وکړای|کول|perfective potential participle|",
+        "کېدای|کېدل|potential participle|",
+        "کیدای|کېدل|potential participle|",
+        "شوای|کېدل|perfective potential participle|",
+        "لیکلای|لیکل|potential participle|",
+        "ولیکلای|لیکل|perfective potential participle|",
+        // southern spellings of کېدل's perfective
+        "سو|کېدل|perfective past|3rd person singular, masculine",
+        "سي|کېدل|perfective present|3rd person singular",
+        "سوه|کېدل|perfective past|3rd person singular, feminine",
+        "پوه سو|پوهېدل|perfective past|3rd person singular, masculine",
+        // a past from another stem, and a present from another stem
+        "درلود|لرل|imperfective past|3rd person singular, masculine",
+        "درلوده|لرل|imperfective past|3rd person singular, feminine",
+        "درلودل|لرل|imperfective past|3rd person plural",
+        "لري|لرل|present|3rd person singular",
+        "بولي|بلل|present|3rd person singular",
+        "وباله|بلل|perfective past|3rd person singular, masculine",
+        "ووې|ویل|perfective past|3rd person singular, masculine",
+        // numbers
+        "سلو|سل|oblique case|",
+        "زرو|زر|oblique case|",
+        "زره|زر|plural|",
     };
     for (const char* row : rows) {
         const QStringList parts = QString::fromUtf8(row).split(QLatin1Char('|'));
@@ -622,7 +651,6 @@ void PashtoFormsTest::formIsNotMade_data()
         "سړیان|سړی|",
         "هلکونه|هلک|",
         "ملګریو|ملګری|",
-        "سړو|سړی|",
         "ډوډۍو|ډوډۍ|",
         "غټي|غټ|",
         "ښکلۍ|ښکلی|",
@@ -633,6 +661,10 @@ void PashtoFormsTest::formIsNotMade_data()
         "خورې|خور|",
         "مورې|مور|",
         // past stems kept apart
+        "درلودل|لرل|perfective past",
+        "ولري|لرل|",
+        "سمېرل|شمېرل|",
+        "سو|کول|",
         "کولل|کول|",
         "کړلل|کول|",
         "تللل|تلل|",

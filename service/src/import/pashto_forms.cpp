@@ -417,7 +417,12 @@ forms::Forms noun_forms(const Line& line, std::string_view roman)
         const bool stressed = k == "m-ay-s";
         c.sg_obl = {with_ending(n, "ي", "i")};
         c.pl = {with_ending(n, "ي", "i")};
+        // A stressed -ay has -یو in the plural oblique, and -و as much of real text writes it
+        // (سړیو, سړو); an unstressed one only -و.
         c.pl_obl = {stressed ? with_ending(n, "یو", "iyo") : with_ending(n, "و", "o")};
+        if (stressed) {
+            c.pl_obl.push_back(with_ending(n, "و", "o"));
+        }
         c.voc_sg = {with_ending(n, "یه", "ya")};
         c.voc_pl = c.pl_obl;
     } else if (k == "f-a") {
@@ -608,6 +613,7 @@ struct VerbStems
     Stem ppl;                 // past participle, masculine singular (ends in ی)
     Stem agent;               // agent noun, masculine singular, or nothing
     bool bare_too = false;    // the perfective without its prefix stands alone too (کول in compounds)
+    bool of_kedul = false;    // the perfective is کېدل's (ش-), which southern text writes with س-
 };
 
 const Stem perf_wa{"وا", "wáa"};
@@ -814,6 +820,7 @@ VerbStems denominal_stems(const Book& book, const Line& line, std::string_view r
     v.sp3 = h.sp3;
     v.ppl = prepend(adjective, h.ppl);
     v.bare_too = false;
+    v.of_kedul = helper == kedul;
     return v;
 }
 
@@ -883,6 +890,7 @@ VerbStems verb_stems(const Book& book, const Line& line, std::string_view roman,
     VerbStems v = regular_stems(line.lemma, roman);
     override_stems(line, v);
     v.bare_too = line.lemma == kawul;
+    v.of_kedul = line.lemma == kedul;
     return v;
 }
 
@@ -955,7 +963,15 @@ void add_perfective(VerbOut& out, const VerbStems& v, const Stem& bare, const St
                     const std::string& description, const std::string& detail, const std::string& row,
                     const std::string& column)
 {
+    if (bare.text.empty()) {
+        return; // a verb with no perfective of its own
+    }
     out.add(cat(v.lead, v.perf, cat(bare, ending)), description, detail, row, column);
+    if (v.of_kedul && starts_with(bare.text, "ش")) {
+        const Stem southern{"س" + bare.text.substr(std::string_view("ش").size()),
+                            starts_with(bare.roman, "sh") ? "s" + bare.roman.substr(2) : std::string()};
+        out.variant(cat(v.lead, v.perf, cat(southern, ending)), description, detail);
+    }
     if (v.perf.text == "و") {
         out.variant(cat(v.lead, {"و ", "wə\xCC\x81 "}, cat(bare, ending)), description, detail);
     }
@@ -1033,6 +1049,18 @@ forms::Forms verb_forms(const Book& book, const Line& line, std::string_view rom
     if (!v.agent.text.empty()) {
         add_participle(out, v.agent, "agent noun", "agent noun");
     }
+    // The potential participle, before شي and the like (کولای شي, کړای شي, کېدای شي).
+    out.set_table("Potential");
+    const Stem ay{"ای", "aay"};
+    out.add(cat(Stem{line.lemma, unstressed(roman)}, ay), "potential participle", {}, "potential",
+            "imperfective");
+    if (ends_with(line.lemma, "ېدل")) {
+        out.variant(cat(Stem{line.lemma.substr(0, line.lemma.size() - std::string_view("ل").size()),
+                             strip_roman(unstressed(roman), "əl").value_or("")},
+                        ay),
+                    "potential participle", {});
+    }
+    add_perfective(out, v, v.spast, ay, "perfective potential participle", {}, "potential", "perfective");
     out.set_table("Infinitive");
     const Stem inf{line.lemma, std::string(roman)};
     out.add(inf, "infinitive", {}, "infinitive", "direct");
@@ -1160,7 +1188,8 @@ std::string read_line(const std::vector<std::string>& cols, Line& out)
             const auto slash = value.find('/');
             it.value.text = trim(value.substr(0, slash));
             it.value.roman = slash == std::string::npos ? std::string() : trim(value.substr(slash + 1));
-            const bool may_be_empty = it.key == "perf" || it.key == "agent";
+            const bool may_be_empty = it.key == "perf" || it.key == "agent" || it.key == "spres" ||
+                                      it.key == "spast" || it.key == "sp3";
             if (it.value.text.empty()
                     ? !may_be_empty
                     : !locale_data::has_arabic_letter(it.value.text) || has_latin(it.value.text)) {

@@ -9,8 +9,8 @@
 // so that its table is whole; a page shows no form line for the form that is the headword itself.
 // Spellings of real text that the search keys fold anyway (ي ی ې at a word's end, ك ک, گ ګ, the
 // hamza of ئ) are not made again; spellings the keys keep apart are: the two-word spelling of a
-// perfective with و (و کړل beside وکړل), and ی for ې in -ېږ- and -ېد- (کیږي beside کېږي), which
-// real text writes often.
+// perfective with و (و کړل beside وکړل), ی for ې in -ېږ- and -ېد- (کیږي beside کېږي), and the
+// southern س of کېدل's perfective (سو beside شو), which real text writes often.
 #include "forms.h"
 
 #include <string>
