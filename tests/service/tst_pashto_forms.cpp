@@ -6,6 +6,8 @@
 #include "core/text.h"
 #include "import/pashto_forms.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void initTestCase();
     void malformedLineIsReportedWithFileAndNumber_data();
     void malformedLineIsReportedWithFileAndNumber();
+    void folderProblemsNameTheFile();
     void shippedFilesAreWellFormed();
     void formComesFromItsHeadword_data();
     void formComesFromItsHeadword();
@@ -115,6 +118,27 @@ void PashtoFormsTest::malformedLineIsReportedWithFileAndNumber()
     QCOMPARE(p.number, line.contains(QLatin1Char('\n')) ? 5 : 4);
     QVERIFY2(p.message.find(utf8(message)) != std::string::npos, pf::to_string(p).c_str());
     QVERIFY(pf::to_string(p).rfind("inflection/test.tsv:", 0) == 0);
+}
+
+void PashtoFormsTest::folderProblemsNameTheFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = utf8(dir.path());
+    QVERIFY(!pf::read_folder(path).problems.empty()); // no file at all
+    QFile good(dir.filePath(QStringLiteral("a.tsv")));
+    QVERIFY(good.open(QIODevice::WriteOnly));
+    good.write((header + "کور\tn\tm-c\t\t\n").c_str());
+    good.close();
+    QFile bad(dir.filePath(QStringLiteral("b.tsv")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write((header + "ښځه\tn\tf-a\t\t\nلار\tn\tf-a\t\t\n").c_str());
+    bad.close();
+    const auto book = pf::read_folder(path);
+    QCOMPARE(book.lines.size(), std::size_t(2));
+    QCOMPARE(book.problems.size(), std::size_t(1));
+    QCOMPARE(pf::to_string(book.problems.front()),
+             std::string("b.tsv:3: a headword of class \"f-a\" ends in ه"));
 }
 
 void PashtoFormsTest::shippedFilesAreWellFormed()

@@ -1253,7 +1253,10 @@ std::vector<Stem> Line::all(std::string_view key) const
 
 std::string to_string(const Problem& p)
 {
-    return p.file + ":" + std::to_string(p.number) + ": " + p.message;
+    if (p.file.empty()) {
+        return p.message;
+    }
+    return p.file + (p.number > 0 ? ":" + std::to_string(p.number) : std::string()) + ": " + p.message;
 }
 
 const Line* Book::find(std::string_view lemma, std::string_view pos) const
@@ -1343,16 +1346,18 @@ Book read_folder(const std::string& dir)
     Book book;
     const auto paths = files::list(dir, ".tsv");
     if (paths.empty()) {
-        book.problems.push_back({dir, 0, "no inflection file (*.tsv) in the folder"});
+        book.problems.push_back({{}, 0, "no inflection file (*.tsv) in the folder " + dir});
         return book;
     }
     for (const auto& path : paths) {
+        // named within the folder, as the build's report puts the folder before it
+        const std::string name = path.substr(path.find_last_of('/') + 1);
         const auto text = files::read(path);
         if (!text) {
-            book.problems.push_back({path, 0, "cannot be read"});
+            book.problems.push_back({name, 0, "cannot be read"});
             continue;
         }
-        parse(*text, path, book);
+        parse(*text, name, book);
     }
     check_references(book);
     return book;

@@ -73,8 +73,8 @@ void parse(std::string_view text, std::string_view file, Book& book);
 // has two lines. Adds a problem for each line that fails.
 void check_references(Book& book);
 
-// Every *.tsv of dir, in name order, then check_references. A file that cannot be read, or a
-// folder with none, is a problem too.
+// Every *.tsv of dir, in name order, then check_references; problems name the file within dir
+// ("core.tsv"). A file that cannot be read, or a folder with none, is a problem too.
 Book read_folder(const std::string& dir);
 
 // The forms of line's headword, given the headword's romanization (empty when unknown; a compound
