@@ -363,6 +363,10 @@ labour	n	labours = plural	labor = American spelling
 harbour	n	harbours = plural	harbor = American spelling
 million	num	millions = plural
 hundred	num	hundreds = plural
+lens	n	lenses = plural
+gas	n	gases = plural
+mujahid	n	mujahideen = plural
+flee	v	fled = past tense and past participle	flees = third person singular	fleeing = present participle
 )";
 
 // headword <TAB> part of speech <TAB> a form it must not have <TAB> ...
@@ -452,6 +456,21 @@ humorous	adj	humourous
 honorary	adj	honourary
 laborious	adj	labourious
 seven	num	sevens
+stairs	n	stairses
+rights	n	rightses
+facilities	n	facilitieses
+consequences	n	consequenceses
+mujahid	n	mujahids
+was	v	wases	wassed
+is	v	ises
+used	v	useded	using
+hostile	adj	hostiler
+known	adj	knowner
+lying	adj	lyinger
+violence	n	violences
+flee	v	fleed
+data	n	datas
+north	n	norths
 )";
 
 std::vector<std::string> split(std::string_view s, char by)

@@ -141,57 +141,201 @@ std::string drop_last(std::string_view w, std::size_t count = 1)
 const Words& nouns_without_plural()
 {
     static const Words list = {
-        "information", "advice",
-        "jazz",        "plenty",
-        "privacy",     "publicity",
-        "custody",     "envy",
-        "pity",        "hurry",
-        "behalf",      "news",
-        "furniture",   "luggage",
-        "baggage",     "equipment",
-        "knowledge",   "research",
-        "homework",    "housework",
-        "evidence",    "music",
-        "traffic",     "weather",
-        "rice",        "mathematics",
-        "physics",     "economics",
-        "politics",    "athletics",
-        "progress",    "health",
-        "wealth",      "happiness",
-        "software",    "hardware",
-        "garbage",     "rubbish",
-        "mud",         "clothing",
-        "machinery",   "scenery",
-        "poetry",      "sheep",
-        "deer",        "aircraft",
-        "spacecraft",  "hovercraft",
-        "series",      "species",
-        "moose",       "salmon",
-        "trout",       "swine",
-        "bison",       "offspring",
-        "means",       "headquarters",
-        "crossroads",  "cattle",
-        "police",      "corps",
-        "chassis",     "trousers",
-        "scissors",    "clothes",
-        "glasses",     "pants",
-        "shorts",      "jeans",
-        "pyjamas",     "pajamas",
-        "thanks",      "congratulations",
-        "goods",       "jewellery",
-        "jewelry",     "wheat",
-        "electricity", "pollution",
-        "jeopardy",    "livestock",
-        "merchandise", "mail",
-        "safety",      "honesty",
-        "courage",     "patience",
-        "permission",  "accommodation",
-        "luck",        "fun",
-        "butter",      "flour",
-        "sugar",       "salt",
-        "cotton",      "wool",
-        "gold",        "silver",
-        "oxygen",      "homework",
+        "data",
+        "abroad",
+        "o'clock",
+        "north",
+        "south",
+        "east",
+        "west",
+        "northeast",
+        "northwest",
+        "southeast",
+        "southwest",
+        "internet",
+        "wisdom",
+        "fame",
+        "chemistry",
+        "information",
+        "advice",
+        "Allah",
+        "sharia",
+        "sunna",
+        "umma",
+        "hajj",
+        "violence",
+        "nonsense",
+        "intelligence",
+        "surveillance",
+        "personnel",
+        "laughter",
+        "sunshine",
+        "applause",
+        "assistance",
+        "paperwork",
+        "underwear",
+        "wildlife",
+        "warfare",
+        "welfare",
+        "mankind",
+        "chaos",
+        "poverty",
+        "gratitude",
+        "vengeance",
+        "innocence",
+        "slavery",
+        "propaganda",
+        "ammunition",
+        "artillery",
+        "espionage",
+        "terrorism",
+        "colonialism",
+        "journalism",
+        "gravity",
+        "chess",
+        "tennis",
+        "soccer",
+        "hockey",
+        "bacon",
+        "pork",
+        "dirt",
+        "guilt",
+        "importance",
+        "independence",
+        "guidance",
+        "obedience",
+        "endurance",
+        "repentance",
+        "awareness",
+        "sincerity",
+        "integrity",
+        "legitimacy",
+        "sovereignty",
+        "equality",
+        "harassment",
+        "discrimination",
+        "immigration",
+        "conservation",
+        "consumption",
+        "forgiveness",
+        "darkness",
+        "goodness",
+        "holiness",
+        "fondness",
+        "contentment",
+        "commerce",
+        "enforcement",
+        "censorship",
+        "cooperation",
+        "reliance",
+        "oppression",
+        "literacy",
+        "popularity",
+        "accuracy",
+        "stability",
+        "petrol",
+        "gasoline",
+        "coriander",
+        "jazz",
+        "plenty",
+        "privacy",
+        "publicity",
+        "custody",
+        "envy",
+        "pity",
+        "hurry",
+        "behalf",
+        "news",
+        "furniture",
+        "luggage",
+        "baggage",
+        "equipment",
+        "knowledge",
+        "research",
+        "homework",
+        "housework",
+        "evidence",
+        "music",
+        "traffic",
+        "weather",
+        "rice",
+        "mathematics",
+        "physics",
+        "economics",
+        "politics",
+        "athletics",
+        "progress",
+        "health",
+        "wealth",
+        "happiness",
+        "software",
+        "hardware",
+        "garbage",
+        "rubbish",
+        "mud",
+        "clothing",
+        "machinery",
+        "scenery",
+        "poetry",
+        "sheep",
+        "deer",
+        "aircraft",
+        "spacecraft",
+        "hovercraft",
+        "series",
+        "species",
+        "moose",
+        "salmon",
+        "trout",
+        "swine",
+        "bison",
+        "offspring",
+        "means",
+        "headquarters",
+        "crossroads",
+        "cattle",
+        "police",
+        "corps",
+        "chassis",
+        "trousers",
+        "scissors",
+        "clothes",
+        "glasses",
+        "pants",
+        "shorts",
+        "jeans",
+        "pyjamas",
+        "pajamas",
+        "thanks",
+        "congratulations",
+        "goods",
+        "jewellery",
+        "jewelry",
+        "wheat",
+        "electricity",
+        "pollution",
+        "jeopardy",
+        "livestock",
+        "merchandise",
+        "mail",
+        "safety",
+        "honesty",
+        "courage",
+        "patience",
+        "permission",
+        "accommodation",
+        "luck",
+        "fun",
+        "butter",
+        "flour",
+        "sugar",
+        "salt",
+        "cotton",
+        "wool",
+        "gold",
+        "silver",
+        "oxygen",
+        "homework",
     };
     return list;
 }
@@ -275,8 +419,8 @@ bool classical_plural_beside_regular(std::string_view w, const std::vector<std::
 // Irregular plurals that the exception lists leave to rules they do not write down.
 const std::unordered_map<std::string_view, std::string_view>& extra_plurals()
 {
-    static const std::unordered_map<std::string_view, std::string_view> list = {{"person", "people"},
-                                                                                {"bacterium", "bacteria"}};
+    static const std::unordered_map<std::string_view, std::string_view> list = {
+        {"person", "people"}, {"bacterium", "bacteria"}, {"mujahid", "mujahideen"}};
     return list;
 }
 
@@ -433,11 +577,11 @@ const Words& adjectives_without_comparison()
         "after",  "utter", "either", "neither", "single", "double", "triple",  "male",   "dead",
         "next",   "last",  "first",  "same",    "such",   "top",    "vast",    "mere",   "dual",
         "each",   "every", "ready",  "bored",   "scared", "tired",  "pleased", "bound",  "ill",
-        "unique", "best",  "better", "worse",   "worst",  "higher", "older",   "lower",  "lesser",
-        "elder",  "drawn", "drunk",  "torn",    "worn",   "born",   "sworn",   "sunk",   "stuck",
-        "struck", "gone",  "left",   "giant",   "female", "vice",   "spare",   "blank",  "stable",
-        "purple", "fried", "tied",   "null",    "void",   "fake",   "gay",     "pro",    "plus",
-        "minus",  "cheap",
+        "unique", "joint", "most",   "food",    "cut",    "best",   "better",  "worse",  "worst",
+        "higher", "older", "lower",  "lesser",  "elder",  "drawn",  "drunk",   "torn",   "worn",
+        "born",   "sworn", "sunk",   "stuck",   "struck", "gone",   "left",    "giant",  "female",
+        "vice",   "spare", "blank",  "stable",  "purple", "fried",  "tied",    "null",   "void",
+        "fake",   "gay",   "pro",    "plus",    "minus",  "cheap",
     };
     return list;
 }
@@ -459,7 +603,9 @@ bool compared_with_er(std::string_view w)
     if (n == 1) {
         return true;
     }
-    return n == 2 && (ends_with(w, "y") || ends_with(w, "ow") || ends_with(w, "le") || ends_with(w, "er"));
+    // simple, gentle, noble: a consonant before -le (not hostile, futile)
+    const bool consonant_le = ends_with(w, "le") && w.size() >= 3 && !vowel_at(w, w.size() - 3);
+    return n == 2 && (ends_with(w, "y") || ends_with(w, "ow") || consonant_le || ends_with(w, "er"));
 }
 
 std::string compared(std::string_view w, std::string_view suffix) // "er" or "est"
@@ -788,8 +934,9 @@ const std::vector<std::string>& exceptions_of(const FormsOfBase& list, std::stri
     return it != list.end() ? it->second : none;
 }
 
-// Whether a differs from b by one letter written twice ("busses" and "buses", "travelled" and
-// "traveled"): two spellings of one form, not an irregular form in place of a regular one.
+// Whether a differs from b by one consonant written twice ("busses" and "buses", "travelled" and
+// "traveled"; not "fleed" and "fled"): two spellings of one form, not an irregular form in place of a regular
+// one.
 bool differs_by_doubled_letter(std::string_view a, std::string_view b)
 {
     if (a.size() < b.size()) {
@@ -799,7 +946,8 @@ bool differs_by_doubled_letter(std::string_view a, std::string_view b)
         return false;
     }
     for (std::size_t i = 0; i + 1 < a.size(); ++i) {
-        if (a[i] == a[i + 1] && a.substr(0, i) == b.substr(0, i) && a.substr(i + 1) == b.substr(i)) {
+        if (a[i] == a[i + 1] && !is_vowel(a[i]) && a.substr(0, i) == b.substr(0, i) &&
+            a.substr(i + 1) == b.substr(i)) {
             return true;
         }
     }
@@ -847,10 +995,33 @@ bool is_lower_word(std::string_view w)
     return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return is_letter(c) || c == '-'; });
 }
 
+// A noun written as a plural already (stairs, odds, rights, facilities, consequences) has no
+// plural of its own; one in -s after a vowel is a singular (bus, gas, iris, chaos).
+bool looks_plural(std::string_view w)
+{
+    const std::size_t n = w.size();
+    if (n < 4 || w[n - 1] != 's' || w == "lens") {
+        return false;
+    }
+    return ends_with(w, "ies") || (w[n - 2] == 'e' && !vowel_at(w, n - 3)) ||
+           (!vowel_at(w, n - 2) && w[n - 2] != 's');
+}
+
+// Whether w is itself a form of another word in a list ("was", "found", "known").
+bool is_listed_form(const FormsOfBase& list, std::string_view w)
+{
+    for (const auto& [base, forms] : list) {
+        if (std::find(forms.begin(), forms.end(), w) != forms.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void noun_forms(const std::string& w, const Exceptions& exc,
                 std::vector<std::pair<std::string, std::string>>& out)
 {
-    if (nouns_without_plural().count(w) > 0 || ends_with(w, "ics")) {
+    if (nouns_without_plural().count(w) > 0 || ends_with(w, "ics") || looks_plural(w)) {
         return;
     }
     std::vector<std::string> irregular = exceptions_of(exc.noun, w);
@@ -893,7 +1064,10 @@ void verb_forms(const std::string& w, const Exceptions& exc,
                 std::vector<std::pair<std::string, std::string>>& out,
                 std::vector<std::pair<std::string, std::string>>& details)
 {
-    if (modal_verbs().count(w) > 0) {
+    // A modal has no forms; nor has a headword that is a form itself (was, is, used).
+    static const Words forms_as_headwords = {"am",  "is",  "are", "was",  "were", "been", "being",
+                                             "has", "had", "did", "does", "done", "used"};
+    if (modal_verbs().count(w) > 0 || forms_as_headwords.count(w) > 0) {
         return;
     }
     // The exception lists' forms, by what they are.
@@ -996,7 +1170,10 @@ void comparison_forms(const std::string& w, const std::string& pos, const Except
             superlatives.emplace_back(e.superlative);
         }
     }
-    const bool by_rule = pos == "adj" ? compared_with_er(w) : flat_adverbs().count(w) > 0;
+    // A participle used as an adjective (known, lying, tired, sold) is compared with "more".
+    const bool participle = pos == "adj" && ((w.size() > 4 && (ends_with(w, "ed") || ends_with(w, "ing"))) ||
+                                             is_listed_form(exc.verb, w));
+    const bool by_rule = pos == "adj" ? compared_with_er(w) && !participle : flat_adverbs().count(w) > 0;
     const std::string er = compared(w, "er");
     const std::string est = compared(w, "est");
     if (by_rule && regular_stands(er, comparatives, false)) {
