@@ -15,7 +15,7 @@ table.inflection{border-collapse:collapse;margin:.35em 0;font-size:.85rem}
 table.inflection caption{text-align:start;font-size:.78rem;font-weight:bold;color:#3b4660;padding:.1em 0}
 table.inflection th,table.inflection td{border:1px solid #dfe3ea;padding:.1em .45em;vertical-align:top}
 table.inflection th{font-weight:normal;font-size:.78rem;color:#5d6678;text-align:start}
-table.inflection td [lang=ps]{font-size:1.05em;line-height:1.45}
+table.inflection td [lang=ps]{font-size:1.2em;line-height:1.4}
 table.inflection a.form{text-decoration:none}
 table.inflection .romanization{font-size:.78rem;color:#5d6678;white-space:nowrap}
 @media (max-width:400px){table.inflection tr.more{display:none}}
