@@ -68,18 +68,23 @@ def _r_strings(raw):
     return strings
 
 
-def _sotu_file():
-    installed = "/" + ENGLISH_DATA
+def package_file(package, path):
+    """(file, None) of path (relative to /) as Debian's package installs it, or (None, why not).
+
+    Taken from the system when the package is installed; otherwise the package is fetched with
+    apt-get download and unpacked into a temporary folder, which installs nothing."""
+    installed = "/" + path
     if os.path.exists(installed):
         return installed, None
     folder = tempfile.mkdtemp(prefix="dorvanik-coverage-")
-    fetched = subprocess.run(["apt-get", "download", ENGLISH_PACKAGE], cwd=folder,
-                             capture_output=True, text=True)
+    fetched = subprocess.run(["apt-get", "download", package], cwd=folder, capture_output=True, text=True)
     debs = [f for f in os.listdir(folder) if f.endswith(".deb")]
     if fetched.returncode != 0 or not debs:
-        return None, (fetched.stderr.strip().splitlines() or ["apt-get download failed"])[-1]
+        return None, f"{package} could not be fetched: " + (
+            fetched.stderr.strip().splitlines() or ["apt-get download failed"])[-1]
     subprocess.run(["dpkg-deb", "-x", os.path.join(folder, debs[0]), os.path.join(folder, "x")], check=True)
-    return os.path.join(folder, "x", ENGLISH_DATA), None
+    unpacked = os.path.join(folder, "x", path)
+    return (unpacked, None) if os.path.exists(unpacked) else (None, f"{package} has no /{path}")
 
 
 def english_text():
@@ -88,9 +93,9 @@ def english_text():
     if own:
         with open(own, encoding="utf-8") as f:
             return own, f.read()
-    path, error = _sotu_file()
+    path, error = package_file(ENGLISH_PACKAGE, ENGLISH_DATA)
     if path is None:
-        return None, f"{ENGLISH_PACKAGE} could not be fetched: {error}"
+        return None, error
     with open(path, "rb") as f:
         speeches = [s for s in _r_strings(f.read()) if len(s) > 1000]
     if not speeches:
@@ -175,3 +180,30 @@ def report(label, result, top=30):
     return (f"{label} text coverage: {result.share:.1f} % of {result.total:,} running words "
             f"({result.type_hits:,} of {result.types:,} different words found) — {result.name}\n"
             f"  {label} words most often missed: " + " ".join(w for w, _ in result.missed[:top]))
+
+
+# Debian's English word lists (wamerican, wbritish: public domain), which hold the inflected forms.
+WORD_LISTS = (("wamerican", "usr/share/dict/american-english"), ("wbritish", "usr/share/dict/british-english"))
+
+
+def english_forms_attested(database):
+    """How many of the database's English forms (its form table, lang "en") Debian's word lists
+    have: (attested, forms, [(form, headword, description)] of the others), or (None, why not)."""
+    import sqlite3
+    known = set()
+    for package, path in WORD_LISTS:
+        found, error = package_file(package, path)
+        if found is None:
+            return None, error
+        with open(found, encoding="utf-8", errors="replace") as f:
+            known.update(line.strip() for line in f)
+    try:
+        db = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
+        rows = db.execute("SELECT form, headword, description FROM form WHERE lang = 'en'").fetchall()
+        db.close()
+    except sqlite3.Error as e:
+        return None, f"{database}: {e}"
+    # A form of several words or with a hyphen is no entry of a word list.
+    single = [r for r in rows if " " not in r[0] and "-" not in r[0]]
+    missing = [r for r in single if r[0] not in known and r[0].lower() not in known]
+    return len(single) - len(missing), len(single), missing
