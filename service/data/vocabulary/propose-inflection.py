@@ -270,6 +270,12 @@ def main():
             seen.add((t, "v"))
             out.append((t, "v") + proposal)
 
+    # lines of words that no record has any more (mended records), to be removed by hand
+    in_records = {t for r in every for t in r["pashto"]} | {t.split()[-1] for r in every for t in r["pashto"]}
+    stale = sorted(w for w, pos in have if w not in in_records)
+    if stale:
+        print(f"# {len(stale)} inflection lines for words no record has: {' '.join(stale)}", file=sys.stderr)
+
     lines = [f"{w}\t{pos}\t{cls}\t{'|'.join(items)}\t" for w, pos, cls, items in out]
     if args.write:
         path = os.path.join(INFLECTION, args.write + ".tsv")
