@@ -18,7 +18,8 @@ forms::Form form(std::string text, std::string roman, std::string description, s
 }
 
 // Headwords with forms: a word that is a headword and a form of another (saw), a form of two
-// headwords (lives), two words that fold to one key (هیلۍ duck, هیلې hopes, the plural of هیله),
+// headwords (lives), a word and another's form that fold to one key (هیلۍ duck, هیلې the plural
+// of هیله), a form that folds as its headword does (سړي of سړی), two spellings of one key (résumé),
 // a Pashto noun with its table (ښځه) and a verb with a detail after its headword (کول).
 void add_forms(DbWriter& db, std::int64_t source)
 {
@@ -29,9 +30,9 @@ void add_forms(DbWriter& db, std::int64_t source)
                                                                                  {"live", "اوسېدل"},
                                                                                  {"woman", "ښځه"},
                                                                                  {"duck", "هیلۍ"},
-                                                                                 {"hopes", "هیلې"},
                                                                                  {"hope", "هیله"},
                                                                                  {"do", "کول"},
+                                                                                 {"man", "سړی"},
                                                                                  {"résumé", "لنډیز"},
                                                                                  {"resume", "بیا پیلول"}}) {
         db.add_pair("en", en, ps, source);
@@ -55,6 +56,10 @@ void add_forms(DbWriter& db, std::int64_t source)
     // Another spelling of a cell, in no table: found, not shown beside the table.
     db.add_form(schema::pashto_forms, "ښځه", "n", form("ښزو", "", "plural, oblique case"));
     db.add_form(schema::pashto_forms, "اره", "n", form("ارې", "", "plural")); // in no table
+    db.add_form(schema::pashto_forms, "سړی", "n",
+                form("سړی", "saṛáy", "singular, direct case", {}, "Noun", "singular", "direct"));
+    db.add_form(schema::pashto_forms, "سړی", "n",
+                form("سړي", "saṛí", "plural", {}, "Noun", "plural", "direct"));
     db.add_form(schema::pashto_forms, "هیله", "n",
                 form("هیلې", "", "plural", {}, "Noun", "plural", "direct"));
     const auto verb = [&](const char* text, const char* description, const char* person, const char* aspect) {

@@ -123,6 +123,11 @@ void FormsPagesTest::formLineAboveHeadword_data()
     QTest::newRow("verb, with the detail after the headword")
         << QStringLiteral("وکړل") << ps << QStringList{QStringLiteral("کول do")}
         << QStringList{QStringLiteral("وکړل: perfective past of کول, 3rd person plural")};
+    QTest::newRow("a form that folds as its headword: the line on its entry")
+        << QStringLiteral("سړي") << ps << QStringList{QStringLiteral("سړی man")}
+        << QStringList{QStringLiteral("سړي: plural of سړی")};
+    QTest::newRow("the headword itself")
+        << QStringLiteral("سړی") << ps << QStringList{QStringLiteral("سړی man")} << QStringList{};
     QTest::newRow("a form that is its headword: no line")
         << QStringLiteral("کول") << ps << QStringList{QStringLiteral("کول do")} << QStringList{};
     QTest::newRow("no English forms from Pashto")
@@ -151,21 +156,16 @@ void FormsPagesTest::formLineAboveHeadword()
 
 void FormsPagesTest::exactSpellingBeforeFolded_data()
 {
-    // هیلۍ (duck) and هیلې (hopes; also the plural of هیله) fold to one key.
+    // هیلۍ (duck) and هیلې (hopes, the plural of هیله) fold to one key.
     QTest::addColumn<QString>("word");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("duck, spelt exactly")
-        << QStringLiteral("هیلۍ")
-        << QStringList{QStringLiteral("هیلۍ duck"), QStringLiteral("هیلې hopes"),
-                       QStringLiteral("هیله hope")};
-    QTest::newRow("hopes, spelt exactly: its entry, then the headword it is a form of")
-        << QStringLiteral("هیلې")
-        << QStringList{QStringLiteral("هیلې hopes"), QStringLiteral("هیله hope"),
-                       QStringLiteral("هیلۍ duck")};
-    // Arabic yeh (U+064A) typed for the Pashto letters: every word of the key, merged as before.
+        << QStringLiteral("هیلۍ") << QStringList{QStringLiteral("هیلۍ duck"), QStringLiteral("هیله hope")};
+    QTest::newRow("hopes, spelt exactly: the headword it is a form of, then what folds the same")
+        << QStringLiteral("هیلې") << QStringList{QStringLiteral("هیله hope"), QStringLiteral("هیلۍ duck")};
+    // Arabic yeh (U+064A) typed for the Pashto letters: every word of the key.
     QTest::newRow("folded only") << QStringLiteral("هيلي")
-                                 << QStringList{QStringLiteral("هیلۍ duck hopes"),
-                                                QStringLiteral("هیله hope")};
+                                 << QStringList{QStringLiteral("هیلۍ duck"), QStringLiteral("هیله hope")};
     // Accents fold away too; decomposed input is the same spelling once composed.
     QTest::newRow("exact after NFC") << QStringLiteral("résumé").normalized(QString::NormalizationForm_D)
                                      << QStringList{QStringLiteral("résumé لنډیز"),
@@ -194,7 +194,7 @@ void FormsPagesTest::cacheKeepsSpellingsApart()
         QCOMPARE(entries(page(QStringLiteral("هیلۍ"), QStringLiteral("PashtoToEnglish"), &cached)).value(0),
                  QStringLiteral("هیلۍ duck"));
         QCOMPARE(entries(page(QStringLiteral("هیلې"), QStringLiteral("PashtoToEnglish"), &cached)).value(0),
-                 QStringLiteral("هیلې hopes"));
+                 QStringLiteral("هیله hope"));
     }
 }
 

@@ -74,7 +74,14 @@ Found Store::find_word(const Direction& dir, std::string_view key, std::string_v
                 }
             }
         } else {
-            entries.push_back(lookup(dir, key, limit, typed).front());
+            Entry entry = lookup(dir, key, limit, typed).front();
+            const auto spellings = data->spellings.begin() + e->first_spelling;
+            if (std::find(spellings, spellings + e->spelling_count, spelt) != spellings + e->spelling_count) {
+                entries.push_back(std::move(entry));
+            } else {
+                // Only folds the same (هیلۍ for a typed هیلې): after the headwords of a form spelt so.
+                rest = std::move(entry);
+            }
         }
     }
     // Then the headwords the word is a form of: from English, English forms; from Pashto, Pashto.
@@ -86,39 +93,58 @@ Found Store::find_word(const Direction& dir, std::string_view key, std::string_v
     }
     found.spelling_matters = found.spelling_matters || !matches.empty();
     std::size_t form_entries = 0;
+    // The lines of m's forms on entry: none for the form that is the headword itself, and none
+    // for a record's plural in no table where a table has the same spelling (it says less).
+    auto add_lines = [&](Entry& entry, const FormsIndex::Match& m) {
+        for (const auto& f : m.forms) {
+            if (f.text == m.headword ||
+                (f.table.empty() && std::any_of(m.forms.begin(), m.forms.end(), [&](const FormView& t) {
+                     return !t.table.empty() && t.text == f.text;
+                 }))) {
+                continue;
+            }
+            FormOf line{std::string(f.text), std::string(f.description), std::string(f.detail)};
+            if (entry.form_of.size() < max_form_lines &&
+                std::none_of(entry.form_of.begin(), entry.form_of.end(), [&](const FormOf& o) {
+                    return o.form == line.form && o.description == line.description &&
+                           o.detail == line.detail;
+                })) {
+                entry.form_of.push_back(std::move(line));
+            }
+        }
+    };
     auto add_forms = [&](bool exact) {
         for (const auto& m : matches) {
             if (m.exact != exact || form_entries == max_form_entries) {
                 continue;
             }
-            const std::string head_key = normalise_key(m.headword);
-            const StoredEntry* h = head_key != key ? find(*data, head_key) : nullptr;
+            const StoredEntry* h = find(*data, normalise_key(m.headword));
             if (h == nullptr) {
-                continue; // no entry in this direction, or the searched word's own
+                continue; // no entry in this direction
             }
             if (const StoredEntry* v = variant(*data, *h, m.headword)) {
                 h = v;
             }
-            if (std::any_of(entries.begin(), entries.end(), [&](const Entry& s) { return s.id == h->id; })) {
+            // An entry on the page already (a form that folds as its headword does: سړي of سړی)
+            // gets the line; the key's folded entry, so named, comes up to where its form is.
+            const auto shown =
+                std::find_if(entries.begin(), entries.end(), [&](const Entry& s) { return s.id == h->id; });
+            if (shown != entries.end()) {
+                if (exact) {
+                    add_lines(*shown, m);
+                }
+                continue;
+            }
+            if (rest.id == h->id) {
+                if (exact) {
+                    add_lines(rest, m);
+                    entries.push_back(std::move(rest));
+                    rest = Entry();
+                }
                 continue;
             }
             Entry entry = make_entry(*data, *h, limit);
-            for (const auto& f : m.forms) {
-                // A record's plural in no table says less than the same spelling in a table.
-                if (f.table.empty() && std::any_of(m.forms.begin(), m.forms.end(), [&](const FormView& t) {
-                        return !t.table.empty() && t.text == f.text;
-                    })) {
-                    continue;
-                }
-                FormOf line{std::string(f.text), std::string(f.description), std::string(f.detail)};
-                if (entry.form_of.size() < max_form_lines &&
-                    std::none_of(entry.form_of.begin(), entry.form_of.end(), [&](const FormOf& o) {
-                        return o.form == line.form && o.description == line.description &&
-                               o.detail == line.detail;
-                    })) {
-                    entry.form_of.push_back(std::move(line));
-                }
-            }
+            add_lines(entry, m);
             entries.push_back(std::move(entry));
             ++form_entries;
         }
