@@ -613,6 +613,12 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "بولي|بلل|present|3rd person singular",
         "وباله|بلل|perfective past|3rd person singular, masculine",
         "ووې|ویل|perfective past|3rd person singular, masculine",
+        // را-, در-, ور- before a simple verb: the perfective also with و after the prefix
+        "راوګرځېد|راګرځېدل|perfective past|3rd person singular, masculine",
+        "راګرځېد|راګرځېدل|perfective past|3rd person singular, masculine",
+        "راوبلل|رابلل|perfective past|3rd person plural",
+        "راووست|راوستل|perfective past|3rd person singular, masculine",
+        "راوست|راوستل|perfective past|3rd person singular, masculine",
         // numbers
         "سلو|سل|oblique case|",
         "زرو|زر|oblique case|",
@@ -689,6 +695,8 @@ void PashtoFormsTest::formIsNotMade_data()
         "ولري|لرل|",
         "سمېرل|شمېرل|",
         "سو|کول|",
+        "وروکړ|ورکول|",
+        "راوکړ|ورکول|",
         "کولل|کول|",
         "کړلل|کول|",
         "تللل|تلل|",

@@ -614,6 +614,8 @@ struct VerbStems
     Stem agent;               // agent noun, masculine singular, or nothing
     bool bare_too = false;    // the perfective without its prefix stands alone too (کول in compounds)
     bool of_kedul = false;    // the perfective is کېدل's (ش-), which southern text writes with س-
+    Stem with_wa; // a prefix را-, در-, ور- that real text also writes with و after it before
+                  // a simple verb's perfective (راوګرځېد beside راګرځېد)
 };
 
 const Stem perf_wa{"وا", "wáa"};
@@ -860,6 +862,10 @@ VerbStems verb_stems(const Book& book, const Line& line, std::string_view roman,
             // The prefix takes the place of و; what the base writes before its perfective stays
             // (راټولول: راټول کړ).
             const Stem lead = cat(prefix, b.lead);
+            if ((prefix.text == "را" || prefix.text == "در" || prefix.text == "ور") && b.perf.text == "و" &&
+                b.lead.text.empty() && base->text != kawul) {
+                v.with_wa = prefix;
+            }
             v.spres = cat(lead, b.spres);
             v.spast = cat(lead, b.spast);
             v.sp3.clear();
@@ -974,6 +980,13 @@ void add_perfective(VerbOut& out, const VerbStems& v, const Stem& bare, const St
     }
     if (v.perf.text == "و") {
         out.variant(cat(v.lead, {"و ", "wə\xCC\x81 "}, cat(bare, ending)), description, detail);
+    }
+    if (!v.with_wa.text.empty() && starts_with(bare.text, v.with_wa.text)) {
+        const std::string p = unstressed(v.with_wa.roman);
+        const std::string r = unstressed(bare.roman);
+        const Stem rest{bare.text.substr(v.with_wa.text.size()),
+                        !p.empty() && starts_with(r, p) ? r.substr(p.size()) : std::string()};
+        out.variant(cat(cat(v.lead, {v.with_wa.text, p}), cat(perf_wə, rest), ending), description, detail);
     }
     if (v.bare_too) {
         out.variant(cat(bare, ending), description, detail);
