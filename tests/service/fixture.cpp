@@ -89,6 +89,7 @@ std::string write_fixture_database(const std::string& dir, std::string& error)
     const auto cldr = db.source("unicode-cldr-core", "CLDR emoji names", "Unicode-DFS-2016");
     const auto names = db.source("unicode-cldr-core", "CLDR language names", "Unicode-DFS-2016");
     const auto words = db.source("tesseract-ocr-pus", "Pashto word list (spellings)", "Apache-2.0");
+    db.source("wordnet-base", schema::english_forms_category, "WordNet-3.0");
     db.add_pair("en", "house", "کور", cldr);
     db.add_pair("en", "House", "کور", cldr);
     db.add_pair("en", "house with garden", "کور د باغ سره", cldr);

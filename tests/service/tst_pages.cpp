@@ -288,6 +288,11 @@ void PagesTest::noticesAndHelp()
     QCOMPARE(status, 200);
     QVERIFY(notices.contains(QStringLiteral("overflow:hidden")));
     QVERIFY(notices.contains(QStringLiteral("unicode-cldr-core (Unicode-DFS-2016)")));
+    // What the English forms come from is named with them, not among the sources of spellings.
+    QVERIFY2(
+        notices.contains(QStringLiteral("Pashto spellings (tesseract-ocr-pus, Apache-2.0), 6 English forms "
+                                        "(wordnet-base, WordNet-3.0).")),
+        qPrintable(notices));
     const QString help = page("/j/help.php?product=PCSoftware&version=2016", "127.0.0.1:8428", &status);
     QCOMPARE(status, 200);
     for (const char* needle : {"~/.local/share/dorvanik/wordlist.txt", "$XDG_DATA_HOME/dorvanik/wordlist.txt",

@@ -90,14 +90,22 @@ Response Service::notices_page() const
     out += " languages, ";
     out += with_thousands(store_.pashto_word_count());
     out += " Pashto spellings";
+    std::string english_forms_sources;
     for (const auto& p : store_.packages()) {
         if (p.pairs == 0) {
-            out += " (";
-            html::text(out, p.package);
-            out += ", ";
-            html::text(out, p.licence);
-            out += ')';
+            std::string& to = p.category == schema::english_forms_category ? english_forms_sources : out;
+            to += " (";
+            html::text(to, p.package);
+            to += ", ";
+            html::text(to, p.licence);
+            to += ')';
         }
+    }
+    if (!english_forms_sources.empty()) {
+        out += ", ";
+        out += with_thousands(static_cast<std::int64_t>(store_.forms().size(FormsIndex::Side::English)));
+        out += " English forms";
+        out += english_forms_sources;
     }
     out += ".</p>";
     // Sources by licence, largest first; the help page has the full table.

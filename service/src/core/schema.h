@@ -35,6 +35,9 @@ inline constexpr const char* names_category = "names";
 // The languages of the form table: English forms of English headwords, Pashto of Pashto ones.
 inline constexpr const char* english_forms = "en";
 inline constexpr const char* pashto_forms = "ps";
+// The source category of what the English forms are made from (WordNet's exception lists): a
+// source of forms, not of pairs, named apart on the pages.
+inline constexpr const char* english_forms_category = "WordNet exception lists (English forms)";
 // The source category of a dictionary the user put in the dictionaries folder begins so
 // ("user dictionary, English to Pashto"); ranked last, named apart on the pages.
 inline constexpr std::string_view user_dictionary_category = "user dictionary";

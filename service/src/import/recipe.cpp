@@ -381,7 +381,7 @@ long add_english_forms(DbWriter& db, const BuildOptions& o, const PackageOwners&
                        const english_forms::Exceptions& exceptions, const vocabulary::Book& book)
 {
     const std::string package = owners.owner(o.wordnet + "/verb.exc", "wordnet-base");
-    db.source(package, "WordNet exception lists (English forms)", licence_of(package));
+    db.source(package, schema::english_forms_category, licence_of(package));
     long added = 0;
     for (const auto& r : book.records) {
         for (const auto& f : english_forms::generate(r.english, r.pos, exceptions)) {
