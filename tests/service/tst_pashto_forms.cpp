@@ -619,6 +619,13 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "راوبلل|رابلل|perfective past|3rd person plural",
         "راووست|راوستل|perfective past|3rd person singular, masculine",
         "راوست|راوستل|perfective past|3rd person singular, masculine",
+        // the negative joined where real text joins it
+        "نشي|کېدل|negative perfective present|3rd person singular",
+        "نسي|کېدل|negative perfective present|3rd person singular",
+        "نشو|کېدل|negative perfective past|3rd person singular, masculine",
+        "پوه نشو|پوهېدل|negative perfective past|3rd person singular, masculine",
+        "نکړ|کول|negative perfective past|3rd person singular, masculine",
+        "نلري|لرل|negative present|3rd person singular",
         // numbers
         "سلو|سل|oblique case|",
         "زرو|زر|oblique case|",
@@ -697,6 +704,9 @@ void PashtoFormsTest::formIsNotMade_data()
         "سو|کول|",
         "وروکړ|ورکول|",
         "راوکړ|ورکول|",
+        "نوکړ|کول|",
+        "نکوي|کول|",
+        "نلیکي|لیکل|",
         "کولل|کول|",
         "کړلل|کول|",
         "تللل|تلل|",

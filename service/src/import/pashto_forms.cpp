@@ -963,6 +963,9 @@ private:
     Out m_out;
 };
 
+// The negative particle where real text joins it to the verb (نشي, نکړ, نلري).
+const Stem negative{"ن", "nə"};
+
 // Perfective forms: the prefix joined to the stem, and as real text also writes it, apart (و کړل);
 // for کول, the stem alone as compounds write it after their first word (پاک کړل).
 void add_perfective(VerbOut& out, const VerbStems& v, const Stem& bare, const Stem& ending,
@@ -977,6 +980,9 @@ void add_perfective(VerbOut& out, const VerbStems& v, const Stem& bare, const St
         const Stem southern{"س" + bare.text.substr(std::string_view("ش").size()),
                             starts_with(bare.roman, "sh") ? "s" + bare.roman.substr(2) : std::string()};
         out.variant(cat(v.lead, v.perf, cat(southern, ending)), description, detail);
+        // the negative with ن- joined, as real text writes it (نشي, پوه نشو, نسي)
+        out.variant(cat(v.lead, negative, cat(bare, ending)), "negative " + description, detail);
+        out.variant(cat(v.lead, negative, cat(southern, ending)), "negative " + description, detail);
     }
     if (v.perf.text == "و") {
         out.variant(cat(v.lead, {"و ", "wə\xCC\x81 "}, cat(bare, ending)), description, detail);
@@ -990,6 +996,7 @@ void add_perfective(VerbOut& out, const VerbStems& v, const Stem& bare, const St
     }
     if (v.bare_too) {
         out.variant(cat(bare, ending), description, detail);
+        out.variant(cat(negative, cat(bare, ending)), "negative " + description, detail);
     }
 }
 
@@ -1014,6 +1021,9 @@ forms::Forms verb_forms(const Book& book, const Line& line, std::string_view rom
     for (const auto& p : present_persons) {
         const Stem e{std::string(p.text), std::string(p.roman)};
         out.add(cat(v.pres, e), "present", std::string(p.detail), std::string(p.detail), "imperfective");
+        if (line.lemma == "لرل") {
+            out.variant(cat(negative, cat(v.pres, e)), "negative present", std::string(p.detail)); // نلري
+        }
         add_perfective(out, v, v.spres, e, "perfective present", std::string(p.detail), std::string(p.detail),
                        "perfective");
     }
