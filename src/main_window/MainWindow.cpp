@@ -92,6 +92,8 @@ MainWindow::MainWindow(const dorvanik::ServiceSettings& settings, QWidget* paren
     bindEvents();
     bindLanguagePickers();
     bindWordList();
+    // Before the lists under the fields: Escape closes the list first, then the keyboard.
+    bindPashtoKeyboard();
     bindSuggestions();
     bindTray();
     bindNoticesBanner();

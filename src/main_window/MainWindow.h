@@ -14,6 +14,8 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
+class QToolButton;
 
 namespace dorvanik {
 class WordSuggestions;
@@ -22,6 +24,7 @@ class WordSuggestions;
 namespace dorvanik::platform {
 class BrowserView;
 struct DocumentContent;
+class OnScreenKeyboard;
 class StatusBar;
 class SuggestionList;
 class TrayIcon;
@@ -50,6 +53,11 @@ public:
         // Headwords that begin with the word typed, under each word field.
         dorvanik::platform::SuggestionList* toPashtoSuggestions = nullptr;
         dorvanik::platform::SuggestionList* pashtoSuggestions = nullptr;
+        // The on-screen Pashto keyboard that types into the Pashto word field, the button beside
+        // the field that opens and closes it, and the shortcut that does the same.
+        dorvanik::platform::OnScreenKeyboard* pashtoKeyboard = nullptr;
+        QToolButton* pashtoKeyboardButton = nullptr;
+        QShortcut* pashtoKeyboardShortcut = nullptr;
 
         dorvanik::platform::BrowserView* resultsView = nullptr;
         dorvanik::platform::BrowserView* languageListPage = nullptr;
@@ -129,6 +137,10 @@ private:
 
     // Word list (MainWindowWordList.cpp).
     void bindWordList();
+
+    // The on-screen Pashto keyboard (MainWindowPashtoKeyboard.cpp).
+    void bindPashtoKeyboard();
+    void togglePashtoKeyboard();
 
     // The words under the word fields (MainWindowSuggestions.cpp).
     void bindSuggestions();

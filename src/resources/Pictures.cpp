@@ -63,6 +63,28 @@ QPixmap menuImage(int index)
     return index == 0 ? programPicture(16) : wordListPicture(16);
 }
 
+QPixmap keyboardPicture(int size, const QColor& colour)
+{
+    // An outlined keyboard with two rows of keys and a space bar, drawn at any size.
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal unit = size / 16.0;
+    p.setPen(QPen(colour, unit));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(0.5 * unit, 3.5 * unit, 15 * unit, 9 * unit), 1.5 * unit, 1.5 * unit);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            p.drawRect(QRectF((2 + column * 2.1) * unit, (5 + row * 2.2) * unit, 1.4 * unit, 1.4 * unit));
+        }
+    }
+    p.drawRect(QRectF(4.5 * unit, 9.6 * unit, 7 * unit, 1.3 * unit));
+    return pixmap;
+}
+
 QPixmap popupSkin()
 {
     // A pale yellow speech bubble, 320 x 405, transparent around it: a rounded body with a soft

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QPixmap>
 
@@ -13,6 +14,8 @@ QPixmap programPicture(int size);
 QPixmap wordListPicture(int size);
 // The menu pictures: 0 the lookup from Pashto, 1 the word list.
 QPixmap menuImage(int index);
+// The on-screen keyboard button's picture: a small keyboard, in the colour given.
+QPixmap keyboardPicture(int size, const QColor& colour);
 // The popup's skin: a pale yellow speech bubble, 320 x 405, transparent around it.
 QPixmap popupSkin();
 // The popup's close image: a red rounded square with a white cross.
