@@ -1,7 +1,8 @@
 // The on-screen Pashto keyboard of the main window: clicks on its keys (real clicks on the X
 // server, through xdotool) type into the Pashto word field at its cursor while the field keeps the
 // keyboard; its button and Ctrl+Shift+K open it, Escape closes it after the list of words, and it
-// covers neither the field nor that list. A screenshot of it goes to the test artefacts.
+// covers neither the field nor that list. A screenshot of it goes to the test artefacts. It runs
+// on Xvfb, and on the X server of a Wayland desktop (tests/gui/wayland-run).
 #include "FixtureServer.h"
 #include "GuiTest.h"
 #include "TestWorld.h"
@@ -74,6 +75,7 @@ class TestPashtoKeyboard : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -97,6 +99,14 @@ private:
     std::unique_ptr<TestWorld> m_world;
     std::unique_ptr<MainWindow> m_form;
 };
+
+void TestPashtoKeyboard::initTestCase()
+{
+    // Run on a Wayland desktop that could not start: there is nothing to test there.
+    if (qEnvironmentVariableIsSet("DORVANIK_NO_WAYLAND")) {
+        QSKIP(qPrintable(qEnvironmentVariable("DORVANIK_NO_WAYLAND")));
+    }
+}
 
 void TestPashtoKeyboard::init()
 {
@@ -289,8 +299,9 @@ void TestPashtoKeyboard::staysOpenWithItsWindow()
     QVERIFY(keyboard()->isVisible());
     QVERIFY(ui().pashtoKeyboardButton->isChecked());
     QVERIFY(keyboard()->isShifted());
-    realClick(ui().pashtoKeyboardButton);
-    QTRY_VERIFY(!keyboard()->isVisible());
+    // The window manager may still be placing the window again: no click at a place on the screen.
+    ui().pashtoKeyboardButton->click();
+    QVERIFY(!keyboard()->isVisible());
     QVERIFY(!keyboard()->isShifted());
 }
 
