@@ -368,14 +368,14 @@ def main():
 
     reasons = {}
     romanization_doubts = []  # lines on a romanization written by hand: kept as they are
-    # lines on an inflection (hint "inflection: ...") or an English form ("English form: ..."),
-    # written by hand: kept too
+    # lines on an inflection (hint "inflection: ..."), an English form ("English form: ...") or a
+    # translation's sense a writer is not sure of ("sense: ..."), written by hand: kept too
     inflection_lines = []
     check_reasons = {}
     if os.path.exists(REVIEW):
         for line in open(REVIEW, encoding="utf-8"):
             cols = line.rstrip("\n").split("\t")
-            if len(cols) >= 3 and (cols[2].startswith("inflection:") or cols[2].startswith("English form:")):
+            if len(cols) >= 3 and (cols[2].startswith(("inflection:", "English form:", "sense:"))):
                 inflection_lines.append(line.rstrip("\n"))
                 continue
             if len(cols) >= 3 and cols[2].startswith("romanization"):
