@@ -367,6 +367,11 @@ lens	n	lenses = plural
 gas	n	gases = plural
 mujahid	n	mujahideen = plural
 flee	v	fled = past tense and past participle	flees = third person singular	fleeing = present participle
+American	adj	Americans = plural
+Pakistani	adj	Pakistanis = plural
+can	v	cannot = negative	can't = negative
+do	v	don't = negative	didn't = negative; past tense
+will	v	won't = negative
 )";
 
 // headword <TAB> part of speech <TAB> a form it must not have <TAB> ...
@@ -471,6 +476,8 @@ violence	n	violences
 flee	v	fleed
 data	n	datas
 north	n	norths
+Chinese	adj	Chineses
+French	adj	Frenches	Frencher
 )";
 
 std::vector<std::string> split(std::string_view s, char by)
@@ -592,7 +599,7 @@ void EnglishFormsTest::noFormsWithoutAPartOfSpeechThatHasThem_data()
                             << "num";
     QTest::newRow("phrase") << "thank you"
                             << "phrase";
-    QTest::newRow("modal verb") << "must"
+    QTest::newRow("modal verb") << "may"
                                 << "v";
     QTest::newRow("uncountable noun") << "furniture"
                                       << "n";
@@ -626,7 +633,7 @@ void EnglishFormsTest::shippedVocabularyFormsAreSound()
     const std::set<std::string> kinds = {
         "plural",        "past tense",         "past participle",       "past tense and past participle",
         "present tense", "present participle", "third person singular", "comparative",
-        "superlative",   "British spelling",   "American spelling",
+        "superlative",   "British spelling",   "American spelling",     "negative",
     };
     const QStringList files = QDir(QStringLiteral(DORVANIK_VOCABULARY_DIR))
                                   .entryList({QStringLiteral("*-en-ps.tsv")}, QDir::Files, QDir::Name);

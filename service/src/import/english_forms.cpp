@@ -903,6 +903,36 @@ std::vector<Variant> spelling_variants(std::string_view w, std::string_view pos)
     return out;
 }
 
+// The negatives of the auxiliary and modal verbs as a text has them (don't, can't, cannot).
+struct Negative
+{
+    std::string_view base;
+    std::string_view negative;
+    std::string_view detail;
+};
+
+constexpr std::array<Negative, 19> negatives = {{
+    {"do", "don't", ""},
+    {"do", "doesn't", "third person singular"},
+    {"do", "didn't", "past tense"},
+    {"be", "isn't", "third person singular"},
+    {"be", "aren't", "2nd person and plural"},
+    {"be", "wasn't", "past tense, 1st and 3rd person singular"},
+    {"be", "weren't", "past tense, 2nd person and plural"},
+    {"have", "haven't", ""},
+    {"have", "hasn't", "third person singular"},
+    {"have", "hadn't", "past tense"},
+    {"can", "cannot", ""},
+    {"can", "can't", ""},
+    {"could", "couldn't", ""},
+    {"will", "won't", ""},
+    {"would", "wouldn't", ""},
+    {"shall", "shan't", ""},
+    {"should", "shouldn't", ""},
+    {"must", "mustn't", ""},
+    {"need", "needn't", ""},
+}};
+
 // --- putting them together ----------------------------------------------------------------------
 
 struct Collector
@@ -1222,6 +1252,10 @@ inflections(const std::string& w, const std::string& pos, const Exceptions& exc,
     } else if (pos == "adj" || pos == "adv") {
         if (is_lower_word(w) && w.find('-') == std::string::npos) {
             comparison_forms(w, pos, exc, out);
+        } else if (pos == "adj" && w.size() > 3 && w[0] >= 'A' && w[0] <= 'Z' && is_lower_word(w.substr(1)) &&
+                   (ends_with(w, "an") || ends_with(w, "i"))) {
+            // An adjective of a people is its noun too, with a plural: Americans, Pakistanis.
+            out.emplace_back(w + "s", "plural");
         }
     }
     return out;
@@ -1328,6 +1362,13 @@ forms::Forms generate(const std::string& headword, const std::string& pos, const
             }
         }
         c.add(put_back(text), description, detail);
+    }
+    if (pos == "v" && split.suffix.empty()) {
+        for (const auto& n : negatives) {
+            if (n.base == headword) {
+                c.add(std::string(n.negative), "negative", std::string(n.detail));
+            }
+        }
     }
     const auto variants =
         is_lower_word(split.word) ? spelling_variants(split.word, pos) : std::vector<Variant>{};
