@@ -260,9 +260,9 @@ stress is known. Most letters are read as in English; these are the ones to lear
 <p>You can type Latin letters into the Pashto panel: <b>kor</b> finds کور, <b>khaza</b>, <b>shadza</b> or
 <b>xədza</b> find ښځه, <b>obuh</b> finds اوبه. Accents and dots can be left out, and the ways learners write
 Pashto are understood: long or short vowels (aa or a, ee or i, oo or u), ə written as a, e, i or u or left out,
-x, sh or kh for ښ, g or zh for ږ, s for ts and z for dz, and ai or ey for a final ay. The spelling typed as a
-romanization is shown first, then words that spell alike, then near ones; the list under the field offers the
-Pashto words as you type.</p>
+x, sh or kh for ښ, g or zh for ږ, s for ts and z for dz, and ai or ey for a final ay. The word whose
+romanization you typed is shown first, then words that spell alike, or, when nothing does, the nearest
+spellings; the list under the field offers the Pashto words as you type.</p>
 )html";
 }
 

@@ -137,7 +137,7 @@ public:
         RomanIndex::Tier tier = RomanIndex::Tier::exact;
     };
     // From Pashto, a key in Latin letters: the headwords of dir it is a romanization of, exact
-    // ones first, then folded ones, then (with near, and none exact) those a few edits away;
+    // ones first, then folded ones, or else (with near) those a few edits away;
     // within each, our core vocabulary first and the romanization closest to what was typed.
     std::vector<RomanizedHit> find_romanized(const Direction& dir, std::string_view key, std::size_t limit,
                                              bool near) const;

@@ -81,10 +81,10 @@ std::vector<Store::RomanizedHit> Store::find_romanized(const Direction& dir, std
         }
         return a.closeness < b.closeness;
     });
-    // A spelling typed as stored needs no guesses after it.
-    const bool exact = !ranked.empty() && ranked.front().match->tier == RomanIndex::Tier::exact;
+    // A spelling that is a romanization, or folds to one, needs no guesses after it.
+    const bool spelt = !ranked.empty() && ranked.front().match->tier != RomanIndex::Tier::near;
     for (const auto& r : ranked) {
-        if (out.size() >= limit || (exact && r.match->tier == RomanIndex::Tier::near)) {
+        if (out.size() >= limit || (spelt && r.match->tier == RomanIndex::Tier::near)) {
             break;
         }
         out.push_back(RomanizedHit{std::string(r.match->pashto), std::string(r.match->pashto_key),
