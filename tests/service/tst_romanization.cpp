@@ -130,7 +130,7 @@ void RomanizationTest::initTestCase()
     }
     store_ = dorvanik::Store::open(path, error);
     QVERIFY2(store_ != nullptr, error.c_str());
-    QCOMPARE(store_->romanization_count(), std::size_t{13});
+    QCOMPARE(store_->romanization_count(), std::size_t{12}); // the form کورونو has its own in its table
     service_ = std::make_unique<dorvanik::Service>(*store_, "127.0.0.1:8428");
 }
 
@@ -366,7 +366,7 @@ void RomanizationTest::pagesShowRomanizations()
     // The help page explains them, with how many there are, and that the Pashto panel takes them.
     const QString help = page("/j/help.php?product=PCSoftware&version=2016");
     QVERIFY(help.contains(QStringLiteral("<h2 id=\"romanization\">Pashto in Latin letters</h2>")));
-    QVERIFY(help.contains(QStringLiteral("where\nthe dictionary knows it: 13 Pashto spellings have one")));
+    QVERIFY(help.contains(QStringLiteral("where\nthe dictionary knows it: 12 Pashto spellings have one")));
     QVERIFY(help.contains(QStringLiteral("type Latin letters into the Pashto panel")));
 }
 

@@ -133,33 +133,36 @@ std::string roman_fold(std::string_view key, bool prefix)
     return fold_letters(letters, prefix);
 }
 
-std::vector<std::string> roman_fold_readings(std::string_view key)
+namespace {
+
+// The folded keys of a romanization's letters: with every_reading, one for each combination of
+// readings of its ə (for a word of up to two, else each reading throughout); without, each
+// reading throughout.
+void readings_of(const std::u32string& letters, bool every_reading, std::vector<std::string>& out)
 {
-    const std::u32string letters = letters_of(key);
+    out.clear();
     std::vector<std::size_t> schwas;
     for (std::size_t i = 0; i < letters.size(); ++i) {
         if (letters[i] == schwa) {
             schwas.push_back(i);
         }
     }
-    std::vector<std::string> out;
-    auto add = [&](const std::u32string& s) {
-        std::u32string kept;
-        kept.reserve(s.size());
-        for (const char32_t c : s) {
+    std::u32string s;
+    auto add = [&](const std::u32string& with) {
+        s.clear();
+        for (const char32_t c : with) {
             if (c != 0) {
-                kept.push_back(c);
+                s.push_back(c);
             }
         }
-        std::string folded = fold_letters(kept, false);
+        std::string folded = fold_letters(s, false);
         if (!folded.empty() && std::find(out.begin(), out.end(), folded) == out.end()) {
             out.push_back(std::move(folded));
         }
     };
     constexpr std::size_t readings = std::size(schwa_readings);
-    std::u32string s = letters;
-    if (schwas.size() <= 2) {
-        // Every combination: 25 at most.
+    std::u32string reading = letters;
+    if (every_reading && schwas.size() <= 2) {
         std::size_t combinations = 1;
         for (std::size_t k = 0; k < schwas.size(); ++k) {
             combinations *= readings;
@@ -167,80 +170,165 @@ std::vector<std::string> roman_fold_readings(std::string_view key)
         for (std::size_t n = 0; n < combinations; ++n) {
             std::size_t rest = n;
             for (const auto at : schwas) {
-                s[at] = schwa_readings[rest % readings];
+                reading[at] = schwa_readings[rest % readings];
                 rest /= readings;
             }
-            add(s);
+            add(reading);
         }
-    } else {
-        // A long word: each reading for all its ə at once.
-        for (const char32_t r : schwa_readings) {
-            for (const auto at : schwas) {
-                s[at] = r;
-            }
-            add(s);
+        return;
+    }
+    for (const char32_t r : schwa_readings) {
+        for (const auto at : schwas) {
+            reading[at] = r;
         }
+        add(reading);
+        if (schwas.empty()) {
+            return;
+        }
+    }
+}
+
+// The letters of a stored romanization, as letters_of(normalise_key(roman)) gives them, without
+// ICU for the letters of the scheme.
+std::u32string stored_letters(std::string_view roman)
+{
+    std::u32string out;
+    for (char32_t c : to_u32(roman)) {
+        if (c >= U'A' && c <= U'Z') {
+            c = c - U'A' + U'a';
+        }
+        if (is_ascii_letter(c) || c == schwa) {
+            out.push_back(c);
+            continue;
+        }
+        if (c < 0x80 || (c >= 0x0300 && c <= 0x036F) || c == 0x2019 || c == 0x02BC || c == 0x02BB ||
+            c == 0x2026) {
+            continue; // blanks, apostrophes, hyphens, dots, accents
+        }
+        static constexpr std::pair<char32_t, char32_t> bases[] = {
+            {0x00E1, U'a'}, {0x00E9, U'e'}, {0x00ED, U'i'}, {0x00F3, U'o'}, {0x00FA, U'u'},
+            {0x00C1, U'a'}, {0x00C9, U'e'}, {0x00CD, U'i'}, {0x00D3, U'o'}, {0x00DA, U'u'},
+            {0x01F5, U'g'}, {0x01F4, U'g'}, {0x1E0D, U'd'}, {0x1E0C, U'd'}, {0x1E47, U'n'},
+            {0x1E46, U'n'}, {0x1E5B, U'r'}, {0x1E5A, U'r'}, {0x1E6D, U't'}, {0x1E6C, U't'},
+        };
+        const auto* it =
+            std::find_if(std::begin(bases), std::end(bases), [&](const auto& b) { return b.first == c; });
+        if (it == std::end(bases)) {
+            return letters_of(normalise_key(roman)); // a letter outside the scheme: the full rules
+        }
+        out.push_back(it->second);
     }
     return out;
 }
 
-std::string_view RomanIndex::keep(std::string s)
+} // namespace
+
+std::vector<std::string> roman_fold_readings(std::string_view key)
 {
-    texts_.push_back(std::move(s));
-    return texts_.back();
+    std::vector<std::string> out;
+    readings_of(letters_of(key), true, out);
+    return out;
 }
 
-void RomanIndex::add(std::string_view pashto, std::string_view pashto_key, std::string_view roman,
-                     std::string_view roman_key, std::string_view head_key)
+void RomanIndex::index_key(std::vector<Keyed>& keys, std::string_view key, std::uint32_t record)
 {
-    std::string seen(pashto);
-    seen.append("\t").append(roman).append("\t").append(head_key);
-    if (!added_.insert(std::move(seen)).second) {
+    constexpr std::size_t max_key = 0xFFFF;
+    if (key.empty() || key.size() > max_key) {
+        return;
+    }
+    keys.push_back(
+        Keyed{static_cast<std::uint32_t>(pool_.size()), record, static_cast<std::uint16_t>(key.size())});
+    pool_.append(key);
+}
+
+void RomanIndex::add_record(const Record& r, bool every_reading)
+{
+    // The same spelling with the same romanization again (a form in several cells) adds nothing.
+    // Forms are counted apart: the pages show a form's romanization from its table.
+    auto& first_of = every_reading ? first_of_ : form_first_of_;
+    const auto [first, added] = first_of.try_emplace(r.pashto, static_cast<std::uint32_t>(records_.size()));
+    if (!added && records_[first->second].roman == r.roman) {
         return;
     }
     const auto index = static_cast<std::uint32_t>(records_.size());
-    Record r{keep(std::string(pashto)), keep(std::string(pashto_key)),
-             head_key.empty() ? std::string_view() : keep(std::string(head_key)), keep(std::string(roman))};
     records_.push_back(r);
-    by_pashto_.try_emplace(r.pashto, index);
-    by_pashto_key_.try_emplace(r.pashto_key, index);
-    const std::string plain = roman_plain(roman_key);
-    if (!plain.empty()) {
-        plain_.emplace_back(keep(plain), index);
+    const std::u32string letters = stored_letters(r.roman);
+    thread_local std::vector<std::string> readings;
+    if (every_reading) {
+        index_key(plain_, to_utf8(letters), index);
+        // Near spellings are looked for among two readings only, ə as a and ə left out, which keeps
+        // that index small; every other reading is still a folded match.
+        std::u32string reading = letters;
+        std::replace(reading.begin(), reading.end(), schwa, U'a');
+        index_key(near_pool_, fold_letters(reading, false), index);
+        if (reading != letters) {
+            reading = letters;
+            std::erase(reading, schwa);
+            index_key(near_pool_, fold_letters(reading, false), index);
+        }
     }
-    for (auto& f : roman_fold_readings(roman_key)) {
-        folded_.emplace_back(keep(std::move(f)), index);
+    readings_of(letters, every_reading, readings);
+    for (const auto& f : readings) {
+        index_key(folded_, f, index);
     }
+}
+
+void RomanIndex::add(std::string_view pashto, std::string_view pashto_key, std::string_view roman)
+{
+    if (const auto it = first_of_.find(pashto);
+        it != first_of_.end() && records_[it->second].roman == roman) {
+        return;
+    }
+    auto keep = [&](std::string_view s) -> std::string_view {
+        return texts_.emplace_back(s);
+    };
+    add_record(Record{keep(pashto), keep(pashto_key), {}, keep(roman)}, true);
+}
+
+void RomanIndex::add_form(std::string_view pashto, std::string_view pashto_key, std::string_view roman,
+                          std::string_view head_key)
+{
+    add_record(Record{pashto, pashto_key, head_key, roman}, false);
 }
 
 void RomanIndex::build()
 {
-    added_ = {};
-    std::stable_sort(plain_.begin(), plain_.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
-    std::stable_sort(folded_.begin(), folded_.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < folded_.size(); ++i) {
-        if (i == 0 || folded_[i].first != folded_[i - 1].first) {
-            near_.add(to_u32(folded_[i].first), folded_[i].first, true);
-        }
+    // The headwords' near keys, each once.
+    std::vector<std::string_view> near;
+    near.reserve(near_pool_.size());
+    for (const auto& k : near_pool_) {
+        near.push_back(key_of(k));
+    }
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    for (const auto k : near) {
+        near_.add(to_u32(k), k, true);
     }
     near_.build();
+    near_pool_ = {};
+    const auto by_key = [&](const Keyed& a, const Keyed& b) {
+        return key_of(a) < key_of(b);
+    };
+    std::stable_sort(plain_.begin(), plain_.end(), by_key);
+    std::stable_sort(folded_.begin(), folded_.end(), by_key);
+    by_pashto_.reserve(first_of_.size());
+    for (const auto& [text, index] : first_of_) {
+        by_pashto_.emplace_back(text, index);
+    }
+    std::sort(by_pashto_.begin(), by_pashto_.end());
+    first_of_ = {};
+    form_first_of_ = {};
     plain_.shrink_to_fit();
     folded_.shrink_to_fit();
     records_.shrink_to_fit();
+    pool_.shrink_to_fit();
 }
 
 std::string_view RomanIndex::roman_of(std::string_view pashto) const
 {
-    const auto it = by_pashto_.find(pashto);
-    return it != by_pashto_.end() ? records_[it->second].roman : std::string_view();
-}
-
-std::string_view RomanIndex::roman_of_key(std::string_view pashto_key) const
-{
-    const auto it = by_pashto_key_.find(pashto_key);
-    return it != by_pashto_key_.end() ? records_[it->second].roman : std::string_view();
+    const auto it = std::lower_bound(by_pashto_.begin(), by_pashto_.end(), pashto,
+                                     [](const auto& e, std::string_view p) { return e.first < p; });
+    return it != by_pashto_.end() && it->first == pashto ? records_[it->second].roman : std::string_view();
 }
 
 void RomanIndex::collect(const std::vector<Keyed>& sorted, std::string_view key, bool prefix, Tier tier,
@@ -248,12 +336,13 @@ void RomanIndex::collect(const std::vector<Keyed>& sorted, std::string_view key,
                          std::unordered_set<std::string_view>& seen) const
 {
     auto it = std::lower_bound(sorted.begin(), sorted.end(), key,
-                               [](const Keyed& k, std::string_view v) { return k.first < v; });
+                               [&](const Keyed& k, std::string_view v) { return key_of(k) < v; });
     for (; it != sorted.end() && out.size() < limit; ++it) {
-        if (prefix ? !it->first.starts_with(key) : it->first != key) {
+        const std::string_view k = key_of(*it);
+        if (prefix ? !k.starts_with(key) : k != key) {
             break;
         }
-        const Record& r = records_[it->second];
+        const Record& r = records_[it->record];
         if (seen.insert(r.pashto_key).second) {
             out.push_back(Match{r.pashto, r.pashto_key, r.head_key, r.roman, tier, 0, !prefix});
         }

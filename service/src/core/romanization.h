@@ -55,19 +55,22 @@ public:
         bool whole = true; // the whole key, not only its beginning
     };
 
-    // A romanization of the Pashto spelling pashto (whose search key is pashto_key), as stored
-    // (roman) and as a search key (roman_key); of a form, head_key is its headword's key. The
-    // first romanization of a spelling is the one shown; the same one again adds nothing.
-    void add(std::string_view pashto, std::string_view pashto_key, std::string_view roman,
-             std::string_view roman_key, std::string_view head_key = {});
+    // A romanization of a headword's Pashto spelling pashto (whose search key is pashto_key), as
+    // stored (roman); the index keeps copies. The first romanization of a spelling is the one
+    // shown; the same one again adds nothing.
+    void add(std::string_view pashto, std::string_view pashto_key, std::string_view roman);
+    // The same for a form of the headword whose key is head_key. The texts are not copied: they
+    // must outlive the index. A form is found by its folded keys only, each ə of it read the same
+    // way throughout, and roman_of() does not know it (its table shows its romanization).
+    void add_form(std::string_view pashto, std::string_view pashto_key, std::string_view roman,
+                  std::string_view head_key);
     // Must be called once after the last add() and before anything is asked.
     void build();
 
-    // Pashto spellings with a romanization.
+    // Pashto spellings with a romanization of their own (forms aside).
     std::size_t size() const { return by_pashto_.size(); }
-    // The romanization shown for a Pashto spelling, or for a search key; empty when none.
+    // The romanization shown for a Pashto spelling; empty when none.
     std::string_view roman_of(std::string_view pashto) const;
-    std::string_view roman_of_key(std::string_view pashto_key) const;
     // The Pashto words whose romanization the typed key (a search key) is, exactly or folded, or,
     // with max_distance above 0, within that many edits of folded; each word once, at its best
     // tier, in tier order (near ones cheapest first).
@@ -85,23 +88,36 @@ private:
         std::string_view head_key;
         std::string_view roman;
     };
-    using Keyed = std::pair<std::string_view, std::uint32_t>; // a key and the record it finds
+    // A key in pool_ and the record it finds.
+    struct Keyed
+    {
+        std::uint32_t begin = 0;
+        std::uint32_t record = 0;
+        std::uint16_t length = 0;
+    };
 
-    std::string_view keep(std::string s);
+    void add_record(const Record& r, bool every_reading);
+    std::string_view key_of(const Keyed& k) const
+    {
+        return std::string_view(pool_).substr(k.begin, k.length);
+    }
+    void index_key(std::vector<Keyed>& keys, std::string_view key, std::uint32_t record);
     // Adds the matches of the records found by keys equal to key (or, with prefix, beginning with
     // it) in sorted, each Pashto word once.
     void collect(const std::vector<Keyed>& sorted, std::string_view key, bool prefix, Tier tier,
                  std::size_t limit, std::vector<Match>& out,
                  std::unordered_set<std::string_view>& seen) const;
 
-    std::deque<std::string> texts_;         // owns what the views below see
-    std::unordered_set<std::string> added_; // pashto, tab, roman, head key: until build()
+    std::deque<std::string> texts_; // copies of the headwords' texts
+    std::string pool_;              // the plain and folded keys, one after another
     std::vector<Record> records_;
-    std::unordered_map<std::string_view, std::uint32_t> by_pashto_;
-    std::unordered_map<std::string_view, std::uint32_t> by_pashto_key_;
-    std::vector<Keyed> plain_;  // sorted
-    std::vector<Keyed> folded_; // sorted
-    SuggestionIndex near_;      // the distinct folded keys, each shown as itself
+    std::vector<std::pair<std::string_view, std::uint32_t>> by_pashto_; // sorted: the first of each
+    std::unordered_map<std::string_view, std::uint32_t> first_of_;      // until build()
+    std::unordered_map<std::string_view, std::uint32_t> form_first_of_; // until build()
+    std::vector<Keyed> plain_;                                          // sorted
+    std::vector<Keyed> folded_;                                         // sorted
+    SuggestionIndex near_;         // the distinct near keys of the headwords, each shown as itself
+    std::vector<Keyed> near_pool_; // until build(): those keys
 };
 
 } // namespace dorvanik

@@ -121,13 +121,8 @@ public:
     // A Pashto spelling known from the word list, even without a translation.
     bool is_known_pashto(std::string_view key) const;
 
-    // The romanization shown beside a Pashto spelling, or beside the word of a search key; empty
-    // when there is none.
+    // The romanization shown beside a Pashto spelling; empty when there is none.
     std::string_view romanization(std::string_view pashto) const { return romanizations_.roman_of(pashto); }
-    std::string_view romanization_of_key(std::string_view key) const
-    {
-        return romanizations_.roman_of_key(key);
-    }
     std::size_t romanization_count() const { return romanizations_.size(); }
     struct RomanizedHit
     {

@@ -449,17 +449,16 @@ private:
             if (!s || !sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
                     const std::string ps = sql::column_text(row, 0);
                     const std::string roman = sql::column_text(row, 1);
-                    store_.romanizations_.add(ps, normalise_key(ps), roman, normalise_key(roman));
+                    store_.romanizations_.add(ps, normalise_key(ps), roman);
                 })) {
                 return false;
             }
         }
         // Generated forms carry theirs: a form's romanization finds its headword.
         store_.forms_.each_romanized(
-            FormsIndex::Side::Pashto, [&](std::string_view text, std::string_view key, std::string_view roman,
-                                          std::string_view head_key) {
-                store_.romanizations_.add(text, key, roman, normalise_key(roman), head_key);
-            });
+            FormsIndex::Side::Pashto,
+            [&](std::string_view text, std::string_view key, std::string_view roman,
+                std::string_view head_key) { store_.romanizations_.add_form(text, key, roman, head_key); });
         store_.romanizations_.build();
         return true;
     }
