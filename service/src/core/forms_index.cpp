@@ -108,6 +108,10 @@ bool FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena, 
         std::stable_sort(side.by_key.begin(), side.by_key.end(), [&](std::uint32_t a, std::uint32_t b) {
             return side.forms[a].key < side.forms[b].key;
         });
+        side.by_headword.reserve(side.headwords.size());
+        for (std::uint32_t i = 0; i < side.headwords.size(); ++i) {
+            side.by_headword.try_emplace(side.headwords[i].text, i);
+        }
         side.head_order.resize(side.headwords.size());
         for (std::uint32_t i = 0; i < side.head_order.size(); ++i) {
             side.head_order[i] = i;
@@ -160,7 +164,8 @@ std::vector<FormsIndex::Match> FormsIndex::headwords_of(Side side, std::string_v
             auto at = std::find(heads.begin(), heads.end(), form.headword);
             if (at == heads.end()) {
                 heads.push_back(form.headword);
-                out.push_back(Match{data.headwords[form.headword].text, {}, exact});
+                const Headword& h = data.headwords[form.headword];
+                out.push_back(Match{h.text, h.key, {}, exact});
                 at = heads.end() - 1;
             }
             Match& m = out[static_cast<std::size_t>(at - heads.begin())];
@@ -189,12 +194,23 @@ std::vector<FormView> FormsIndex::forms_of(Side side, std::string_view headword,
             break;
         }
     }
-    if (chosen == nullptr) {
-        return out;
-    }
-    out.reserve(chosen->count);
-    for (std::uint32_t i = 0; i < chosen->count; ++i) {
-        out.push_back(view(data.forms[chosen->first + i]));
+    return chosen != nullptr ? all_forms(data, *chosen) : out;
+}
+
+std::vector<FormView> FormsIndex::forms_of(Side side, std::string_view headword) const
+{
+    const SideData& data = sides_[index(side)];
+    const auto it = data.by_headword.find(headword);
+    return it != data.by_headword.end() ? all_forms(data, data.headwords[it->second])
+                                        : std::vector<FormView>();
+}
+
+std::vector<FormView> FormsIndex::all_forms(const SideData& data, const Headword& h) const
+{
+    std::vector<FormView> out;
+    out.reserve(h.count);
+    for (std::uint32_t i = 0; i < h.count; ++i) {
+        out.push_back(view(data.forms[h.first + i]));
     }
     return out;
 }

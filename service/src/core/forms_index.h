@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -37,6 +38,7 @@ public:
     struct Match
     {
         std::string_view headword;
+        std::string_view head_key;   // the headword's search key
         std::vector<FormView> forms; // those of its forms that match, in stored order
         bool exact = false;          // one of them is spelt exactly as typed
     };
@@ -49,6 +51,8 @@ public:
     std::vector<Match> headwords_of(Side side, std::string_view key, std::string_view typed) const;
     // The forms of headword (spelt so, else the first headword of its key), in stored order.
     std::vector<FormView> forms_of(Side side, std::string_view headword, std::string_view key) const;
+    // The forms of headword spelt exactly so (no key made: cheap where most words have none).
+    std::vector<FormView> forms_of(Side side, std::string_view headword) const;
     // True when a form of some headword has key (cheap; no allocation).
     bool has_key(Side side, std::string_view key) const;
 
@@ -91,7 +95,9 @@ private:
         std::vector<Headword> headwords;       // in the order first stored
         std::vector<std::uint32_t> by_key;     // forms sorted by key
         std::vector<std::uint32_t> head_order; // headwords sorted by key
+        std::unordered_map<std::string_view, std::uint32_t> by_headword;
     };
+    std::vector<FormView> all_forms(const SideData& data, const Headword& h) const;
 
     static std::size_t index(Side side) { return side == Side::English ? 0 : 1; }
     FormView view(const StoredForm& f) const;

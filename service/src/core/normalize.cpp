@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace dorvanik {
@@ -256,6 +257,9 @@ std::string normalise_key(std::string_view utf8)
 
 std::string nfc(std::string_view utf8)
 {
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(utf8); // ASCII is composed
+    }
     static const icu::Normalizer2& instance = normalizer(&icu::Normalizer2::getNFCInstance, "NFC");
     UErrorCode status = U_ZERO_ERROR;
     const auto text =

@@ -134,16 +134,15 @@ void render_forms_table(std::string& out, const SearchContext& ctx, const Entry&
 {
     const FormsIndex& forms = ctx.store.forms();
     if (ctx.source_code == "ps") {
-        render_inflection_tables(
-            out, forms.forms_of(FormsIndex::Side::Pashto, e.headword, normalise_key(e.headword)), ctx.lang,
-            ctx.code);
+        render_inflection_tables(out, forms.forms_of(FormsIndex::Side::Pashto, e.headword), ctx.lang,
+                                 ctx.code);
         return;
     }
     if (ctx.target_code != "ps") {
         return;
     }
     for (const auto& t : e.translations) {
-        const auto table = forms.forms_of(FormsIndex::Side::Pashto, t.text, normalise_key(t.text));
+        const auto table = forms.forms_of(FormsIndex::Side::Pashto, t.text);
         if (std::none_of(table.begin(), table.end(), [](const FormView& f) { return !f.table.empty(); })) {
             continue;
         }

@@ -118,7 +118,7 @@ Found Store::find_word(const Direction& dir, std::string_view key, std::string_v
             if (m.exact != exact || form_entries == max_form_entries) {
                 continue;
             }
-            const StoredEntry* h = find(*data, normalise_key(m.headword));
+            const StoredEntry* h = find(*data, m.head_key);
             if (h == nullptr) {
                 continue; // no entry in this direction
             }
