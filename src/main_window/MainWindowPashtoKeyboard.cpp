@@ -42,8 +42,12 @@ void MainWindow::bindPashtoKeyboard()
     c.pashtoKeyboardButton = new QToolButton(c.fromPashtoPanel);
     c.pashtoKeyboardButton->setObjectName(QStringLiteral("pashtoKeyboardButton"));
     c.pashtoKeyboardButton->setGeometry(165, 48, 31, 31);
-    c.pashtoKeyboardButton->setIcon(
-        QIcon(dorvanik::resources::keyboardPicture(20, palette().color(QPalette::ButtonText))));
+    QIcon picture;
+    // Drawn anew at twice the size for screens of twice the density.
+    for (const int size : {20, 40}) {
+        picture.addPixmap(dorvanik::resources::keyboardPicture(size, palette().color(QPalette::ButtonText)));
+    }
+    c.pashtoKeyboardButton->setIcon(picture);
     c.pashtoKeyboardButton->setIconSize(QSize(20, 20));
     c.pashtoKeyboardButton->setCheckable(true);
     // A click leaves the keyboard (the real one) in the field.

@@ -257,6 +257,14 @@ void TestPashtoKeyboard::shortcutOpensAndCloses()
     QVERIFY(!keyboard()->isVisible());
     QVERIFY(!ui().pashtoKeyboardButton->isChecked());
     QVERIFY(field()->text().isEmpty());
+
+    // From the results view too, whose page has the keys otherwise.
+    ui().resultsView->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(ui().resultsView->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == ui().resultsView);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(keyboard()->isVisible());
+    QVERIFY(field()->hasFocus());
 }
 
 // Escape closes what is in front first: the list of words, then the keyboard; the field keeps
