@@ -58,8 +58,8 @@ goose	n	geese = plural
 person	n	persons = plural	people = plural
 ox	n	oxen = plural
 louse	n	lice = plural
-penny	n	pence = plural
-brother	n	brethren = plural
+penny	n	pennies = plural	pence = plural
+brother	n	brothers = plural	brethren = plural
 city	n	cities = plural
 baby	n	babies = plural
 day	n	days = plural
@@ -372,6 +372,10 @@ Pakistani	adj	Pakistanis = plural
 can	v	cannot = negative	can't = negative
 do	v	don't = negative	didn't = negative; past tense
 will	v	won't = negative
+ban	n	bans = plural
+diva	n	divas = plural
+pea	n	peas = plural
+coordinate	v	coordinated = past tense and past participle
 )";
 
 // headword <TAB> part of speech <TAB> a form it must not have <TAB> ...
@@ -478,6 +482,10 @@ data	n	datas
 north	n	norths
 Chinese	adj	Chineses
 French	adj	Frenches	Frencher
+ban	n	bani
+diva	n	dive
+pea	n	pease
+coordinate	v	co-ordinates
 )";
 
 std::vector<std::string> split(std::string_view s, char by)

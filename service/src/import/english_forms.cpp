@@ -378,12 +378,12 @@ const Words& ch_nouns_with_s()
 const Words& nouns_with_both_plurals()
 {
     static const Words list = {
-        "antenna", "apex",       "appendix", "cactus",   "curriculum", "focus",      "formula",
-        "fungus",  "genius",     "index",    "matrix",   "medium",     "memorandum", "millennium",
-        "octopus", "referendum", "stadium",  "syllabus", "vortex",     "dwarf",      "hoof",
-        "scarf",   "wharf",      "mosquito", "volcano",  "zero",       "tornado",    "cargo",
-        "buffalo", "halo",       "motto",    "mango",    "person",     "forum",      "virus",
-        "beef",    "taxi",       "trauma",   "stigma",   "schema",     "dogma",      "lemma",
+        "brother",  "penny",  "bandit",     "tobacco",    "cherub",  "seraph",     "antenna", "apex",
+        "appendix", "cactus", "curriculum", "focus",      "formula", "fungus",     "genius",  "index",
+        "matrix",   "medium", "memorandum", "millennium", "octopus", "referendum", "stadium", "syllabus",
+        "vortex",   "dwarf",  "hoof",       "scarf",      "wharf",   "mosquito",   "volcano", "zero",
+        "tornado",  "cargo",  "buffalo",    "halo",       "motto",   "mango",      "person",  "forum",
+        "virus",    "beef",   "taxi",       "trauma",     "stigma",  "schema",     "dogma",   "lemma",
     };
     return list;
 }
@@ -957,11 +957,21 @@ struct Collector
     }
 };
 
-const std::vector<std::string>& exceptions_of(const FormsOfBase& list, std::string_view base)
+// The list's forms of base, less the hyphenated spellings it gives of a word written without one
+// (co-ordinated for coordinate): another spelling, not a form, and no reason to drop the regular one.
+std::vector<std::string> exceptions_of(const FormsOfBase& list, std::string_view base)
 {
-    static const std::vector<std::string> none;
     const auto it = list.find(std::string(base));
-    return it != list.end() ? it->second : none;
+    if (it == list.end()) {
+        return {};
+    }
+    std::vector<std::string> out;
+    for (const auto& form : it->second) {
+        if (form.find('-') == std::string::npos || base.find('-') != std::string_view::npos) {
+            out.push_back(form);
+        }
+    }
+    return out;
 }
 
 // Whether a differs from b by one consonant written twice ("busses" and "buses", "travelled" and
@@ -1055,6 +1065,14 @@ void noun_forms(const std::string& w, const Exceptions& exc,
         return;
     }
     std::vector<std::string> irregular = exceptions_of(exc.noun, w);
+    // Plurals of another word spelt the same (bani of the Romanian ban, dive of the Italian diva):
+    // no form of the English word.
+    static const std::vector<std::pair<std::string_view, std::string_view>> other_words = {
+        {"ban", "bani"}, {"diva", "dive"}, {"pea", "pease"}, {"os", "ora"}};
+    std::erase_if(irregular, [&](const std::string& form) {
+        return std::find(other_words.begin(), other_words.end(),
+                         std::pair<std::string_view, std::string_view>(w, form)) != other_words.end();
+    });
     if (const auto it = extra_plurals().find(w); it != extra_plurals().end()) {
         irregular.insert(irregular.begin(), std::string(it->second));
     }
@@ -1334,7 +1352,7 @@ forms::Forms generate(const std::string& headword, const std::string& pos, const
     const bool several_words = headword.find(' ') != std::string::npos;
     if (several_words && pos == "n") {
         // "attorney general": the exception lists give the plural of the whole ("attorneys general")
-        const auto& whole = exceptions_of(exceptions.noun, headword);
+        const auto whole = exceptions_of(exceptions.noun, headword);
         for (const auto& form : whole) {
             c.add(form, "plural");
         }
