@@ -376,6 +376,9 @@ ban	n	bans = plural
 diva	n	divas = plural
 pea	n	peas = plural
 coordinate	v	coordinated = past tense and past participle
+Democrat	n	Democrats = plural
+Christian	n	Christians = plural
+Arab	n	Arabs = plural
 )";
 
 // headword <TAB> part of speech <TAB> a form it must not have <TAB> ...
@@ -486,6 +489,9 @@ ban	n	bani
 diva	n	dive
 pea	n	pease
 coordinate	v	co-ordinates
+Islam	n	Islams
+Congress	n	Congresses
+Nowruz	n	Nowruzes
 )";
 
 std::vector<std::string> split(std::string_view s, char by)

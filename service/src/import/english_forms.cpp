@@ -1246,20 +1246,30 @@ inflections(const std::string& w, const std::string& pos, const Exceptions& exc,
     std::vector<std::pair<std::string, std::string>> out;
     if (pos == "n") {
         const bool capitalised = !w.empty() && w[0] >= 'A' && w[0] <= 'Z';
-        // Names of peoples and languages (English, French, Japanese) have no plural of their own.
-        if (capitalised && (ends_with(w, "ish") || ends_with(w, "ese") || ends_with(w, "ch") ||
-                            ends_with(w, "sh") || languages_without_plural().count(w) > 0)) {
-            return out;
-        }
-        // mother-in-law, man-of-war: the plural is inside the word
-        if (w.find("-in-") != std::string::npos || w.find("-of-") != std::string::npos) {
-            return out;
-        }
+        // Of the names, days, months and the words for people (Afghans, Christians, Democrats,
+        // Arabs) have plurals; places, faiths, feasts and languages (Congress, Islam, English) not.
+        static const Words people = {"Arab",  "Muslim", "Talib", "Lord", "Shia",    "Sunni",  "Jew",
+                                     "Hindu", "Sikh",   "Turk",  "Kurd", "Pashtun", "Hazara", "Baloch"};
+        static const Words days_and_months = {"Monday",    "Tuesday", "Wednesday", "Thursday", "Friday",
+                                              "Saturday",  "Sunday",  "January",   "February", "March",
+                                              "April",     "May",     "June",      "July",     "August",
+                                              "September", "October", "November",  "December"};
         const bool acronym = w.size() >= 2 && std::all_of(w.begin(), w.end(), [](char c) {
                                  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
                              });
         if (acronym) {
             out.emplace_back(w + "s", "plural");
+            return out;
+        }
+        const bool a_person = ends_with(w, "an") || ends_with(w, "i") || ends_with(w, "crat") ||
+                              ends_with(w, "ist") || ends_with(w, "ite") || people.count(w) > 0;
+        if (capitalised &&
+            ((!a_person && days_and_months.count(w) == 0) || ends_with(w, "ish") || ends_with(w, "ese") ||
+             ends_with(w, "ch") || ends_with(w, "sh") || languages_without_plural().count(w) > 0)) {
+            return out;
+        }
+        // mother-in-law, man-of-war: the plural is inside the word
+        if (w.find("-in-") != std::string::npos || w.find("-of-") != std::string::npos) {
             return out;
         }
         noun_forms(w, exc, out);
