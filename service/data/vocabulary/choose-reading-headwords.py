@@ -154,6 +154,10 @@ TOPICS = {
 }
 
 
+# WordNet's lemma where the common spelling differs: the headword takes the common one.
+SPELLING = {"instal": "install"}
+
+
 def read_known():
     """Lemmas headwords.txt already has."""
     known = set()
@@ -165,7 +169,7 @@ def read_known():
 
 
 def fold(word):
-    return [l for l in core.lemmas(word) if "_" not in l and l not in DROP]
+    return [SPELLING.get(l, l) for l in core.lemmas(word) if "_" not in l and l not in DROP]
 
 
 def subtlex_ranks(modules):
