@@ -1,5 +1,6 @@
 #include "popup_window/PopupWindow.h"
 
+#include "core/CopiedWord.h"
 #include "core/SearchAddress.h"
 
 #include "platform/Desktop.h"
@@ -13,6 +14,16 @@
 #include <QBitmap>
 #include <QLabel>
 #include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// The copied word's top, and the page's below it.
+constexpr int kWordTop = 26;
+constexpr int kResultsTop = 59;
+
+} // namespace
 
 PopupWindow::PopupWindow(const dorvanik::ServiceSettings& settings, QWidget* parent)
     : Window(parent), m_settings(settings)
@@ -49,7 +60,7 @@ PopupWindow::PopupWindow(const dorvanik::ServiceSettings& settings, QWidget* par
     m_wordLabel->setStyleSheet(QStringLiteral("QLabel { color: rgb(0, 128, 0); background: transparent; }"));
     m_wordLabel->setWordWrap(false);
     m_wordLabel->setTextFormat(Qt::PlainText);
-    m_wordLabel->move(22, 26);
+    m_wordLabel->move(22, kWordTop);
 
     m_closeButton = new QToolButton(m_client);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
@@ -78,7 +89,7 @@ dorvanik::platform::BrowserView* PopupWindow::resultsView()
         popupView.pagesInPlace = true;
         m_resultsView = new dorvanik::platform::BrowserView(popupView, m_client);
         m_resultsView->setObjectName(QStringLiteral("resultsView"));
-        m_resultsView->setGeometry(14, 59, 293, 285);
+        m_resultsView->setGeometry(14, kResultsTop, 293, 285);
         dorvanik::guardResultsView(*m_resultsView, dorvanik::ResultsView::Popup, m_settings.serviceBase);
         dorvanik::keepResultsViewZoom(*m_resultsView, dorvanik::ResultsView::Popup);
         m_resultsView->show();
@@ -93,8 +104,17 @@ void PopupWindow::prepare()
 
 void PopupWindow::showWord(const QString& word, const QString& address, const QPoint& position)
 {
+    // A Pashto word comes from a face that has every letter of it: Tahoma lacks two, and a word
+    // drawn from two faces loses the joins between its letters. Its taller lines are cut to the
+    // strip above the page, which its letters fit.
+    QFont face = dorvanik::platform::tahoma(19, true);
+    if (dorvanik::isPashtoScript(word)) {
+        face.setFamilies({QStringLiteral("Noto Sans Arabic"), QStringLiteral("Tahoma")});
+    }
+    m_wordLabel->setFont(face);
     m_wordLabel->setText(word);
     m_wordLabel->adjustSize();
+    m_wordLabel->resize(m_wordLabel->width(), std::min(m_wordLabel->height(), kResultsTop - kWordTop));
     move(position);
     if (!isVisible()) {
         dorvanik::platform::keepOffTaskbar(*this);

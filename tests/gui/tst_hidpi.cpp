@@ -9,6 +9,7 @@
 
 #include "main_window/MainWindow.h"
 #include "platform/web/BrowserView.h"
+#include "platform/widgets/Layout.h"
 #include "platform/widgets/StatusBar.h"
 #include "popup_window/PopupWindow.h"
 #include "word_list/WordListTable.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
@@ -214,9 +216,15 @@ void TestHiDpi::pashtoFontHasEveryLetter()
 {
     MainWindow form(m_world->settings());
     WordListWindow wordList;
+    PopupWindow popup(m_world->settings());
+    const QString page = m_world->service.base() + QStringLiteral("/dorvanik/searchDesktop.php");
+    popup.showWord(kPashtoLetters, page, QPoint(20, 20));
+    // The word's taller lines stay above the page.
+    QVERIFY(!popup.wordLabel()->geometry().intersects(popup.resultsView()->geometry()));
     const QList<QPair<QString, QFont>> fonts = {
         {QStringLiteral("Pashto word field"), form.controls().pashtoWordEdit->font()},
         {QStringLiteral("word list"), wordList.controls().wordTable->font()},
+        {QStringLiteral("popup's copied word"), popup.wordLabel()->font()},
     };
     for (const auto& [where, font] : fonts) {
         QTextLayout layout(kPashtoLetters, font);
@@ -239,6 +247,15 @@ void TestHiDpi::pashtoFontHasEveryLetter()
                                     .arg(letter.unicode(), 4, 16, QLatin1Char('0'))));
         }
         qInfo("%s: %s", qPrintable(where), qPrintable(drawnWith.familyName()));
+    }
+    // A copied English word keeps the popup's Tahoma.
+    popup.showWord(QStringLiteral("house,"), page, QPoint(20, 20));
+    QTextLayout english(QStringLiteral("house,"), popup.wordLabel()->font());
+    english.beginLayout();
+    english.createLine();
+    english.endLayout();
+    for (const QGlyphRun& run : english.glyphRuns()) {
+        QCOMPARE(run.rawFont().familyName(), QFontInfo(dorvanik::platform::tahoma(19, true)).family());
     }
 }
 
