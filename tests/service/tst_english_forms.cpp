@@ -379,6 +379,10 @@ coordinate	v	coordinated = past tense and past participle
 Democrat	n	Democrats = plural
 Christian	n	Christians = plural
 Arab	n	Arabs = plural
+I	pron	I'm = contraction; I am	I'd = contraction; I would or I had
+it	pron	it's = contraction; it is or it has
+there	adv	there's = contraction; there is or there has
+let	v	let's = contraction; let us	lets = third person singular
 )";
 
 // headword <TAB> part of speech <TAB> a form it must not have <TAB> ...
@@ -605,7 +609,7 @@ void EnglishFormsTest::noFormsWithoutAPartOfSpeechThatHasThem_data()
     QTest::addColumn<QString>("pos");
     QTest::newRow("unknown part of speech") << "child"
                                             << "";
-    QTest::newRow("pronoun") << "I"
+    QTest::newRow("pronoun") << "them"
                              << "pron";
     QTest::newRow("preposition") << "under"
                                  << "prep";
@@ -648,6 +652,7 @@ void EnglishFormsTest::shippedVocabularyFormsAreSound()
         "plural",        "past tense",         "past participle",       "past tense and past participle",
         "present tense", "present participle", "third person singular", "comparative",
         "superlative",   "British spelling",   "American spelling",     "negative",
+        "contraction",
     };
     const QStringList files = QDir(QStringLiteral(DORVANIK_VOCABULARY_DIR))
                                   .entryList({QStringLiteral("*-en-ps.tsv")}, QDir::Files, QDir::Name);

@@ -933,6 +933,57 @@ constexpr std::array<Negative, 19> negatives = {{
     {"need", "needn't", ""},
 }};
 
+// The contractions of a pronoun or adverb with the verb after it (I'm, it's, there's), and let's;
+// each found from the word it begins with, the words it stands for after it.
+struct Contraction
+{
+    std::string_view base;
+    std::string_view contraction;
+    std::string_view stands_for;
+};
+
+constexpr std::array<Contraction, 39> contractions = {{
+    {"I", "I'm", "I am"},
+    {"I", "I've", "I have"},
+    {"I", "I'll", "I will"},
+    {"I", "I'd", "I would or I had"},
+    {"you", "you're", "you are"},
+    {"you", "you've", "you have"},
+    {"you", "you'll", "you will"},
+    {"you", "you'd", "you would or you had"},
+    {"he", "he's", "he is or he has"},
+    {"he", "he'll", "he will"},
+    {"he", "he'd", "he would or he had"},
+    {"she", "she's", "she is or she has"},
+    {"she", "she'll", "she will"},
+    {"she", "she'd", "she would or she had"},
+    {"it", "it's", "it is or it has"},
+    {"it", "it'll", "it will"},
+    {"we", "we're", "we are"},
+    {"we", "we've", "we have"},
+    {"we", "we'll", "we will"},
+    {"we", "we'd", "we would or we had"},
+    {"they", "they're", "they are"},
+    {"they", "they've", "they have"},
+    {"they", "they'll", "they will"},
+    {"they", "they'd", "they would or they had"},
+    {"that", "that's", "that is or that has"},
+    {"that", "that'll", "that will"},
+    {"there", "there's", "there is or there has"},
+    {"there", "there'll", "there will"},
+    {"what", "what's", "what is or what has"},
+    {"what", "what'll", "what will"},
+    {"who", "who's", "who is or who has"},
+    {"who", "who'll", "who will"},
+    {"who", "who'd", "who would or who had"},
+    {"here", "here's", "here is"},
+    {"where", "where's", "where is or where has"},
+    {"how", "how's", "how is or how has"},
+    {"let", "let's", "let us"},
+    {"when", "when's", "when is"},
+    {"why", "why's", "why is"},
+}};
+
 // --- putting them together ----------------------------------------------------------------------
 
 struct Collector
@@ -1346,6 +1397,11 @@ std::optional<Exceptions> read_exceptions(const std::string& folder, std::string
 forms::Forms generate(const std::string& headword, const std::string& pos, const Exceptions& exceptions)
 {
     Collector c{headword, {}};
+    for (const auto& k : contractions) {
+        if (k.base == headword) {
+            c.add(std::string(k.contraction), "contraction", std::string(k.stands_for));
+        }
+    }
     if (pos == "num") {
         // Of the numbers, only the round ones that count things of their own have a plural
         // ("hundreds of people", "millions").
@@ -1357,7 +1413,7 @@ forms::Forms generate(const std::string& headword, const std::string& pos, const
         return c.forms;
     }
     if (pos != "n" && pos != "v" && pos != "adj" && pos != "adv") {
-        return {};
+        return c.forms;
     }
     const bool several_words = headword.find(' ') != std::string::npos;
     if (several_words && pos == "n") {

@@ -1,8 +1,9 @@
 #pragma once
 // English inflected forms and British and American spellings of a headword, made at build time so
 // that a word as it stands in a text ("children", "went", "colour") finds the entry it is a form
-// of. Regular forms come by rule; irregular ones from WordNet's exception lists (Debian's
-// wordnet-base: noun.exc, verb.exc, adj.exc, adv.exc), which map a form to its base.
+// of; with them the negatives of the auxiliary verbs (don't, cannot) and the contractions a
+// pronoun begins (I'm, it's). Regular forms come by rule; irregular ones from WordNet's exception lists
+// (Debian's wordnet-base: noun.exc, verb.exc, adj.exc, adv.exc), which map a form to its base.
 #include "forms.h"
 
 #include <optional>
@@ -33,7 +34,8 @@ std::optional<Exceptions> read_exceptions(const std::string& folder, std::string
 
 // The forms of headword as part of speech pos (the vocabulary's codes: n, v, adj, adv; any other,
 // or an empty one, gives none), each with what it is: "plural", "past tense", "British
-// spelling", "plural (British spelling)". No form equals the headword, none comes twice.
+// spelling", "plural (British spelling)", "negative", "contraction" (its detail the words it
+// stands for). No form equals the headword, none comes twice.
 forms::Forms generate(const std::string& headword, const std::string& pos, const Exceptions& exceptions);
 
 } // namespace dorvanik::english_forms
