@@ -109,10 +109,11 @@ _WORD = re.compile(r"[^\W\d_]+(?:['\u2019][^\W\d_]+)*")
 
 
 def running_words(text):
-    """{word: occurrences} of a text, each word as written (the service folds case itself)."""
+    """{word: occurrences} of a text, each word as written, its apostrophe too (it’s): as a user
+    copies it (the service folds case itself)."""
     counts = {}
     for m in _WORD.finditer(text):
-        w = m.group(0).replace("\u2019", "'")
+        w = m.group(0)
         counts[w] = counts.get(w, 0) + 1
     return counts
 

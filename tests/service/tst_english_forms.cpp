@@ -383,6 +383,8 @@ I	pron	I'm = contraction; I am	I'd = contraction; I would or I had
 it	pron	it's = contraction; it is or it has
 there	adv	there's = contraction; there is or there has
 let	v	let's = contraction; let us	lets = third person singular
+do	v	don’t = negative
+it	pron	it’s = contraction; it is or it has
 )";
 
 // headword <TAB> part of speech <TAB> a form it must not have <TAB> ...

@@ -1394,7 +1394,9 @@ std::optional<Exceptions> read_exceptions(const std::string& folder, std::string
     return out;
 }
 
-forms::Forms generate(const std::string& headword, const std::string& pos, const Exceptions& exceptions)
+namespace {
+
+forms::Forms forms_of(const std::string& headword, const std::string& pos, const Exceptions& exceptions)
 {
     Collector c{headword, {}};
     for (const auto& k : contractions) {
@@ -1470,6 +1472,28 @@ forms::Forms generate(const std::string& headword, const std::string& pos, const
         }
     }
     return c.forms;
+}
+
+} // namespace
+
+forms::Forms generate(const std::string& headword, const std::string& pos, const Exceptions& exceptions)
+{
+    forms::Forms out = forms_of(headword, pos, exceptions);
+    // Text copied from a web page or a word processor writes the apostrophe as U+2019 (it’s,
+    // don’t): each form with an apostrophe is found in that spelling too.
+    const std::size_t made = out.size();
+    for (std::size_t i = 0; i < made; ++i) {
+        std::string curly = out[i].text;
+        for (std::size_t at = curly.find('\''); at != std::string::npos; at = curly.find('\'', at + 3)) {
+            curly.replace(at, 1, "\u2019");
+        }
+        if (curly != out[i].text) {
+            forms::Form f = out[i];
+            f.text = std::move(curly);
+            out.push_back(std::move(f));
+        }
+    }
+    return out;
 }
 
 } // namespace dorvanik::english_forms
