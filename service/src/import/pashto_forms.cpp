@@ -1011,6 +1011,12 @@ void add_participle(VerbOut& out, const Stem& s, const std::string& description,
     out.add(s, description, "masculine singular", row, "masculine singular");
     out.add(with_ending(n, "ې", "e"), description, "feminine singular", row, "feminine singular");
     out.add(with_ending(n, "ي", "i"), description, "masculine plural", row, "masculine plural");
+    // A one-syllable stem keeps its ی before the -و of the oblique plural (شویو, کړیو); a longer one
+    // drops it (لیکلو).
+    const auto blank = n.text.rfind(' ');
+    const bool short_stem = utf8_length(blank == std::string::npos ? n.text : n.text.substr(blank + 1)) <= 2;
+    out.add(short_stem ? with_ending(n, "یو", "iyo") : with_ending(n, "و", "o"), description,
+            "plural, oblique case", row, "plural oblique");
 }
 
 forms::Forms verb_forms(const Book& book, const Line& line, std::string_view roman)
