@@ -190,6 +190,9 @@ def propose_verb(word, adjectives, verbs):
         rest = word[len(prefix):]
         if word.startswith(prefix) and rest in verbs and len(rest) > 2:
             return "v-sep", ["prefix=" + prefix, "base=" + rest]
+    # را- is always the prefix (ور- and در- begin other verbs too: ورانول, درول)
+    if word.startswith("را") and len(word) > 4:
+        return "v-sep", ["prefix=را/raa"]
     return "v", []
 
 
