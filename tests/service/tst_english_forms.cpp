@@ -385,6 +385,8 @@ there	adv	there's = contraction; there is or there has
 let	v	let's = contraction; let us	lets = third person singular
 do	v	don’t = negative
 it	pron	it’s = contraction; it is or it has
+few	det	fewer = comparative	fewest = superlative
+many	det	more = comparative	most = superlative
 )";
 
 // headword <TAB> part of speech <TAB> a form it must not have <TAB> ...

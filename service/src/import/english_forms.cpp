@@ -632,7 +632,11 @@ struct ExtraComparison
     std::string_view superlative;
 };
 
-constexpr std::array<ExtraComparison, 8> extra_comparisons = {{
+constexpr std::array<ExtraComparison, 12> extra_comparisons = {{
+    {"det", "few", "fewer", "fewest"},
+    {"det", "many", "more", "most"},
+    {"det", "much", "more", "most"},
+    {"det", "little", "less", "least"},
     {"adj", "far", "farther", "farthest"},
     {"adj", "far", "further", "furthest"},
     {"adj", "many", "more", "most"},
@@ -1411,6 +1415,16 @@ forms::Forms forms_of(const std::string& headword, const std::string& pos, const
                                       "trillion", "dozen",    "score"};
         if (counted.count(headword) > 0) {
             c.add(headword + "s", "plural");
+        }
+        return c.forms;
+    }
+    if (pos == "det") {
+        // few, fewer, fewest; many, more, most
+        for (const auto& e : extra_comparisons) {
+            if (e.pos == pos && e.base == headword) {
+                c.add(std::string(e.comparative), "comparative");
+                c.add(std::string(e.superlative), "superlative");
+            }
         }
         return c.forms;
     }
