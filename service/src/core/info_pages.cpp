@@ -250,12 +250,12 @@ stress is known. Most letters are read as in English; these are the ones to lear
 <tr><td>i, ee; u, oo</td><td>short and long i; short and long u</td><td><i>maashóom</i> ماشوم child</td></tr>
 <tr><td>e, o</td><td>ې; و said o</td><td><i>mez</i> مېز table, <i>kor</i> کور house</td></tr>
 <tr><td>ay, əy</td><td>ی at the end of a masculine word; ۍ</td><td><i>saṛáy</i> سړی man, <i>ḍoḍə́y</i> ډوډۍ bread</td></tr>
-<tr><td>x̌</td><td>ښ</td><td><i>x̌ədzá</i> ښځه woman</td></tr>
-<tr><td>ǵ</td><td>ږ, said g, zh or j by region</td><td></td></tr>
+<tr><td>x̌</td><td>ښ, a sh with the tongue turned back (in the north said kh)</td><td><i>x̌ədzá</i> ښځه woman</td></tr>
+<tr><td>ǵ</td><td>ږ, its voiced partner (in the north said g)</td><td><i>ǵíra</i> ږیره beard</td></tr>
 <tr><td>ṭ ḍ ṛ ṇ</td><td>ټ ډ ړ ڼ, said with the tongue curled back</td><td><i>saṛáy</i> سړی</td></tr>
 <tr><td>ts, dz</td><td>څ, ځ</td><td><i>x̌ədzá</i> ښځه</td></tr>
 <tr><td>ch, kh, gh, sh, zh</td><td>چ, خ, غ, ش, ژ</td><td><i>khor</i> خور sister</td></tr>
-<tr><td>'</td><td>ع or ء between vowels</td><td></td></tr>
+<tr><td>'</td><td>ع or ء: a break between two vowels or after a vowel</td><td><i>ma'náa</i> معنا meaning</td></tr>
 </table>
 <p>You can type Latin letters into the Pashto panel: <b>kor</b> finds کور, <b>khaza</b>, <b>shadza</b> or
 <b>xədza</b> find ښځه, <b>obuh</b> finds اوبه. Accents and dots can be left out, and the ways learners write

@@ -101,8 +101,8 @@ std::vector<std::string> Store::romanized_starting_with(const Direction& dir, st
     if (data == nullptr || dir.to_pashto || limit == 0 || romanizations_.size() == 0) {
         return out;
     }
-    // A one-letter prefix begins a great many words: the best of the first few thousand do.
-    constexpr std::size_t scan_limit = 4096;
+    // A one-letter prefix begins a great many words: the best of the first thousand or so do.
+    constexpr std::size_t scan_limit = 1024;
     const auto matches = romanizations_.starting_with(key, scan_limit);
     struct Ranked
     {
