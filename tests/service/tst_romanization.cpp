@@ -418,17 +418,19 @@ void RomanizationTest::suggestionsFromLatinLetters_data()
     QTest::addColumn<QByteArray>("lang");
     QTest::addColumn<QString>("expected"); // the words of the answer, as JSON
     QTest::newRow("whole word first") << QByteArray("kor") << QByteArray("PashtoToEnglish")
-                                      << QStringLiteral("[\"کور\",\"کورونه\",\"کور د باغ سره\",\"کورونو\"]");
+                                      << QStringLiteral("[\"کور\",\"کورونه\",\"کور د باغ سره\"]");
     QTest::newRow("the beginning of a pair")
         << QByteArray("x%C9%99d") << QByteArray("PashtoToEnglish") << QStringLiteral("[\"ښځه\"]");
     QTest::newRow("kh") << QByteArray("kh") << QByteArray("PashtoToEnglish")
                         << QStringLiteral("[\"خور\",\"ښځه\"]");
     QTest::newRow("a slip in a whole word")
         << QByteArray("kootsq") << QByteArray("PashtoToEnglish") << QStringLiteral("[\"کوڅه\"]");
-    QTest::newRow("a generated form, as spelt, after headwords")
-        << QByteArray("koroon") << QByteArray("PashtoToEnglish") << QStringLiteral("[\"کورونه\",\"کورونو\"]");
+    QTest::newRow("a generated form, typed whole")
+        << QByteArray("koroono") << QByteArray("PashtoToEnglish") << QStringLiteral("[\"کورونو\"]");
+    QTest::newRow("the beginning of a generated form: headwords only")
+        << QByteArray("koroon") << QByteArray("PashtoToEnglish") << QStringLiteral("[\"کورونه\"]");
     QTest::newRow("only words of the direction")
-        << QByteArray("kor") << QByteArray("PashtoToGerman") << QStringLiteral("[\"کور\",\"کورونو\"]");
+        << QByteArray("kor") << QByteArray("PashtoToGerman") << QStringLiteral("[\"کور\"]");
     QTest::newRow("English stays English")
         << QByteArray("hom") << QByteArray("EnglishToPashto") << QStringLiteral("[\"home\"]");
 }

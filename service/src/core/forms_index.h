@@ -57,16 +57,19 @@ public:
     bool has_key(Side side, std::string_view key) const;
 
     std::size_t size(Side side) const { return sides_[index(side)].forms.size(); }
-    // Calls visit(text, key, roman, headword_key) for each form of side that has a romanization,
-    // in stored order.
-    template <typename Visit> void each_romanized(Side side, Visit visit) const
+    // A form of side with its key and its headword's key, by its place (below size(side)).
+    struct Romanized
+    {
+        std::string_view text;
+        std::string_view key;
+        std::string_view roman;
+        std::string_view head_key;
+    };
+    Romanized form_at(Side side, std::uint32_t i) const
     {
         const SideData& data = sides_[index(side)];
-        for (const StoredForm& f : data.forms) {
-            if (!f.roman.empty()) {
-                visit(f.text, f.key, f.roman, std::string_view(data.headwords[f.headword].key));
-            }
-        }
+        const StoredForm& f = data.forms[i];
+        return Romanized{f.text, f.key, f.roman, data.headwords[f.headword].key};
     }
 
 private:

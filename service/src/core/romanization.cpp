@@ -241,33 +241,28 @@ void RomanIndex::index_key(std::vector<Keyed>& keys, std::string_view key, std::
     pool_.append(key);
 }
 
-void RomanIndex::add_record(const Record& r, bool every_reading)
+void RomanIndex::add_record(const Record& r)
 {
-    // The same spelling with the same romanization again (a form in several cells) adds nothing.
-    // Forms are counted apart: the pages show a form's romanization from its table.
-    auto& first_of = every_reading ? first_of_ : form_first_of_;
-    const auto [first, added] = first_of.try_emplace(r.pashto, static_cast<std::uint32_t>(records_.size()));
+    const auto [first, added] = first_of_.try_emplace(r.pashto, static_cast<std::uint32_t>(records_.size()));
     if (!added && records_[first->second].roman == r.roman) {
-        return;
+        return; // the same romanization of the same spelling again
     }
     const auto index = static_cast<std::uint32_t>(records_.size());
     records_.push_back(r);
     const std::u32string letters = stored_letters(r.roman);
-    thread_local std::vector<std::string> readings;
-    if (every_reading) {
-        index_key(plain_, to_utf8(letters), index);
-        // Near spellings are looked for among two readings only, ə as a and ə left out, which keeps
-        // that index small; every other reading is still a folded match.
-        std::u32string reading = letters;
-        std::replace(reading.begin(), reading.end(), schwa, U'a');
+    index_key(plain_, to_utf8(letters), index);
+    // Near spellings are looked for among two readings only, ə as a and ə left out, which keeps
+    // that index small; every other reading is still a folded match.
+    std::u32string reading = letters;
+    std::replace(reading.begin(), reading.end(), schwa, U'a');
+    index_key(near_pool_, fold_letters(reading, false), index);
+    if (reading != letters) {
+        reading = letters;
+        std::erase(reading, schwa);
         index_key(near_pool_, fold_letters(reading, false), index);
-        if (reading != letters) {
-            reading = letters;
-            std::erase(reading, schwa);
-            index_key(near_pool_, fold_letters(reading, false), index);
-        }
     }
-    readings_of(letters, every_reading, readings);
+    thread_local std::vector<std::string> readings;
+    readings_of(letters, true, readings);
     for (const auto& f : readings) {
         index_key(folded_, f, index);
     }
@@ -282,13 +277,93 @@ void RomanIndex::add(std::string_view pashto, std::string_view pashto_key, std::
     auto keep = [&](std::string_view s) -> std::string_view {
         return texts_.emplace_back(s);
     };
-    add_record(Record{keep(pashto), keep(pashto_key), {}, keep(roman)}, true);
+    add_record(Record{keep(pashto), keep(pashto_key), {}, keep(roman)});
 }
 
-void RomanIndex::add_form(std::string_view pashto, std::string_view pashto_key, std::string_view roman,
-                          std::string_view head_key)
+namespace {
+
+std::uint64_t hash_of(std::string_view s)
 {
-    add_record(Record{pashto, pashto_key, head_key, roman}, false);
+    std::uint64_t h = 1469598103934665603ULL; // FNV-1a
+    for (const char c : s) {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    return h;
+}
+
+// The readings of a form's ə: throughout as a, e or u, or left out.
+void form_readings(const std::u32string& letters, std::vector<std::string>& out)
+{
+    out.clear();
+    const bool has_schwa = letters.find(schwa) != std::u32string::npos;
+    std::u32string reading;
+    for (const char32_t r : {U'a', U'e', U'u', char32_t{0}}) {
+        reading.clear();
+        for (const char32_t c : letters) {
+            if (c != schwa) {
+                reading.push_back(c);
+            } else if (r != 0) {
+                reading.push_back(r);
+            }
+        }
+        std::string folded = fold_letters(reading, false);
+        if (!folded.empty() && std::find(out.begin(), out.end(), folded) == out.end()) {
+            out.push_back(std::move(folded));
+        }
+        if (!has_schwa) {
+            return; // one reading
+        }
+    }
+}
+
+} // namespace
+
+void RomanIndex::add_forms(const FormsIndex& forms)
+{
+    forms_ = &forms;
+    constexpr auto side = FormsIndex::Side::Pashto;
+    std::unordered_map<std::string_view, std::string_view> first_roman; // a form in several cells
+    std::vector<std::string> readings;
+    for (std::uint32_t i = 0; i < forms.size(side); ++i) {
+        const auto f = forms.form_at(side, i);
+        if (f.roman.empty()) {
+            continue;
+        }
+        const auto [it, added] = first_roman.try_emplace(f.text, f.roman);
+        if (!added && it->second == f.roman) {
+            continue;
+        }
+        form_readings(stored_letters(f.roman), readings);
+        for (const auto& r : readings) {
+            form_keys_.emplace_back(hash_of(r), i);
+        }
+    }
+    std::sort(form_keys_.begin(), form_keys_.end());
+    form_keys_.shrink_to_fit();
+}
+
+void RomanIndex::collect_forms(std::string_view folded, std::vector<Match>& out,
+                               std::unordered_set<std::string_view>& seen) const
+{
+    if (forms_ == nullptr) {
+        return;
+    }
+    constexpr auto side = FormsIndex::Side::Pashto;
+    const std::uint64_t h = hash_of(folded);
+    auto it = std::lower_bound(form_keys_.begin(), form_keys_.end(), std::make_pair(h, std::uint32_t{0}));
+    std::vector<std::string> readings;
+    for (; it != form_keys_.end() && it->first == h; ++it) {
+        const auto f = forms_->form_at(side, it->second);
+        if (seen.contains(f.key)) {
+            continue;
+        }
+        // The hash found it: its own readings say whether it is the key.
+        form_readings(stored_letters(f.roman), readings);
+        if (std::find(readings.begin(), readings.end(), folded) != readings.end()) {
+            seen.insert(f.key);
+            out.push_back(Match{f.text, f.key, f.head_key, f.roman, Tier::folded, 0, true});
+        }
+    }
 }
 
 void RomanIndex::build()
@@ -317,7 +392,6 @@ void RomanIndex::build()
     }
     std::sort(by_pashto_.begin(), by_pashto_.end());
     first_of_ = {};
-    form_first_of_ = {};
     plain_.shrink_to_fit();
     folded_.shrink_to_fit();
     records_.shrink_to_fit();
@@ -361,6 +435,7 @@ std::vector<RomanIndex::Match> RomanIndex::find(std::string_view key, int max_di
     collect(plain_, plain, false, Tier::exact, limit, out, seen);
     const std::string folded = roman_fold(key);
     collect(folded_, folded, false, Tier::folded, limit, out, seen);
+    collect_forms(folded, out, seen);
     if (max_distance > 0) {
         const std::u32string query = to_u32(folded);
         for (const auto& h : near_.near(query, max_distance, 16)) {

@@ -6,6 +6,7 @@
 // (x, sh, kh), of ږ (g, zh), ts/s, dz/z, ch/c, q/k, v/w, apostrophes, blanks and hyphens, a final
 // h after a vowel and the endings ay/ai/ey/ei. ə, which learners write as a, e, i, u or leave
 // out, gives one key for each of those readings.
+#include "forms_index.h"
 #include "suggest.h"
 
 #include <cstdint>
@@ -59,11 +60,11 @@ public:
     // stored (roman); the index keeps copies. The first romanization of a spelling is the one
     // shown; the same one again adds nothing.
     void add(std::string_view pashto, std::string_view pashto_key, std::string_view roman);
-    // The same for a form of the headword whose key is head_key. The texts are not copied: they
-    // must outlive the index. A form is found by its folded keys only, each ə of it read the same
-    // way throughout, and roman_of() does not know it (its table shows its romanization).
-    void add_form(std::string_view pashto, std::string_view pashto_key, std::string_view roman,
-                  std::string_view head_key);
+    // The romanized Pashto forms of forms (which must outlive the index), found by their folded
+    // keys only, each ə of a form read the same way throughout (as a, e or u, or left out), and
+    // not known to roman_of() (a form's table shows its romanization). A hash of each key is
+    // kept, not the key.
+    void add_forms(const FormsIndex& forms);
     // Must be called once after the last add() and before anything is asked.
     void build();
 
@@ -96,7 +97,9 @@ private:
         std::uint16_t length = 0;
     };
 
-    void add_record(const Record& r, bool every_reading);
+    void add_record(const Record& r);
+    void collect_forms(std::string_view folded, std::vector<Match>& out,
+                       std::unordered_set<std::string_view>& seen) const;
     std::string_view key_of(const Keyed& k) const
     {
         return std::string_view(pool_).substr(k.begin, k.length);
@@ -113,11 +116,12 @@ private:
     std::vector<Record> records_;
     std::vector<std::pair<std::string_view, std::uint32_t>> by_pashto_; // sorted: the first of each
     std::unordered_map<std::string_view, std::uint32_t> first_of_;      // until build()
-    std::unordered_map<std::string_view, std::uint32_t> form_first_of_; // until build()
     std::vector<Keyed> plain_;                                          // sorted
     std::vector<Keyed> folded_;                                         // sorted
     SuggestionIndex near_;         // the distinct near keys of the headwords, each shown as itself
     std::vector<Keyed> near_pool_; // until build(): those keys
+    const FormsIndex* forms_ = nullptr;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> form_keys_; // sorted: a key's hash, a form
 };
 
 } // namespace dorvanik

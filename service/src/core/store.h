@@ -136,9 +136,9 @@ public:
     // within each, our core vocabulary first and the romanization closest to what was typed.
     std::vector<RomanizedHit> find_romanized(const Direction& dir, std::string_view key, std::size_t limit,
                                              bool near) const;
-    // The same for a prefix in Latin letters: the headwords it spells whole first, then those
-    // whose romanization begins with it (best rank and shortest first), or where there are none,
-    // near ones; each in its first stored spelling.
+    // The same for a prefix in Latin letters: the headwords it spells whole first (a form too, as
+    // spelt), then those whose romanization begins with it (best rank and shortest first), or
+    // where there are none, near ones; each in its first stored spelling.
     std::vector<std::string> romanized_starting_with(const Direction& dir, std::string_view key,
                                                      std::size_t limit) const;
 

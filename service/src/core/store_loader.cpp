@@ -455,10 +455,7 @@ private:
             }
         }
         // Generated forms carry theirs: a form's romanization finds its headword.
-        store_.forms_.each_romanized(
-            FormsIndex::Side::Pashto,
-            [&](std::string_view text, std::string_view key, std::string_view roman,
-                std::string_view head_key) { store_.romanizations_.add_form(text, key, roman, head_key); });
+        store_.romanizations_.add_forms(store_.forms_);
         store_.romanizations_.build();
         return true;
     }
