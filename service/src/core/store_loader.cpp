@@ -141,9 +141,12 @@ public:
         for (auto& chunk : forms_arena) {
             store_.arena_.push_back(std::move(chunk));
         }
-        if (!read_romanizations(error)) {
+        std::vector<std::pair<std::string, std::string>> romanized;
+        if (!read_romanizations(romanized, error)) {
             return false;
         }
+        // The romanization index is made beside the directions: it needs only the forms.
+        std::jthread romanizer([&] { index_romanizations(romanized); });
         build();
         return true;
     }
@@ -433,10 +436,9 @@ private:
                });
     }
 
-    // Romanizations of Pashto spellings, where the database has them (one made before them has
-    // none), in the order they were written: the first of a spelling is the one shown. Then those
-    // of the Pashto forms (read before).
-    bool read_romanizations(std::string& error)
+    // Romanizations of Pashto spellings (ps, roman), where the database has them (one made before
+    // them has none), in the order they were written: the first of a spelling is the one shown.
+    bool read_romanizations(std::vector<std::pair<std::string, std::string>>& out, std::string& error)
     {
         bool present = false;
         const auto table = sql::prepare(
@@ -444,20 +446,23 @@ private:
         if (!table || !sql::each_row(db_, table.get(), error, [&](sqlite3_stmt*) { present = true; })) {
             return false;
         }
-        if (present) {
-            const auto s = sql::prepare(db_, "SELECT ps, roman FROM romanization ORDER BY rowid", error);
-            if (!s || !sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
-                    const std::string ps = sql::column_text(row, 0);
-                    const std::string roman = sql::column_text(row, 1);
-                    store_.romanizations_.add(ps, normalise_key(ps), roman);
-                })) {
-                return false;
-            }
+        if (!present) {
+            return true;
         }
-        // Generated forms carry theirs: a form's romanization finds its headword.
+        const auto s = sql::prepare(db_, "SELECT ps, roman FROM romanization ORDER BY rowid", error);
+        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
+                   out.emplace_back(sql::column_text(row, 0), sql::column_text(row, 1));
+               });
+    }
+
+    // The index of the romanizations read, then of the Pashto forms' (read before).
+    void index_romanizations(const std::vector<std::pair<std::string, std::string>>& romanized)
+    {
+        for (const auto& [ps, roman] : romanized) {
+            store_.romanizations_.add(ps, normalise_key(ps), roman);
+        }
         store_.romanizations_.add_forms(store_.forms_);
         store_.romanizations_.build();
-        return true;
     }
 
     std::string_view note_of(std::int64_t pair_id) const
