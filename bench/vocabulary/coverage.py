@@ -104,8 +104,8 @@ def english_text():
 
 
 # A running word: letters, with an apostrophe inside (don't, it's); hyphens and everything else part
-# words (two-thirds is two words). Digits are no words.
-_WORD = re.compile(r"[^\W\d_]+(?:['\u2019][^\W\d_]+)*")
+# words (two-thirds is two words). Digits are no words, nor letters stuck to them (21st, 1990s).
+_WORD = re.compile(r"(?<![\w'\u2019])[^\W\d_]+(?:['\u2019][^\W\d_]+)*(?![\w])")
 
 
 def running_words(text):
