@@ -772,11 +772,21 @@ void PashtoFormsTest::romanizationFollowsTheStem_data()
                                   << "سړیو"
                                   << "plural, oblique case"
                                   << "saṛíyo";
-    QTest::newRow("unknown stress stays unknown") << "کور"
-                                                  << "kor"
-                                                  << "کورونه"
+    QTest::newRow("one syllable: its stress moves on") << "کور"
+                                                       << "kor"
+                                                       << "کورونه"
+                                                       << "plural"
+                                                       << "koróona";
+    QTest::newRow("unknown stress stays unknown") << "ماشوم"
+                                                  << "maashoom"
+                                                  << "ماشومان"
                                                   << "plural"
-                                                  << "koroona";
+                                                  << "maashoomaan";
+    QTest::newRow("one syllable before a vowel ending") << "شپه"
+                                                        << "shpa"
+                                                        << "شپې"
+                                                        << "plural"
+                                                        << "shpe";
     QTest::newRow("stressed last syllable") << "کتاب"
                                             << "kitáab"
                                             << "کتابونه"
@@ -787,11 +797,11 @@ void PashtoFormsTest::romanizationFollowsTheStem_data()
                                                     << "ښکلې"
                                                     << "feminine"
                                                     << "x̌kúle";
-    QTest::newRow("consonant-final adjective") << "غټ"
-                                               << "ghaṭ"
-                                               << "غټه"
-                                               << "feminine"
-                                               << "ghaṭa";
+    QTest::newRow("adjective of one syllable keeps its stress") << "ډک"
+                                                                << "ḍak"
+                                                                << "ډکه"
+                                                                << "feminine"
+                                                                << "ḍáka";
     QTest::newRow("written-out stem") << "ورور"
                                       << "wror"
                                       << "وروڼو"

@@ -137,13 +137,30 @@ std::string stress_first(std::string_view r)
     return std::string(r);
 }
 
-// Whether the stress of r lies on its last syllable (its last run of vowels).
+// The number of syllables (runs of vowels) of a decomposed romanization.
+int syllables(std::string_view d)
+{
+    int n = 0;
+    bool in_vowel = false;
+    for (std::size_t i = 0; i < d.size();) {
+        const auto v = vowel_at(d, i);
+        if (v > 0 && !in_vowel) {
+            ++n;
+        }
+        in_vowel = v > 0 || (in_vowel && d.substr(i, acute.size()) == acute);
+        i += v > 0 ? v : 1;
+    }
+    return n;
+}
+
+// Whether the stress of r lies on its last syllable (its last run of vowels); a word of one
+// syllable, which the romanization marks no stress on, has it there.
 bool stress_on_last_syllable(std::string_view r)
 {
     const std::string d = decompose(r);
     auto at = d.find(acute);
     if (at == std::string::npos) {
-        return false;
+        return syllables(d) == 1;
     }
     at += acute.size();
     while (at < d.size() && vowel_at(d, at) > 0) {
@@ -504,7 +521,14 @@ forms::Forms adjective_forms(const Line& line, std::string_view roman)
     const std::string& k = line.cls;
     AdjectiveCells c;
     if (k == "a-c") {
-        const auto n = nominal_stem(l, roman, "", {});
+        auto n = nominal_stem(l, roman, "", {});
+        // An adjective's endings take no stress; a word of one syllable, which the romanization
+        // marks none on, has it on the stem (ډک, ډکه ḍáka).
+        n.stress_to_ending = false;
+        if (n.known && decompose(n.roman).find(acute) == std::string::npos &&
+            syllables(decompose(n.roman)) == 1) {
+            n.roman = stress_first(n.roman);
+        }
         c = {self,
              self,
              with_ending(n, "و", "o"),
