@@ -227,6 +227,9 @@ void FormsPagesTest::inflectionTable()
     QCOMPARE(noun.count(QStringLiteral("<tr")), 3);
     QVERIFY(
         html.contains(QStringLiteral("@media (max-width:400px){table.inflection tr.more{display:none}}")));
+    // A page without forms goes without their style.
+    QVERIFY(!page(QStringLiteral("day"), QStringLiteral("EnglishToPashto"))
+                 .contains(QStringLiteral("table.inflection")));
     // A verb: one table per tense, in order; a form found through a table finds its headword.
     const QString verb = page(QStringLiteral("کول"), QStringLiteral("PashtoToEnglish"));
     QVERIFY(verb.indexOf(QStringLiteral("data-table=\"Present\"")) >= 0);

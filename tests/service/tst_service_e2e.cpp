@@ -156,6 +156,7 @@ void ServiceE2eTest::wordsFoundThroughTheirForms_data()
     QTest::newRow("women, oblique") << QStringLiteral("ښځو") << ps << QStringLiteral("ښځه");
     QTest::newRow("they did") << QStringLiteral("وکړل") << ps << QStringLiteral("کول");
     QTest::newRow("a record's plural") << QStringLiteral("کورونه") << ps << QStringLiteral("کور");
+    QTest::newRow("in Latin letters") << QStringLiteral("koroono") << ps << QStringLiteral("کور");
 }
 
 void ServiceE2eTest::wordsFoundThroughTheirForms()
@@ -165,6 +166,8 @@ void ServiceE2eTest::wordsFoundThroughTheirForms()
     QFETCH(QString, headword);
     const QString html = search(QUrl::toPercentEncoding(word), lang);
     QVERIFY2(html.contains(QStringLiteral("data-result=\"hit\"")), qPrintable(html));
+    // Their style comes with the form lines, however the word was found.
+    QVERIFY(html.contains(QStringLiteral(".form-of{")));
     static const QRegularExpression lines(QStringLiteral("<p class=\"form-of\"[^>]*>(.*?)</p>"));
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     qsizetype at = -1;
@@ -173,7 +176,8 @@ void ServiceE2eTest::wordsFoundThroughTheirForms()
         const auto m = it.next();
         const QString line = m.captured(1).remove(tags);
         found << line;
-        if (at < 0 && line.startsWith(word + QStringLiteral(": ")) &&
+        const bool latin = word.at(0).unicode() < 0x80 && lang.startsWith("Pashto");
+        if (at < 0 && (latin || line.startsWith(word + QStringLiteral(": "))) &&
             (line.endsWith(QStringLiteral(" of ") + headword) ||
              line.contains(QStringLiteral(" of ") + headword + QLatin1Char(',')))) {
             at = m.capturedEnd();

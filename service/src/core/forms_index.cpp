@@ -205,6 +205,18 @@ std::vector<FormView> FormsIndex::forms_of(Side side, std::string_view headword)
                                         : std::vector<FormView>();
 }
 
+bool FormsIndex::has_table(Side side, std::string_view headword) const
+{
+    const SideData& data = sides_[index(side)];
+    const auto it = data.by_headword.find(headword);
+    if (it == data.by_headword.end()) {
+        return false;
+    }
+    const Headword& h = data.headwords[it->second];
+    return std::any_of(data.forms.begin() + h.first, data.forms.begin() + h.first + h.count,
+                       [](const StoredForm& f) { return f.table != 0; });
+}
+
 std::vector<FormView> FormsIndex::all_forms(const SideData& data, const Headword& h) const
 {
     std::vector<FormView> out;

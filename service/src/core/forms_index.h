@@ -53,6 +53,8 @@ public:
     std::vector<FormView> forms_of(Side side, std::string_view headword, std::string_view key) const;
     // The forms of headword spelt exactly so (no key made: cheap where most words have none).
     std::vector<FormView> forms_of(Side side, std::string_view headword) const;
+    // True when headword (spelt so) has a form in a table (cheap; no allocation).
+    bool has_table(Side side, std::string_view headword) const;
     // True when a form of some headword has key (cheap; no allocation).
     bool has_key(Side side, std::string_view key) const;
 

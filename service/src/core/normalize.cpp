@@ -262,11 +262,11 @@ std::string nfc(std::string_view utf8)
     }
     static const icu::Normalizer2& instance = normalizer(&icu::Normalizer2::getNFCInstance, "NFC");
     UErrorCode status = U_ZERO_ERROR;
-    const auto text =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
-    if (instance.isNormalized(text, status) && U_SUCCESS(status)) {
-        return std::string(utf8);
+    const icu::StringPiece piece(utf8.data(), static_cast<std::int32_t>(utf8.size()));
+    if (instance.isNormalizedUTF8(piece, status) && U_SUCCESS(status)) {
+        return std::string(utf8); // most text is, and is checked without a copy
     }
+    const auto text = icu::UnicodeString::fromUTF8(piece);
     status = U_ZERO_ERROR;
     const icu::UnicodeString normal = instance.normalize(text, status);
     if (U_FAILURE(status)) {

@@ -96,9 +96,10 @@ struct SearchContext
     std::string_view lang;
     std::string_view code;
     const std::string& base;
-    std::string_view source_code; // language code of the headwords
-    std::string_view target_code; // language code of the translations
-    std::string direction_label;  // "English → Pashto"
+    std::string_view source_code;     // language code of the headwords
+    std::string_view target_code;     // language code of the translations
+    std::string direction_label;      // "English → Pashto"
+    mutable bool forms_shown = false; // a form line or an inflection table is on the page
 };
 
 // Above an entry found through a form: what the searched word is of its headword.
@@ -142,6 +143,9 @@ void render_forms_table(std::string& out, const SearchContext& ctx, const Entry&
         return;
     }
     for (const auto& t : e.translations) {
+        if (!forms.has_table(FormsIndex::Side::Pashto, t.text)) {
+            continue;
+        }
         const auto table = forms.forms_of(FormsIndex::Side::Pashto, t.text);
         if (std::none_of(table.begin(), table.end(), [](const FormView& f) { return !f.table.empty(); })) {
             continue;
@@ -171,7 +175,9 @@ void render_entry(std::string& out, const SearchContext& ctx, const Entry& e, st
     out += "<div class=\"entry\" data-id=\"";
     out += std::to_string(e.id);
     out += "\">";
+    const std::size_t before_form_of = out.size();
     render_form_of(out, ctx, e);
+    ctx.forms_shown = ctx.forms_shown || out.size() != before_form_of;
     if (ctx.dir.to_pashto) {
         text_in(out, "p", "headword", ctx.source_code, e.headword);
     } else {
@@ -201,7 +207,9 @@ void render_entry(std::string& out, const SearchContext& ctx, const Entry& e, st
             }
         }
     }
+    const std::size_t before_tables = out.size();
     render_forms_table(out, ctx, e);
+    ctx.forms_shown = ctx.forms_shown || out.size() != before_tables;
     out += "<p class=\"actions\"><a class=\"add\" href=\"";
     out += ctx.base;
     out += "/dorvanik/addToList-";
@@ -314,13 +322,12 @@ SearchPart search_part(const SearchContext& ctx, const std::string& other_name, 
             render_entry(out, ctx, e);
         }
         render_phrases(out, ctx, store.phrases(dir, key, max_phrases));
-        part.forms = out.find("class=\"form-of\"") != std::string::npos ||
-                     out.find("class=\"inflection\"") != std::string::npos ||
-                     out.find("class=\"forms\"") != std::string::npos;
+        part.forms = ctx.forms_shown;
         return part;
     }
     if (!dir.to_pashto && has_latin_letter(key) && render_romanized(out, ctx, other_name, key)) {
         part.hit = true;
+        part.forms = ctx.forms_shown;
         return part;
     }
     render_other_direction(out, ctx, other_name, key);
