@@ -12,6 +12,21 @@ namespace {
 
 using Words = std::unordered_set<std::string_view>;
 
+// A set of the blank-separated words of a string that lives as long as the program.
+Words words_of(std::string_view text)
+{
+    Words out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \n", i), text.size());
+        if (end > i) {
+            out.insert(text.substr(i, end - i));
+        }
+        i = end + 1;
+    }
+    return out;
+}
+
 bool ends_with(std::string_view w, std::string_view end)
 {
     return w.size() >= end.size() && w.compare(w.size() - end.size(), end.size(), end) == 0;
@@ -86,16 +101,13 @@ bool ends_in_single_vowel_consonant(std::string_view w)
 // Verbs of two or more syllables stressed on the last, which double like one-syllable words.
 const Words& stressed_final_verbs()
 {
-    static const Words list = {
-        "admit",  "commit",  "submit",   "permit",  "omit",   "emit",     "transmit", "remit",    "refer",
-        "prefer", "confer",  "defer",    "infer",   "deter",  "occur",    "recur",    "incur",    "concur",
-        "begin",  "forget",  "regret",   "control", "patrol", "compel",   "expel",    "propel",   "repel",
-        "dispel", "excel",   "rebel",    "equip",   "upset",  "forbid",   "outwit",   "acquit",   "abet",
-        "allot",  "embed",   "kidnap",   "unplug",  "unwrap", "transfer", "program",  "handicap", "extol",
-        "annul",  "impel",   "enthral",  "enrol",   "fulfil", "instil",   "distil",   "appal",    "overlap",
-        "beget",  "befit",   "overstep", "rebut",   "regret", "outrun",   "outbid",   "compel",   "format",
-        "debug",  "overrun", "underpin", "upset",
-    };
+    static const Words list =
+        words_of("admit commit submit permit omit emit transmit remit refer prefer confer defer infer deter "
+                 "occur recur incur concur begin forget regret control patrol compel expel propel repel "
+                 "dispel excel rebel equip upset forbid outwit acquit abet allot embed kidnap unplug unwrap "
+                 "transfer program handicap extol annul impel enthral enrol fulfil instil distil appal "
+                 "overlap beget befit overstep rebut regret outrun outbid compel format debug overrun "
+                 "underpin upset");
     return list;
 }
 
@@ -140,203 +152,27 @@ std::string drop_last(std::string_view w, std::size_t count = 1)
 // word (a form never equals its headword).
 const Words& nouns_without_plural()
 {
-    static const Words list = {
-        "data",
-        "abroad",
-        "o'clock",
-        "north",
-        "south",
-        "east",
-        "west",
-        "northeast",
-        "northwest",
-        "southeast",
-        "southwest",
-        "internet",
-        "wisdom",
-        "fame",
-        "chemistry",
-        "information",
-        "advice",
-        "Allah",
-        "sharia",
-        "sunna",
-        "umma",
-        "hajj",
-        "violence",
-        "nonsense",
-        "intelligence",
-        "surveillance",
-        "personnel",
-        "laughter",
-        "sunshine",
-        "applause",
-        "assistance",
-        "paperwork",
-        "underwear",
-        "wildlife",
-        "warfare",
-        "welfare",
-        "mankind",
-        "chaos",
-        "poverty",
-        "gratitude",
-        "vengeance",
-        "innocence",
-        "slavery",
-        "propaganda",
-        "ammunition",
-        "artillery",
-        "espionage",
-        "terrorism",
-        "colonialism",
-        "journalism",
-        "gravity",
-        "chess",
-        "tennis",
-        "soccer",
-        "hockey",
-        "bacon",
-        "pork",
-        "dirt",
-        "guilt",
-        "importance",
-        "independence",
-        "guidance",
-        "obedience",
-        "endurance",
-        "repentance",
-        "awareness",
-        "sincerity",
-        "integrity",
-        "legitimacy",
-        "sovereignty",
-        "equality",
-        "harassment",
-        "discrimination",
-        "immigration",
-        "conservation",
-        "consumption",
-        "forgiveness",
-        "darkness",
-        "goodness",
-        "holiness",
-        "fondness",
-        "contentment",
-        "commerce",
-        "enforcement",
-        "censorship",
-        "cooperation",
-        "reliance",
-        "oppression",
-        "literacy",
-        "popularity",
-        "accuracy",
-        "stability",
-        "petrol",
-        "gasoline",
-        "coriander",
-        "jazz",
-        "plenty",
-        "privacy",
-        "publicity",
-        "custody",
-        "envy",
-        "pity",
-        "hurry",
-        "behalf",
-        "news",
-        "furniture",
-        "luggage",
-        "baggage",
-        "equipment",
-        "knowledge",
-        "research",
-        "homework",
-        "housework",
-        "evidence",
-        "music",
-        "traffic",
-        "weather",
-        "rice",
-        "mathematics",
-        "physics",
-        "economics",
-        "politics",
-        "athletics",
-        "progress",
-        "health",
-        "wealth",
-        "happiness",
-        "software",
-        "hardware",
-        "garbage",
-        "rubbish",
-        "mud",
-        "clothing",
-        "machinery",
-        "scenery",
-        "poetry",
-        "sheep",
-        "deer",
-        "aircraft",
-        "spacecraft",
-        "hovercraft",
-        "series",
-        "species",
-        "moose",
-        "salmon",
-        "trout",
-        "swine",
-        "bison",
-        "offspring",
-        "means",
-        "headquarters",
-        "crossroads",
-        "cattle",
-        "police",
-        "corps",
-        "chassis",
-        "trousers",
-        "scissors",
-        "clothes",
-        "glasses",
-        "pants",
-        "shorts",
-        "jeans",
-        "pyjamas",
-        "pajamas",
-        "thanks",
-        "congratulations",
-        "goods",
-        "jewellery",
-        "jewelry",
-        "wheat",
-        "electricity",
-        "pollution",
-        "jeopardy",
-        "livestock",
-        "merchandise",
-        "mail",
-        "safety",
-        "honesty",
-        "courage",
-        "patience",
-        "permission",
-        "accommodation",
-        "luck",
-        "fun",
-        "butter",
-        "flour",
-        "sugar",
-        "salt",
-        "cotton",
-        "wool",
-        "gold",
-        "silver",
-        "oxygen",
-        "homework",
-    };
+    static const Words list =
+        words_of("data abroad o'clock north south east west northeast northwest southeast southwest "
+                 "internet wisdom fame chemistry information advice Allah sharia sunna umma hajj violence "
+                 "nonsense intelligence surveillance personnel laughter sunshine applause assistance "
+                 "paperwork underwear wildlife warfare welfare mankind chaos poverty gratitude vengeance "
+                 "innocence slavery propaganda ammunition artillery espionage terrorism colonialism "
+                 "journalism gravity chess tennis soccer hockey bacon pork dirt guilt importance "
+                 "independence guidance obedience endurance repentance awareness sincerity integrity "
+                 "legitimacy sovereignty equality harassment discrimination immigration conservation "
+                 "consumption forgiveness darkness goodness holiness fondness contentment commerce "
+                 "enforcement censorship cooperation reliance oppression literacy popularity accuracy "
+                 "stability petrol gasoline coriander jazz plenty privacy publicity custody envy pity hurry "
+                 "behalf news furniture luggage baggage equipment knowledge research homework housework "
+                 "evidence music traffic weather rice mathematics physics economics politics athletics "
+                 "progress health wealth happiness software hardware garbage rubbish mud clothing machinery "
+                 "scenery poetry sheep deer aircraft spacecraft hovercraft series species moose salmon "
+                 "trout swine bison offspring means headquarters crossroads cattle police corps chassis "
+                 "trousers scissors clothes glasses pants shorts jeans pyjamas pajamas thanks "
+                 "congratulations goods jewellery jewelry wheat electricity pollution jeopardy livestock "
+                 "merchandise mail safety honesty courage patience permission accommodation luck fun butter "
+                 "flour sugar salt cotton wool gold silver oxygen homework");
     return list;
 }
 
@@ -377,14 +213,11 @@ const Words& ch_nouns_with_s()
 // Nouns whose regular plural stands beside the irregular one of the exception lists.
 const Words& nouns_with_both_plurals()
 {
-    static const Words list = {
-        "brother",  "penny",  "bandit",     "tobacco",    "cherub",  "seraph",     "antenna", "apex",
-        "appendix", "cactus", "curriculum", "focus",      "formula", "fungus",     "genius",  "index",
-        "matrix",   "medium", "memorandum", "millennium", "octopus", "referendum", "stadium", "syllabus",
-        "vortex",   "dwarf",  "hoof",       "scarf",      "wharf",   "mosquito",   "volcano", "zero",
-        "tornado",  "cargo",  "buffalo",    "halo",       "motto",   "mango",      "person",  "forum",
-        "virus",    "beef",   "taxi",       "trauma",     "stigma",  "schema",     "dogma",   "lemma",
-    };
+    static const Words list =
+        words_of("brother penny bandit tobacco cherub seraph antenna apex appendix cactus curriculum focus "
+                 "formula fungus genius index matrix medium memorandum millennium octopus referendum "
+                 "stadium syllabus vortex dwarf hoof scarf wharf mosquito volcano zero tornado cargo "
+                 "buffalo halo motto mango person forum virus beef taxi trauma stigma schema dogma lemma");
     return list;
 }
 
@@ -461,14 +294,11 @@ std::string regular_plural(std::string_view w)
 // Verbs whose past tense and past participle are the base itself.
 const Words& verbs_with_unchanged_past()
 {
-    static const Words list = {
-        "bet",      "bid",       "broadcast", "burst",    "cast",     "cost",   "cut",    "fit",
-        "forecast", "hit",       "hurt",      "let",      "put",      "quit",   "read",   "rid",
-        "set",      "shed",      "shut",      "slit",     "split",    "spread", "thrust", "upset",
-        "wet",      "knit",      "input",     "output",   "offset",   "preset", "reset",  "typeset",
-        "misread",  "proofread", "sublet",    "undercut", "overcast", "beat",   "wed",    "spit",
-        "outbid",   "inset",     "telecast",  "podcast",  "miscast",  "shit",
-    };
+    static const Words list =
+        words_of("bet bid broadcast burst cast cost cut fit forecast hit hurt let put quit read rid set "
+                 "shed shut slit split spread thrust upset wet knit input output offset preset reset "
+                 "typeset misread proofread sublet undercut overcast beat wed spit outbid inset telecast "
+                 "podcast miscast shit");
     return list;
 }
 
@@ -476,15 +306,11 @@ const Words& verbs_with_unchanged_past()
 // (dreamed and dreamt, lied and lay for two senses of lie, proved and proven).
 const Words& verbs_with_both_pasts()
 {
-    static const Words list = {
-        "dream",  "learn",  "burn",   "spell",   "smell",   "spill", "spoil", "leap",     "lean",
-        "kneel",  "dwell",  "knit",   "light",   "prove",   "show",  "sew",   "mow",      "saw",
-        "swell",  "shear",  "strew",  "hew",     "sow",     "hang",  "lie",   "dive",     "sneak",
-        "speed",  "shine",  "strive", "thrive",  "plead",   "fit",   "wet",   "forecast", "wed",
-        "spit",   "bet",    "quit",   "weave",   "crow",    "gild",  "gird",  "heave",    "beseech",
-        "cleave", "dare",   "abide",  "bereave", "work",    "wreak", "chide", "stave",    "geld",
-        "bless",  "clothe", "shave",  "slink",   "engrave", "rot",   "melt",
-    };
+    static const Words list =
+        words_of("dream learn burn spell smell spill spoil leap lean kneel dwell knit light prove show sew "
+                 "mow saw swell shear strew hew sow hang lie dive sneak speed shine strive thrive plead fit "
+                 "wet forecast wed spit bet quit weave crow gild gird heave beseech cleave dare abide "
+                 "bereave work wreak chide stave geld bless clothe shave slink engrave rot melt");
     return list;
 }
 
@@ -569,20 +395,14 @@ std::string present_participle(std::string_view w, bool british)
 // Short adjectives that are compared with "more" and "most" all the same, or not at all.
 const Words& adjectives_without_comparison()
 {
-    static const Words list = {
-        "real",   "right", "wrong",  "fun",     "main",   "own",    "key",     "prime",  "chief",
-        "whole",  "sole",  "due",    "past",    "lost",   "done",   "spent",   "worth",  "live",
-        "only",   "daily", "weekly", "monthly", "yearly", "hourly", "nightly", "other",  "former",
-        "latter", "inner", "outer",  "upper",   "under",  "over",   "super",   "proper", "eager",
-        "after",  "utter", "either", "neither", "single", "double", "triple",  "male",   "dead",
-        "next",   "last",  "first",  "same",    "such",   "top",    "vast",    "mere",   "dual",
-        "each",   "every", "ready",  "bored",   "scared", "tired",  "pleased", "bound",  "ill",
-        "unique", "joint", "most",   "food",    "cut",    "best",   "better",  "worse",  "worst",
-        "higher", "older", "lower",  "lesser",  "elder",  "drawn",  "drunk",   "torn",   "worn",
-        "born",   "sworn", "sunk",   "stuck",   "struck", "gone",   "left",    "giant",  "female",
-        "vice",   "spare", "blank",  "stable",  "purple", "fried",  "tied",    "null",   "void",
-        "fake",   "gay",   "pro",    "plus",    "minus",  "cheap",
-    };
+    static const Words list =
+        words_of("real right wrong fun main own key prime chief whole sole due past lost done spent worth "
+                 "live only daily weekly monthly yearly hourly nightly other former latter inner outer "
+                 "upper under over super proper eager after utter either neither single double triple male "
+                 "dead next last first same such top vast mere dual each every ready bored scared tired "
+                 "pleased bound ill unique joint most food cut best better worse worst higher older lower "
+                 "lesser elder drawn drunk torn worn born sworn sunk stuck struck gone left giant female "
+                 "vice spare blank stable purple fried tied null void fake gay pro plus minus cheap");
     return list;
 }
 
@@ -806,17 +626,13 @@ std::optional<std::pair<std::string, bool>> re_variant(std::string_view w)
 // -ise words that English never writes with -ize: the -ise is part of their root.
 const Words& ise_never_ize()
 {
-    static const Words list = {
-        "rise",       "arise",       "sunrise",  "moonrise",  "uprise",     "promise",   "compromise",
-        "premise",    "demise",      "surmise",  "advertise", "chastise",   "expertise", "mortise",
-        "treatise",   "merchandise", "paradise", "anise",     "enterprise", "otherwise", "likewise",
-        "precise",    "concise",     "exercise", "televise",  "supervise",  "despise",   "disguise",
-        "improvise",  "devise",      "revise",   "comprise",  "advise",     "raise",     "praise",
-        "noise",      "cruise",      "bruise",   "chemise",   "valise",     "cerise",    "reprise",
-        "mayonnaise", "tortoise",    "porpoise", "turquoise", "reprise",    "excise",    "incise",
-        "circumcise", "apprise",     "appraise", "liaise",    "braise",     "poise",     "guise",
-        "franchise",  "surprise",    "wise",     "vise",      "mise",       "concise",   "braise",
-    };
+    static const Words list =
+        words_of("rise arise sunrise moonrise uprise promise compromise premise demise surmise advertise "
+                 "chastise expertise mortise treatise merchandise paradise anise enterprise otherwise "
+                 "likewise precise concise exercise televise supervise despise disguise improvise devise "
+                 "revise comprise advise raise praise noise cruise bruise chemise valise cerise reprise "
+                 "mayonnaise tortoise porpoise turquoise reprise excise incise circumcise apprise appraise "
+                 "liaise braise poise guise franchise surprise wise vise mise concise braise");
     return list;
 }
 
