@@ -83,13 +83,17 @@ CREATE TABLE form(
     detail TEXT NOT NULL DEFAULT '',
     inflection_table TEXT NOT NULL DEFAULT '',
     table_row TEXT NOT NULL DEFAULT '',
-    table_column TEXT NOT NULL DEFAULT '',
-    UNIQUE(lang, headword, form, description, detail, inflection_table, table_row, table_column));
+    table_column TEXT NOT NULL DEFAULT '');
+CREATE UNIQUE INDEX form_once ON form(
+    lang, headword, form, description, detail, inflection_table, table_row, table_column);
 CREATE TABLE pashto_word(key TEXT PRIMARY KEY, word TEXT NOT NULL, source_id INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE romanization(ps TEXT NOT NULL, roman TEXT NOT NULL, UNIQUE(ps, roman));
 CREATE VIRTUAL TABLE pair_fts USING fts5(
     word_key, ps_key, content='pair', content_rowid='id', tokenize='unicode61 remove_diacritics 0');
 )sql";
+
+// Keeps the importer from writing a form twice; of no use to a reader, so dropped at the end.
+inline constexpr const char* drop_build_indexes_sql = "DROP INDEX IF EXISTS form_once;";
 
 // Built after the bulk insert, which is faster than keeping them up to date row by row.
 inline constexpr const char* index_sql = R"sql(

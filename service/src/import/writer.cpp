@@ -386,7 +386,8 @@ bool DbWriter::finish(std::string& error, bool indexes)
     if (!indexes) {
         return exec("COMMIT", error);
     }
-    return exec(schema::index_sql, error) && exec("COMMIT", error) && exec("ANALYZE; VACUUM;", error);
+    return exec(schema::index_sql, error) && exec(schema::drop_build_indexes_sql, error) &&
+           exec("COMMIT", error) && exec("ANALYZE; VACUUM;", error);
 }
 
 } // namespace dorvanik
