@@ -1,16 +1,27 @@
 #include "core/WordListExport.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace dorvanik {
 
 namespace {
 
-QString csvField(const QString& text)
+// A cell that begins with one of these is run as a formula by spreadsheets ("=HYPERLINK(...)", or
+// simply the headword "-ness"): it gets a leading apostrophe, which they take as "text".
+bool startsLikeAFormula(const QString& text)
 {
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && kFormulaStarts.contains(text.front());
+}
+
+QString csvField(const QString& cell)
+{
+    const QString text = startsLikeAFormula(cell) ? QLatin1Char('\'') + cell : cell;
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
         !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
         return text;
@@ -20,6 +31,8 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+constexpr qsizetype kMostNoteFieldLength = 4000;
+
 bool breaksNoteLine(QChar c)
 {
     return c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) ||
@@ -28,7 +41,11 @@ bool breaksNoteLine(QChar c)
 
 QString noteField(const QString& text)
 {
-    QString field = text;
+    QString field = text.left(kMostNoteFieldLength);
+    field.remove(QChar(0));
+    if (text.size() > kMostNoteFieldLength) {
+        field += QChar(0x2026);
+    }
     for (QChar& c : field) {
         if (breaksNoteLine(c)) {
             c = u' ';
@@ -61,8 +78,11 @@ QString decodeEntities(QStringView text)
     out.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        const qsizetype semicolon = text[i] == u'&' ? text.indexOf(u';', i + 1) : -1;
-        if (semicolon < 0 || semicolon - i > 12) {
+        // An entity is short: the search for its end looks no further, so that a text of many
+        // "&" without ";" is read in one pass.
+        const qsizetype found = text[i] == u'&' ? text.mid(i + 1, 12).indexOf(u';') : -1;
+        const qsizetype semicolon = found < 0 ? -1 : i + 1 + found;
+        if (semicolon < 0) {
             out += text[i++];
             continue;
         }
@@ -172,43 +192,11 @@ bool isVoidElement(const QString& name)
     return voids.contains(name);
 }
 
-QString plainText(QStringView withTags)
-{
-    QString text;
-    qsizetype i = 0;
-    while (i < withTags.size()) {
-        if (withTags[i] == u'<') {
-            const qsizetype close = withTags.indexOf(u'>', i);
-            if (close < 0) {
-                break;
-            }
-            i = close + 1;
-            text += u' ';
-            continue;
-        }
-        const qsizetype open = withTags.indexOf(u'<', i);
-        const qsizetype stop = open < 0 ? withTags.size() : open;
-        text += decodeEntities(withTags.mid(i, stop - i));
-        i = stop;
-    }
-    return text.simplified();
-}
-
-// Where the next start (or end) tag `prefix` ("<p", "</p") stands from `from` on, and not one of a
-// longer name ("<pre"); -1 when there is none.
-qsizetype findTag(const QString& html, const QString& prefix, qsizetype from)
-{
-    for (qsizetype at = html.indexOf(prefix, from, Qt::CaseInsensitive); at >= 0;
-         at = html.indexOf(prefix, at + 1, Qt::CaseInsensitive)) {
-        const qsizetype after = at + prefix.size();
-        if (after >= html.size() || html[after].isSpace() || html[after] == u'>' || html[after] == u'/') {
-            return at;
-        }
-    }
-    return -1;
-}
-
 constexpr int kMostTranslations = 3;
+// The whole translation text kept, however long the page makes it.
+constexpr qsizetype kMostTranslationLength = 2000;
+// The deadline is looked at once this many tags have been read.
+constexpr int kTagsBetweenClockReads = 4096;
 
 } // namespace
 
@@ -245,19 +233,51 @@ QByteArray flashCardNotes(const std::vector<FlashCard>& cards)
     return text.toUtf8();
 }
 
-QString translationFromSearchPage(const QByteArray& bytes)
+QString translationFromSearchPage(const QByteArray& bytes, QDeadlineTimer deadline)
 {
+    // One pass over the page, each tag read once, so that the time it takes grows with the page
+    // alone, however its elements nest; the deadline ends it early with what was read.
     const QString html = QString::fromUtf8(bytes);
     bool hit = false;
     int entryDepth = 0; // open divs since the first entry began; 0 before it
     bool entrySeen = false;
     QStringList translations;
+    qsizetype total = 0;
+    // The translation being read: its element's name, the elements of that name open inside it,
+    // and its text so far.
+    QString capturing;
+    int captureDepth = 0;
+    QString captured;
+    auto keep = [&](const QString& text) {
+        const QString plain = text.simplified().left(kMostTranslationLength - total);
+        if (!plain.isEmpty() && !translations.contains(plain)) {
+            translations.append(plain);
+            total += plain.size();
+        }
+    };
+    int tagsRead = 0;
     qsizetype i = html.indexOf(u'<');
     while (i >= 0 && i < html.size()) {
+        if (++tagsRead % kTagsBetweenClockReads == 0 && deadline.hasExpired()) {
+            break;
+        }
         qsizetype next = i + 1;
         const std::optional<Tag> tag = readTag(html, i, next);
-        i = next;
-        if (tag && !tag->closing) {
+        if (!capturing.isEmpty()) {
+            if (tag && tag->name == capturing && !isVoidElement(tag->name)) {
+                captureDepth += tag->closing ? -1 : 1;
+            }
+            if (captureDepth == 0) {
+                keep(captured);
+                capturing.clear();
+                captured.clear();
+                if (translations.size() == kMostTranslations || total >= kMostTranslationLength) {
+                    break;
+                }
+            } else if (!captured.endsWith(u' ')) {
+                captured += u' ';
+            }
+        } else if (tag && !tag->closing) {
             if (tag->name == QLatin1String("body")) {
                 hit = tag->attributes.value(QStringLiteral("data-result")) == QLatin1String("hit");
             } else if (!hit) {
@@ -272,47 +292,27 @@ QString translationFromSearchPage(const QByteArray& bytes)
                 ++entryDepth;
             } else if (entryDepth > 0 && hasClass(*tag, QStringLiteral("translation")) &&
                        !isVoidElement(tag->name)) {
-                // The element's text runs to its own end tag; elements of the same name inside it
-                // are counted, so that their end tags do not end it early.
-                const QString open = QLatin1Char('<') + tag->name;
-                const QString close = QLatin1String("</") + tag->name;
-                qsizetype at = tag->end;
-                int depth = 1;
-                qsizetype textEnd = -1;
-                while (depth > 0) {
-                    const qsizetype nextOpen = findTag(html, open, at);
-                    const qsizetype nextClose = findTag(html, close, at);
-                    if (nextClose < 0) {
-                        return translations.join(QStringLiteral("; ")); // cut off: what was read
-                    }
-                    if (nextOpen >= 0 && nextOpen < nextClose) {
-                        ++depth;
-                        at = nextOpen + open.size();
-                    } else {
-                        --depth;
-                        textEnd = nextClose;
-                        at = nextClose + close.size();
-                    }
-                }
-                const QString text = plainText(QStringView(html).mid(tag->end, textEnd - tag->end));
-                if (!text.isEmpty() && !translations.contains(text)) {
-                    translations.append(text);
-                }
-                if (translations.size() == kMostTranslations) {
-                    break;
-                }
-                i = html.indexOf(u'>', at);
-                i = i < 0 ? -1 : i + 1;
+                capturing = tag->name;
+                captureDepth = 1;
             }
         } else if (tag && tag->closing && entryDepth > 0 && tag->name == QLatin1String("div")) {
             if (--entryDepth == 0) {
                 break; // the end of the first entry
             }
         }
-        if (i >= 0) {
-            i = html.indexOf(u'<', i);
+        i = next;
+        const qsizetype open = i < html.size() ? html.indexOf(u'<', i) : -1;
+        // The text up to the next tag belongs to the translation being read.
+        if (!capturing.isEmpty() && i < html.size()) {
+            const qsizetype stop = open < 0 ? html.size() : open;
+            if (captured.size() < kMostTranslationLength * 2) {
+                captured +=
+                    decodeEntities(QStringView(html).mid(i, std::min(stop - i, kMostTranslationLength * 2)));
+            }
         }
+        i = open;
     }
+    // A page cut off inside a translation gives what was read before it.
     return translations.join(QStringLiteral("; "));
 }
 

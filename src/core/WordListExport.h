@@ -4,6 +4,7 @@
 #include "core/WordListFile.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <vector>
@@ -34,8 +35,10 @@ struct ExportTarget
 ExportTarget exportTarget(const QString& chosenPath, ExportFormat chosenFilter);
 
 // The list as CSV: UTF-8 without a byte-order mark, the title row "Word,Dictionary", then one
-// row per entry in list order, each line ended by CR LF. A field that holds a comma, a double
-// quote, CR or LF is put in double quotes, with each double quote inside doubled.
+// row per entry in list order, each line ended by CR LF. A field that begins with "=", "+", "-",
+// "@", TAB or CR, which a spreadsheet would run as a formula, gets a leading "'". A field that
+// holds a comma, a double quote, CR or LF is put in double quotes, with each double quote inside
+// doubled.
 QByteArray wordListCsv(const WordListRows& rows);
 
 struct FlashCard
@@ -46,7 +49,8 @@ struct FlashCard
 
 // Flash card notes as tab-separated UTF-8 text: the header lines "#separator:tab" and
 // "#html:false", then one line "front<TAB>back" per card, ended by LF. Tabs, line breaks and
-// other line or paragraph separators inside a field become blanks. A field that begins with "#"
+// other line or paragraph separators inside a field become blanks, NULs are dropped, and a field is
+// cut at 4,000 characters (with "…"). A field that begins with "#"
 // (which would make its line a comment) or holds a double quote is put in double quotes, with each
 // double quote inside doubled.
 QByteArray flashCardNotes(const std::vector<FlashCard>& cards);
@@ -54,8 +58,11 @@ QByteArray flashCardNotes(const std::vector<FlashCard>& cards);
 // The short translation on a search page of the dictionary service: the translations of the
 // page's first entry (the elements of class "translation" inside the first element of class
 // "entry" of a page whose body says data-result="hit"), at most three, as plain text joined by
-// "; ". Empty for a page that is not such a hit, or whose first entry has no translation.
-QString translationFromSearchPage(const QByteArray& html);
+// "; ", at most 2,000 characters. Empty for a page that is not such a hit, or whose first entry
+// has no translation. It reads the page once from start to end; past the deadline it stops with
+// what it has read.
+QString translationFromSearchPage(const QByteArray& html,
+                                  QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // Writes `bytes` to `path` in full or not at all: an existing file there is replaced only once
 // the new content is on the disk. Errors read `Cannot write file "<path>". <system text>`.

@@ -4,10 +4,14 @@
 #include "platform/Dialogs.h"
 #include "platform/PageFetcher.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QProgressDialog>
+#include <QPromise>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <map>
@@ -18,6 +22,8 @@ namespace {
 
 const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
 const QString kFlashCardFilter = QStringLiteral("Anki notes (*.txt)");
+// How long the reading of one page may take: a hostile page gives what was read by then.
+constexpr int kPageReadingMs = 2000;
 
 QString count(qsizetype n, const QString& one, const QString& many)
 {
@@ -32,8 +38,13 @@ WordListExporter::WordListExporter(const ServiceSettings& settings, QWidget* win
     connect(m_fetcher, &platform::PageFetcher::fetched, this, &WordListExporter::onFetched);
     // On a turn of its own: the progress box runs the event loop while it moves, and the file is
     // written and the end told only once nothing of the fetch is on the stack.
-    connect(m_fetcher, &platform::PageFetcher::finished, this, &WordListExporter::writeFlashCards,
-            Qt::QueuedConnection);
+    connect(
+        m_fetcher, &platform::PageFetcher::finished, this,
+        [this] {
+            m_fetchDone = true;
+            writeFlashCardsWhenRead();
+        },
+        Qt::QueuedConnection);
 }
 
 WordListExporter::~WordListExporter()
@@ -91,6 +102,9 @@ void WordListExporter::fetchTranslations()
     m_translations.assign(m_entries.size(), QString());
     m_reached.assign(m_entries.size(), false);
     m_answers = 0;
+    m_reading = 0;
+    m_fetchDone = false;
+    ++m_run;
 
     QStringList addresses;
     for (const WordListRow& entry : m_entries) {
@@ -116,10 +130,39 @@ void WordListExporter::onFetched(int index, bool reached, const QByteArray& body
 {
     const auto i = static_cast<size_t>(index);
     m_reached[i] = reached;
-    m_translations[i] = reached ? translationFromSearchPage(body) : QString();
     ++m_answers;
     if (m_progress) {
         m_progress->setValue(m_answers);
+    }
+    if (!reached) {
+        return;
+    }
+    // The page is read on a worker thread, within a time bound, so that no page holds the window
+    // up; its translation comes back here.
+    ++m_reading;
+    auto promise = std::make_shared<QPromise<QString>>();
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, i, run = m_run] {
+        watcher->deleteLater();
+        if (run != m_run || !m_busy) {
+            return; // an export cancelled meanwhile
+        }
+        m_translations[i] = watcher->future().resultCount() > 0 ? watcher->result() : QString();
+        --m_reading;
+        writeFlashCardsWhenRead();
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, body] {
+        promise->addResult(translationFromSearchPage(body, QDeadlineTimer(kPageReadingMs)));
+        promise->finish();
+    });
+}
+
+void WordListExporter::writeFlashCardsWhenRead()
+{
+    if (m_fetchDone && m_reading == 0) {
+        writeFlashCards();
     }
 }
 
@@ -177,6 +220,7 @@ void WordListExporter::cancel()
 
 void WordListExporter::finish()
 {
+    ++m_run;
     if (m_progress) {
         m_progress->deleteLater();
         m_progress = nullptr;

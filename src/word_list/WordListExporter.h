@@ -40,6 +40,7 @@ Q_SIGNALS:
 private:
     void fetchTranslations();
     void onFetched(int index, bool reached, const QByteArray& body);
+    void writeFlashCardsWhenRead();
     void writeFlashCards();
     void finish();
 
@@ -56,6 +57,11 @@ private:
     std::vector<QString> m_translations;
     std::vector<bool> m_reached;
     int m_answers = 0;
+    // Pages fetched whose reading has not come back yet; whether every page has been fetched; the
+    // export a reading belongs to.
+    int m_reading = 0;
+    bool m_fetchDone = false;
+    int m_run = 0;
 };
 
 } // namespace dorvanik

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void notesRoundTrip();
     void translation_data();
     void translation();
+    void translationStopsAtItsDeadline();
     void save();
     void failedSaveLeavesNoFile_data();
     void failedSaveLeavesNoFile();
@@ -168,6 +169,24 @@ void TestWordListExport::csv_data()
                                  << QByteArray("Word,Dictionary\r\n ice cream ,EnglishToPashto\r\n");
     QTest::newRow("empty word") << WordListRows{{QString(), e2p}}
                                 << QByteArray("Word,Dictionary\r\n,EnglishToPashto\r\n");
+    // A spreadsheet runs a cell that begins so as a formula: a leading apostrophe keeps it text.
+    QTest::newRow("planted formula")
+        << WordListRows{{QStringLiteral("=HYPERLINK(\"http://evil.example/\",\"click\")"), e2p}}
+        << QByteArray("Word,Dictionary\r\n\"'=HYPERLINK(\"\"http://evil.example/\"\",\"\"click\"\")\","
+                      "EnglishToPashto\r\n");
+    QTest::newRow("a headword that begins with a minus")
+        << WordListRows{{QStringLiteral("-ness"), e2p}}
+        << QByteArray("Word,Dictionary\r\n'-ness,EnglishToPashto\r\n");
+    QTest::newRow("plus") << WordListRows{{QStringLiteral("+1"), e2p}}
+                          << QByteArray("Word,Dictionary\r\n'+1,EnglishToPashto\r\n");
+    QTest::newRow("at") << WordListRows{{QStringLiteral("@home"), e2p}}
+                        << QByteArray("Word,Dictionary\r\n'@home,EnglishToPashto\r\n");
+    QTest::newRow("tab first") << WordListRows{{QStringLiteral("\tx"), e2p}}
+                               << QByteArray("Word,Dictionary\r\n'\tx,EnglishToPashto\r\n");
+    QTest::newRow("carriage return first") << WordListRows{{QStringLiteral("\rx"), e2p}}
+                                           << QByteArray("Word,Dictionary\r\n\"'\rx\",EnglishToPashto\r\n");
+    QTest::newRow("equals inside stays") << WordListRows{{QStringLiteral("a=b"), e2p}}
+                                         << QByteArray("Word,Dictionary\r\na=b,EnglishToPashto\r\n");
 }
 
 void TestWordListExport::csv()
@@ -220,6 +239,14 @@ void TestWordListExport::notes_data()
     QTest::newRow("markup is text") << std::vector<FlashCard>{{QStringLiteral("<b>"),
                                                                QStringLiteral("&amp;")}}
                                     << header + "<b>\t&amp;\n";
+    // The notes keep the text as it is, a formula's sign included, but no NUL and no endless field.
+    QTest::newRow("NUL dropped") << std::vector<FlashCard>{{QStringLiteral("a"),
+                                                            QString::fromUtf16(u"b\0c", 3)}}
+                                 << header + "a\tbc\n";
+    QTest::newRow("formula sign kept")
+        << std::vector<FlashCard>{{QStringLiteral("-ness"), QStringLiteral("=x")}} << header + "-ness\t=x\n";
+    QTest::newRow("long field cut") << std::vector<FlashCard>{{QStringLiteral("a"), QString(5000, u'x')}}
+                                    << header + "a\t" + QByteArray(4000, 'x') + "\xE2\x80\xA6\n";
 }
 
 void TestWordListExport::notes()
@@ -319,6 +346,19 @@ void TestWordListExport::translation_data()
         << QStringLiteral("<body data-result=\"hit\"><div class=\"entry\"><p class=\"tr") << QString();
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("not HTML") << QStringLiteral("<<<>>> < / > &&&;") << QString();
+    // Read in one pass however deep: elements of the translation's name nested 20,000 deep.
+    QTest::newRow("deeply nested translation")
+        << searchPage(QStringLiteral("hit"),
+                      QStringLiteral("<div class=\"entry\"><span class=\"translation\">") +
+                          QStringLiteral("<span>").repeated(20000) + QStringLiteral("x") +
+                          QStringLiteral("</span>").repeated(20000) + QStringLiteral("</span></div>"))
+        << QStringLiteral("x");
+    QTest::newRow("many ampersands") << searchPage(QStringLiteral("hit"),
+                                                   entry(QStringLiteral("x"), {QString(100000, u'&')}))
+                                     << QString(2000, u'&');
+    QTest::newRow("endless translation")
+        << searchPage(QStringLiteral("hit"), entry(QStringLiteral("x"), {QString(100000, u'y')}))
+        << QString(2000, u'y');
 }
 
 void TestWordListExport::translation()
@@ -326,6 +366,16 @@ void TestWordListExport::translation()
     QFETCH(QString, html);
     QFETCH(QString, expected);
     QCOMPARE(translationFromSearchPage(html.toUtf8()), expected);
+}
+
+// Past its deadline the reader stops with what it has read so far.
+void TestWordListExport::translationStopsAtItsDeadline()
+{
+    const QString page =
+        searchPage(QStringLiteral("hit"), QStringLiteral("<b></b>").repeated(10000) +
+                                              entry(QStringLiteral("x"), {QStringLiteral("y")}));
+    QCOMPARE(translationFromSearchPage(page.toUtf8()), QStringLiteral("y"));
+    QCOMPARE(translationFromSearchPage(page.toUtf8(), QDeadlineTimer(0)), QString());
 }
 
 void TestWordListExport::save()
