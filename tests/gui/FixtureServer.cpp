@@ -47,6 +47,9 @@ void answer(QTcpSocket* socket, const FixtureServer::Reply& reply)
     }
     response += "Connection: close\r\n\r\n";
     response += reply.bodyBytesSent < 0 ? reply.body : reply.body.left(reply.bodyBytesSent);
+    if (reply.answerBytesSent >= 0) {
+        response.truncate(reply.answerBytesSent);
+    }
     socket->write(response);
     if (!reply.neverEnds) {
         // What was written still goes out before the connection closes.

@@ -24,6 +24,9 @@ public:
         qsizetype bodyBytesSent = -1; // all of them
         bool neverEnds = false;
         QByteArray headers = {}; // further header lines, each ending in "\r\n"
+        // A service that dies while it answers: the connection closes after so many bytes of the
+        // whole answer, its header included (0: before any).
+        qsizetype answerBytesSent = -1; // all of them
     };
     using Route = std::function<Reply(const QByteArray& target)>;
 

@@ -82,6 +82,8 @@ private Q_SLOTS:
 
     void faultyService_data();
     void faultyService();
+    void lookupCutAfterAPage_data();
+    void lookupCutAfterAPage();
 
 private:
     const MainWindow::Controls& ui() const { return m_form->controls(); }
@@ -162,6 +164,65 @@ void TestServiceFaults::faultyService()
         30000));
     QCOMPARE(ui().toPashtoWordEdit->text(), QStringLiteral("book"));
     QCOMPARE(ui().pashtoWordEdit->text(), QStringLiteral("abc"));
+    QVERIFY(m_world->messages.shown.isEmpty());
+}
+
+// A lookup after a result page (written into that page as it arrives) that the service's end cuts
+// off: the offline page shows, as for any failed lookup, and the progress bar goes.
+void TestServiceFaults::lookupCutAfterAPage_data()
+{
+    QTest::addColumn<qsizetype>("answerBytes");
+    QTest::newRow("closed before any answer") << qsizetype(0);
+    QTest::newRow("cut after 200 bytes") << qsizetype(200);
+    QTest::newRow("cut inside its header") << qsizetype(40);
+    QTest::newRow("cut in its body") << qsizetype(260);
+    QTest::newRow("cut far into its body") << qsizetype(9000);
+}
+
+void TestServiceFaults::lookupCutAfterAPage()
+{
+    QFETCH(qsizetype, answerBytes);
+    const QByteArray page =
+        "<!DOCTYPE html><html><head><title>r</title></head><body data-result=\"hit\"><p>" +
+        QByteArray(20000, 'x') + "</p><p>The end of the page</p></body></html>";
+    m_world->service.setRoute([&](const QByteArray& target) {
+        FixtureServer::Reply reply = FixtureServer::page(
+            target.contains("word=house")
+                ? QByteArray("<!DOCTYPE html><html><body><p>A sound answer</p></body></html>")
+                : page);
+        // The service's own header fields, its security policy among them.
+        reply.headers =
+            "Server: dorvanik-service\r\nX-Content-Type-Options: nosniff\r\n"
+            "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; "
+            "font-src 'self'; connect-src 'self'\r\nCache-Control: no-cache\r\n";
+        if (target.contains("word=book")) {
+            reply.answerBytesSent = answerBytes;
+        }
+        return reply;
+    });
+    m_form =
+        std::make_unique<MainWindow>(guitest::settingsFor(m_world->service.base(), m_world->site.base()));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTRY_VERIFY(ui().resultsView->hasDocument());
+    ui().toPashtoWordEdit->setText(QStringLiteral("house"));
+    QTest::keyClick(ui().toPashtoWordEdit, Qt::Key_Return);
+    QVERIFY(guitest::waitUntil(
+        [&] {
+            return !ui().searchProgress->isVisible() &&
+                   guitest::pageText(ui().resultsView).contains(QStringLiteral("A sound answer"));
+        },
+        30000));
+
+    ui().toPashtoWordEdit->setText(QStringLiteral("book"));
+    QTest::keyClick(ui().toPashtoWordEdit, Qt::Key_Return);
+    QVERIFY2(guitest::waitUntil(
+                 [&] {
+                     return !ui().searchProgress->isVisible() &&
+                            guitest::pageText(ui().resultsView).contains(kOffline);
+                 },
+                 30000),
+             qPrintable(QStringLiteral("The view shows: ") + guitest::pageText(ui().resultsView).left(300)));
     QVERIFY(m_world->messages.shown.isEmpty());
 }
 

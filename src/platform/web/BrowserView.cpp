@@ -233,6 +233,9 @@ void BrowserView::connectPage()
             // finished document gets them once more, before anyone reads it.
             m_page->runJavaScript(m_documentSettings, QWebEngineScript::ApplicationWorld);
             Q_EMIT loadFinished();
+            if (!m_ownPageShown) {
+                failIfEmpty(info.url());
+            }
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
             // A refused or superseded navigation is no failure, and our own pages never fail.
@@ -879,6 +882,22 @@ void BrowserView::showInPlace(const QUrl& target, bool intoSpare)
     m_page->runJavaScript(QStringLiteral("window.dorvanikShowInPlace(%1, %2)")
                               .arg(jsString(address), jsString(m_inPlace->token)),
                           QWebEngineScript::ApplicationWorld);
+}
+
+void BrowserView::failIfEmpty(const QUrl& address)
+{
+    // An answer cut off inside its header reads to the engine as a whole answer with nothing in
+    // it; no page of a service shows nothing, so such a page has failed.
+    m_page->runJavaScript(
+        QStringLiteral("!document.body || (document.body.innerText.trim() === '' && "
+                       "!document.querySelector('img, svg, canvas, video, iframe, object, embed'))"),
+        QWebEngineScript::ApplicationWorld, [this, page = QPointer(m_page), address](const QVariant& empty) {
+            if (empty.toBool() && page == m_page && m_page->url() == address && !m_inPlace) {
+                m_documentComplete = false;
+                dropStill();
+                Q_EMIT loadFailed();
+            }
+        });
 }
 
 void BrowserView::stopInPlace()

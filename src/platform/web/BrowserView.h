@@ -161,6 +161,7 @@ private:
     // page readied behind the own page, which then takes its place.
     void showInPlace(const QUrl& target, bool intoSpare);
     void stopInPlace();
+    void failIfEmpty(const QUrl& address);
     void inPlaceReported(const QString& message);
     void followLink(const QString& address);
     // Puts one of the browser scripts into every document of the page (as the document is made, or

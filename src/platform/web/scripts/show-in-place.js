@@ -52,6 +52,8 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
     // The resource entries of this document's earlier answers would fill the engine's buffer.
     performance.clearResourceTimings();
     var opened = false;
+    var responded = false;
+    var policyBefore;
     fetch(address, {redirect: 'manual', credentials: 'same-origin', signal: me.controller.signal})
         .then(function (response) {
             if (!current())
@@ -62,6 +64,8 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
                 report('navigate');
                 return;
             }
+            responded = true;
+            policyBefore = window.dorvanikPolicy;
             window.dorvanikPolicy = policy(response);
             var reader = response.body.getReader();
             var decoder = new TextDecoder('utf-8');
@@ -96,10 +100,19 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
                 window.dorvanikInPlace = null;
                 report('shown');
             };
+            // An answer cut off before its end is no page: one with nothing in it (its header cut
+            // short reads as an empty answer), or shorter than it said it would be.
+            var received = 0;
+            var length = response.headers.get('Content-Length');
+            var cutOff = function () {
+                return received === 0 || (length !== null && received < Number(length));
+            };
             var pump = function () {
                 return reader.read().then(function (chunk) {
                     if (!current())
                         return reader.cancel();
+                    if (chunk.done && cutOff())
+                        throw new Error('cut off');
                     if (chunk.done) {
                         write(decoder.decode(), true);
                         document.close();
@@ -112,6 +125,7 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
                             window.addEventListener('load', finish, {once: true});
                         return;
                     }
+                    received += chunk.value.length;
                     write(decoder.decode(chunk.value, {stream: true}));
                     settle();
                     return pump();
@@ -123,9 +137,13 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
             if (!current())
                 return;
             window.dorvanikInPlace = null;
-            // Once the document has been opened, what arrived stays and the page has failed.
+            // Once the document has been opened, what arrived stays and the page has failed. An
+            // answer that came whole but empty has failed too; one that did not come at all is
+            // asked for again by a navigation, which tells why.
             if (opened)
                 document.close();
-            report(opened ? 'failed' : 'navigate');
+            else if (responded)
+                window.dorvanikPolicy = policyBefore; // the document is still the one it was
+            report(opened || responded ? 'failed' : 'navigate');
         });
 };
