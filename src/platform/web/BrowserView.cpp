@@ -886,11 +886,11 @@ void BrowserView::showInPlace(const QUrl& target, bool intoSpare)
 
 void BrowserView::failIfEmpty(const QUrl& address)
 {
-    // An answer cut off inside its header reads to the engine as a whole answer with nothing in
-    // it; no page of a service shows nothing, so such a page has failed.
+    // An answer cut off inside its header reads to the engine as a whole answer with an empty
+    // body; no page of a service is empty, so such a page has failed.
     m_page->runJavaScript(
-        QStringLiteral("!document.body || (document.body.innerText.trim() === '' && "
-                       "!document.querySelector('img, svg, canvas, video, iframe, object, embed'))"),
+        QStringLiteral("(function () { var n = performance.getEntriesByType('navigation')[0];"
+                       " return !!n && n.decodedBodySize === 0; })()"),
         QWebEngineScript::ApplicationWorld, [this, page = QPointer(m_page), address](const QVariant& empty) {
             if (empty.toBool() && page == m_page && m_page->url() == address && !m_inPlace) {
                 m_documentComplete = false;
