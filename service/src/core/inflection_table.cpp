@@ -11,14 +11,15 @@ const std::string_view inflection_style = R"css(
 .form-of{font-size:.85rem;color:#3b4660;margin:.1em 0 .2em}
 p.forms{font-size:.8rem;color:#5d6678}p.forms a.form{text-decoration:none}
 details.inflection{margin:.2em 0}details.inflection summary{font-size:.8rem;color:#3b4660;cursor:pointer}
-table.inflection{border-collapse:collapse;margin:.35em 0;font-size:.85rem}
+table.inflection{border-collapse:collapse;margin:.35em 0;font-size:.85rem;overflow-wrap:normal}
 table.inflection caption{text-align:start;font-size:.78rem;font-weight:bold;color:#3b4660;padding:.1em 0}
 table.inflection th,table.inflection td{border:1px solid #dfe3ea;padding:.1em .45em;vertical-align:top}
 table.inflection th{font-weight:normal;font-size:.78rem;color:#5d6678;text-align:start}
 table.inflection td [lang=ps]{font-size:1.2em;line-height:1.4}
 table.inflection a.form{text-decoration:none}
 table.inflection .romanization{font-size:.78rem;color:#5d6678;white-space:nowrap}
-@media (max-width:400px){table.inflection tr.more{display:none}}
+@media (max-width:400px){table.inflection tr.more{display:none}
+table.inflection{font-size:.78rem}table.inflection th,table.inflection td{padding:.1em .25em}}
 )css";
 
 namespace {
