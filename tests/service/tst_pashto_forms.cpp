@@ -631,6 +631,12 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "پوه نشو|پوهېدل|negative perfective past|3rd person singular, masculine",
         "نکړ|کول|negative perfective past|3rd person singular, masculine",
         "نلري|لرل|negative present|3rd person singular",
+        // the adjective agrees in the perfective past (and is found as it stands too)
+        "پاکه کړه|پاکول|perfective past|3rd person singular, feminine",
+        "پاک کړه|پاکول|perfective past|3rd person singular, feminine",
+        "جوړه کړه|جوړول|perfective past|3rd person singular, feminine",
+        "ستړي کړل|ستړی کول|perfective past|3rd person plural",
+        "ستړې شوه|ستړی کېدل|perfective past|3rd person singular, feminine",
         // numbers
         "سلو|سل|oblique case|",
         "زرو|زر|oblique case|",

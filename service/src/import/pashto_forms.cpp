@@ -638,6 +638,9 @@ struct VerbStems
     Stem agent;               // agent noun, masculine singular, or nothing
     bool bare_too = false;    // the perfective without its prefix stands alone too (کول in compounds)
     bool of_kedul = false;    // the perfective is کېدل's (ش-), which southern text writes with س-
+    // The adjective of a verb of an adjective and کول or کېدل as it agrees in the perfective past
+    // ("feminine", "masculine plural", "feminine plural"; پاکه کړه), where it changes.
+    std::map<std::string, Stem> agreeing;
     Stem with_wa; // a prefix را-, در-, ور- that real text also writes with و after it before
                   // a simple verb's perfective (راوګرځېد beside راګرځېد)
 };
@@ -839,6 +842,16 @@ VerbStems denominal_stems(const Book& book, const Line& line, std::string_view r
         adjective = cat(adjective, {" ", " "});
     }
     v.lead = adjective;
+    const std::string word = trim(adjective.text);
+    if (const Line* a = word.find(' ') == std::string::npos ? book.find(word, "adj") : nullptr) {
+        for (const auto& f : adjective_forms(*a, trim(adjective.roman))) {
+            if ((f.description == "feminine" || f.description == "masculine plural" ||
+                 f.description == "feminine plural") &&
+                f.text != word && v.agreeing.count(f.description) == 0) {
+                v.agreeing[f.description] = {f.text + " ", f.roman.empty() ? std::string() : f.roman + " "};
+            }
+        }
+    }
     v.perf = {};
     v.spres = h.spres;
     v.spast = h.spast;
@@ -1087,8 +1100,22 @@ forms::Forms verb_forms(const Book& book, const Line& line, std::string_view rom
         const bool plural = detail == "3rd person plural";
         out.add(cat(v.past, plural && v.past_short ? Stem{"ل", "əl"} : e), "imperfective past", detail,
                 detail, "imperfective");
-        add_perfective(out, v, v.spast, plural && v.spast_short ? Stem{"ل", "əl"} : e, "perfective past",
-                       detail, detail, "perfective");
+        const Stem pe = plural && v.spast_short ? Stem{"ل", "əl"} : e;
+        const char* agreement = detail == "3rd person singular, feminine" ? "feminine"
+                                : plural                                  ? "masculine plural"
+                                : detail == "3rd person plural, feminine" ? "feminine plural"
+                                                                          : nullptr;
+        if (const auto it = agreement != nullptr ? v.agreeing.find(agreement) : v.agreeing.end();
+            it != v.agreeing.end()) {
+            // The adjective agrees with the object (or the subject): پاکه کړه; real text also leaves
+            // it as it stands.
+            VerbStems agreeing = v;
+            agreeing.lead = it->second;
+            add_perfective(out, agreeing, v.spast, pe, "perfective past", detail, detail, "perfective");
+            out.variant(cat(v.lead, v.perf, cat(v.spast, pe)), "perfective past", detail);
+        } else {
+            add_perfective(out, v, v.spast, pe, "perfective past", detail, detail, "perfective");
+        }
     }
     out.set_table("Imperative");
     const std::array<std::pair<std::string, Stem>, 2> imperative = {
