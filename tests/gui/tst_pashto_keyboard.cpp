@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -363,7 +364,20 @@ void TestPashtoKeyboard::coversNeitherFieldNorList()
 
     const QString dir = qEnvironmentVariable("DORVANIK_BUILD_DIR") + QStringLiteral("/test-artefacts");
     QDir().mkpath(dir);
-    QVERIFY(m_form->screen()->grabWindow(m_form->winId()).save(dir + QStringLiteral("/pashto-keyboard.png")));
+    // One picture a desktop. Xwayland draws no window's picture of its own: on sway the compositor
+    // takes it (grim); KDE's compositor gives a program outside its session none.
+    const QString compositor = qEnvironmentVariable("DORVANIK_COMPOSITOR");
+    if (compositor.isEmpty()) {
+        QVERIFY(
+            m_form->screen()->grabWindow(m_form->winId()).save(dir + QStringLiteral("/pashto-keyboard.png")));
+    } else if (compositor == QLatin1String("sway")) {
+        const QString file = dir + QStringLiteral("/pashto-keyboard-sway.png");
+        QProcess grim;
+        grim.start(QStringLiteral("grim"), {file});
+        QVERIFY(guitest::waitUntil([&] { return grim.state() == QProcess::NotRunning; }, 10000));
+        QCOMPARE(grim.exitCode(), 0);
+        QVERIFY(QImage(file).copy(QRect(m_form->mapToGlobal(QPoint(0, 0)), m_form->size())).save(file));
+    }
 }
 
 DORVANIK_GUI_TEST_MAIN(TestPashtoKeyboard)
