@@ -88,7 +88,9 @@ std::string write_fixture_database(const std::string& dir, std::string& error)
     db.set_language("fr", "French", 2); // no pairs: must not be listed
     const auto cldr = db.source("unicode-cldr-core", "CLDR emoji names", "Unicode-DFS-2016");
     const auto names = db.source("unicode-cldr-core", "CLDR language names", "Unicode-DFS-2016");
-    const auto words = db.source("tesseract-ocr-pus", "Pashto word list (spellings)", "Apache-2.0");
+    const auto words = db.source("tesseract-ocr-pus", schema::pashto_spellings_category, "Apache-2.0");
+    // A catalog whose every pair another source gave first: a source of nothing.
+    db.source("libexample-data", "example interface terms", "GPL-2+");
     db.source("wordnet-base", schema::english_forms_category, "WordNet-3.0");
     db.add_pair("en", "house", "کور", cldr);
     db.add_pair("en", "House", "کور", cldr);

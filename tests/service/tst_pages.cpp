@@ -293,6 +293,7 @@ void PagesTest::noticesAndHelp()
         notices.contains(QStringLiteral("Pashto spellings (tesseract-ocr-pus, Apache-2.0), 6 English forms "
                                         "(wordnet-base, WordNet-3.0).")),
         qPrintable(notices));
+    QVERIFY2(!notices.contains(QStringLiteral("libexample-data")), qPrintable(notices));
     const QString help = page("/j/help.php?product=PCSoftware&version=2016", "127.0.0.1:8428", &status);
     QCOMPARE(status, 200);
     for (const char* needle : {"~/.local/share/dorvanik/wordlist.txt", "$XDG_DATA_HOME/dorvanik/wordlist.txt",

@@ -92,8 +92,10 @@ Response Service::notices_page() const
     out += " Pashto spellings";
     std::string english_forms_sources;
     for (const auto& p : store_.packages()) {
-        if (p.pairs == 0) {
-            std::string& to = p.category == schema::english_forms_category ? english_forms_sources : out;
+        // A source of no pairs gave the spellings or the English forms, or nothing at all.
+        const bool spellings = p.category == schema::pashto_spellings_category;
+        if (p.pairs == 0 && (spellings || p.category == schema::english_forms_category)) {
+            std::string& to = spellings ? out : english_forms_sources;
             to += " (";
             html::text(to, p.package);
             to += ", ";

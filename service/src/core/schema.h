@@ -35,6 +35,8 @@ inline constexpr const char* names_category = "names";
 // The languages of the form table: English forms of English headwords, Pashto of Pashto ones.
 inline constexpr const char* english_forms = "en";
 inline constexpr const char* pashto_forms = "ps";
+// The source category of the Pashto spellings of the word list (pashto_word), named with their count.
+inline constexpr const char* pashto_spellings_category = "Pashto word list (spellings)";
 // The source category of what the English forms are made from (WordNet's exception lists): a
 // source of forms, not of pairs, named apart on the pages.
 inline constexpr const char* english_forms_category = "WordNet exception lists (English forms)";

@@ -266,7 +266,7 @@ long import_wordlist(DbWriter& db, const BuildOptions& o, const PackageOwners& o
     }
     const std::string package =
         owners.owner("/usr/share/tesseract-ocr/5/tessdata/pus.traineddata", "tesseract-ocr-pus");
-    const std::int64_t source = db.source(package, "Pashto word list (spellings)", licence_of(package));
+    const std::int64_t source = db.source(package, schema::pashto_spellings_category, licence_of(package));
     long added = 0;
     std::size_t pos = 0;
     while (pos < data->size()) {
