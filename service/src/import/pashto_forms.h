@@ -7,10 +7,11 @@
 //
 // The forms of a headword include its own cell (a noun's direct singular, a verb's infinitive),
 // so that its table is whole; a page shows no form line for the form that is the headword itself.
-// Spellings of real text that the search keys fold anyway (ي ی ې at a word's end, ك ک, گ ګ, the
-// hamza of ئ) are not made again; spellings the keys keep apart are: the two-word spelling of a
-// perfective with و (و کړل beside وکړل), ی for ې in -ېږ- and -ېد- (کیږي beside کېږي), and the
-// southern س of کېدل's perfective (سو beside شو), which real text writes often.
+// Spellings of real text that the search keys fold (ي ی ې ۍ ئ, ك ک, گ ګ) are not made again,
+// with one exception; spellings the keys keep apart are made beside the standard one: the
+// perfective with و apart (و کړل beside وکړل), the southern س of کېدل's perfective (سو beside
+// شو), the negative ن- joined (نشي, نکړ, نلري); and ی for ې in -ېږ- and -ېد- (کیږي beside
+// کېږي), which the keys fold, so that a page can name the spelling real text has.
 #include "forms.h"
 
 #include <string>
