@@ -111,6 +111,10 @@ std::string write_fixture_database(const std::string& dir, std::string& error)
     add_forms(db, names);
     db.add_pashto_word("کورونه", words);
     db.add_pashto_word("کور", words);
+    // Romanizations: pages show them, and Latin letters find their words from Pashto.
+    db.add_romanization("کور", "kor");
+    db.add_romanization("پښتو", "pax̌tó");
+    db.add_romanization("ورځ", "wradz");
     if (!db.finish(error)) {
         return {};
     }
