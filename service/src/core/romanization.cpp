@@ -223,6 +223,11 @@ std::u32string stored_letters(std::string_view roman)
 
 } // namespace
 
+std::string roman_letters(std::string_view roman)
+{
+    return to_utf8(stored_letters(roman));
+}
+
 std::vector<std::string> roman_fold_readings(std::string_view key)
 {
     std::vector<std::string> out;

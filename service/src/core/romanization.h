@@ -28,6 +28,10 @@ bool has_latin_letter(std::string_view key);
 // and other marks left out ("x̌ədzá" and "Xədza" are both "xədza").
 std::string roman_plain(std::string_view key);
 
+// The letters of a stored romanization that roman_plain() keeps of its key ("x̌ədzá": "xədza"),
+// made without ICU for the letters of the scheme.
+std::string roman_letters(std::string_view roman);
+
 // The folded key of a typed spelling (a search key), ə read as a. With prefix set, the end of the
 // word is not treated as one (a final h is kept; ai stays ai).
 std::string roman_fold(std::string_view key, bool prefix = false);

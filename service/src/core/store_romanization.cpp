@@ -65,8 +65,7 @@ std::vector<Store::RomanizedHit> Store::find_romanized(const Direction& dir, std
     std::vector<Ranked> ranked;
     for (const auto& m : matches) {
         if (const StoredEntry* e = romanized_entry(*data, m)) {
-            ranked.push_back(
-                Ranked{&m, e->rank, distance(typed, to_u32(roman_plain(normalise_key(m.roman))))});
+            ranked.push_back(Ranked{&m, e->rank, distance(typed, to_u32(roman_letters(m.roman)))});
         }
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
