@@ -99,7 +99,7 @@ def propose_noun(word, gender, plurals, roman, plural_headword):
             regular = [word[:-1] + "ي"]
         elif word.endswith(VOWEL_ENDINGS[:2]) and not word.endswith("او"):
             cls, regular = "m-gan", [word + "ګان"]
-        elif word.endswith("ي") and plural_headword:
+        elif plural_headword and not plurals and (word.endswith("ي") or word.endswith(("ات", "ان"))):
             return "m-pl", []
         elif word.endswith("ي"):
             cls, regular = "m-yan", [word[:-1] + "یان"]
@@ -222,13 +222,16 @@ def main():
                 continue
             gender = r["gender"] if i == 0 else ""
             plurals = r["plural"] if i == 0 else []
+            english = r["english"]
+            plural_headword = english.endswith("s") and not english.endswith(("ss", "us", "is"))
             if not gender:
                 if t.endswith("ۍ") or (t.endswith("ه") and i > 0):
                     gender = "f"
+                elif i == 0 and plural_headword:
+                    # a plural with no gender given: used in the plural (اسناد, پایلې)
+                    gender = "f" if t.endswith(("ې", "ه")) else "m"
                 else:
                     continue
-            english = r["english"]
-            plural_headword = english.endswith("s") and not english.endswith(("ss", "us", "is"))
             entry = nouns.setdefault(t, [gender, [], plural_headword])
             for p in plurals:
                 # a record's plural belongs to its first translation; one of another word is left out
