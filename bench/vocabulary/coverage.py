@@ -206,5 +206,9 @@ def english_forms_attested(database):
         return None, f"{database}: {e}"
     # A form of several words or with a hyphen is no entry of a word list.
     single = [r for r in rows if " " not in r[0] and "-" not in r[0]]
-    missing = [r for r in single if r[0] not in known and r[0].lower() not in known]
+    # The lists write the apostrophe as ' only (it's, not it’s).
+    def listed(form):
+        form = form.replace("\u2019", "'")
+        return form in known or form.lower() in known
+    missing = [r for r in single if not listed(r[0])]
     return len(single) - len(missing), len(single), missing
