@@ -500,6 +500,8 @@ coordinate	v	co-ordinates
 Islam	n	Islams
 Congress	n	Congresses
 Nowruz	n	Nowruzes
+dark	n	darks
+midnight	n	midnights
 )";
 
 std::vector<std::string> split(std::string_view s, char by)

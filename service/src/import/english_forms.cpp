@@ -153,7 +153,8 @@ std::string drop_last(std::string_view w, std::size_t count = 1)
 const Words& nouns_without_plural()
 {
     static const Words list =
-        words_of("data abroad o'clock north south east west northeast northwest southeast southwest "
+        words_of("dark midnight noon downtown daytime meantime data abroad o'clock north south east west "
+                 "northeast northwest southeast southwest "
                  "internet wisdom fame chemistry information advice Allah sharia sunna umma hajj violence "
                  "nonsense intelligence surveillance personnel laughter sunshine applause assistance "
                  "paperwork underwear wildlife warfare welfare mankind chaos poverty gratitude vengeance "
