@@ -246,23 +246,23 @@ the dictionary knows it: )html";
     out +=
         R"html( Pashto spellings have one. An acute accent marks the stressed vowel (<i>x̌ədzá</i>) where the
 stress is known. Most letters are read as in English; these are the ones to learn:</p>
-<table class="romanization-scheme"><tr><th>Written</th><th>Pashto</th><th>Example</th></tr>
-<tr><td>a, aa</td><td>short a; ا آ</td><td><i>plaar</i> پلار father</td></tr>
-<tr><td>ə</td><td>the short central vowel (zwarakay)</td><td><i>zə</i> زه I</td></tr>
-<tr><td>i, ee; u, oo</td><td>short and long i; short and long u</td><td><i>maashóom</i> ماشوم child</td></tr>
-<tr><td>e, o</td><td>ې; و said o</td><td><i>mez</i> مېز table, <i>kor</i> کور house</td></tr>
-<tr><td>ay, əy</td><td>ی at the end of a masculine word; ۍ</td><td><i>saṛáy</i> سړی man, <i>ḍoḍə́y</i> ډوډۍ bread</td></tr>
-<tr><td>x̌</td><td>ښ, a sh with the tongue turned back (in the north said kh)</td><td><i>x̌ədzá</i> ښځه woman</td></tr>
-<tr><td>ǵ</td><td>ږ, its voiced partner (in the north said g)</td><td><i>ǵíra</i> ږیره beard</td></tr>
-<tr><td>ṭ ḍ ṛ ṇ</td><td>ټ ډ ړ ڼ, said with the tongue curled back</td><td><i>saṛáy</i> سړی</td></tr>
-<tr><td>ts, dz</td><td>څ, ځ</td><td><i>x̌ədzá</i> ښځه</td></tr>
-<tr><td>ch, kh, gh, sh, zh</td><td>چ, خ, غ, ش, ژ</td><td><i>khor</i> خور sister</td></tr>
-<tr><td>'</td><td>ع or ء: a break between two vowels or after a vowel</td><td><i>ma'náa</i> معنا meaning</td></tr>
+<table class="romanization-scheme"><tr><th>Written</th><th>Letter and sound</th><th>Example</th></tr>
+<tr><td>a, aa</td><td>short a; long a (<bdi lang="ps">ا</bdi> or <bdi lang="ps">آ</bdi>)</td><td><i>plaar</i> <bdi lang="ps">پلار</bdi> father</td></tr>
+<tr><td>ə</td><td>the short central vowel (zwarakay)</td><td><i>zə</i> <bdi lang="ps">زه</bdi> I</td></tr>
+<tr><td>i, ee; u, oo</td><td>short and long i; short and long u</td><td><i>maashóom</i> <bdi lang="ps">ماشوم</bdi> child</td></tr>
+<tr><td>e, o</td><td><bdi lang="ps">ې</bdi> e; <bdi lang="ps">و</bdi> said o</td><td><i>mez</i> <bdi lang="ps">مېز</bdi> table, <i>kor</i> <bdi lang="ps">کور</bdi> house</td></tr>
+<tr><td>ay, əy</td><td><bdi lang="ps">ی</bdi> at the end of a masculine word; <bdi lang="ps">ۍ</bdi></td><td><i>saṛáy</i> <bdi lang="ps">سړی</bdi> man, <i>ḍoḍə́y</i> <bdi lang="ps">ډوډۍ</bdi> bread</td></tr>
+<tr><td>x̌</td><td><bdi lang="ps">ښ</bdi>, a sh with the tongue turned back (in the north said kh)</td><td><i>x̌ədzá</i> <bdi lang="ps">ښځه</bdi> woman</td></tr>
+<tr><td>ǵ</td><td><bdi lang="ps">ږ</bdi>, its voiced partner (in the north said g)</td><td><i>ǵíra</i> <bdi lang="ps">ږیره</bdi> beard</td></tr>
+<tr><td>ṭ ḍ ṛ ṇ</td><td><bdi lang="ps">ټ</bdi> ṭ, <bdi lang="ps">ډ</bdi> ḍ, <bdi lang="ps">ړ</bdi> ṛ, <bdi lang="ps">ڼ</bdi> ṇ: said with the tongue curled back</td><td><i>saṛáy</i> <bdi lang="ps">سړی</bdi></td></tr>
+<tr><td>ts, dz</td><td><bdi lang="ps">څ</bdi> ts, <bdi lang="ps">ځ</bdi> dz</td><td><i>x̌ədzá</i> <bdi lang="ps">ښځه</bdi></td></tr>
+<tr><td>ch, kh, gh, sh, zh</td><td><bdi lang="ps">چ</bdi> ch, <bdi lang="ps">خ</bdi> kh, <bdi lang="ps">غ</bdi> gh, <bdi lang="ps">ش</bdi> sh, <bdi lang="ps">ژ</bdi> zh</td><td><i>khor</i> <bdi lang="ps">خور</bdi> sister</td></tr>
+<tr><td>'</td><td><bdi lang="ps">ع</bdi> or <bdi lang="ps">ء</bdi>: a break between two vowels or after a vowel</td><td><i>ma'náa</i> <bdi lang="ps">معنا</bdi> meaning</td></tr>
 </table>
-<p>You can type Latin letters into the Pashto panel: <b>kor</b> finds کور, <b>khaza</b>, <b>shadza</b> or
-<b>xədza</b> find ښځه, <b>obuh</b> finds اوبه. Accents and dots can be left out, and the ways learners write
+<p>You can type Latin letters into the Pashto panel: <b>kor</b> finds <bdi lang="ps">کور</bdi>, <b>khaza</b>, <b>shadza</b> or
+<b>xədza</b> find <bdi lang="ps">ښځه</bdi>, <b>obuh</b> finds <bdi lang="ps">اوبه</bdi>. Accents and dots can be left out, and the ways learners write
 Pashto are understood: long or short vowels (aa or a, ee or i, oo or u), ə written as a, e, i or u or left out,
-x, sh or kh for ښ, g or zh for ږ, s for ts and z for dz, and ai or ey for a final ay. The word whose
+x, sh or kh for <bdi lang="ps">ښ</bdi>, g or zh for <bdi lang="ps">ږ</bdi>, s for ts and z for dz, and ai or ey for a final ay. The word whose
 romanization you typed is shown first, then words that spell alike, or, when nothing does, the nearest
 spellings; the list under the field offers the Pashto words as you type.</p>
 )html";
