@@ -32,14 +32,21 @@ bool FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena, 
     };
     std::vector<Row> rows;
     Interner texts(arena);
-    std::unordered_map<std::string, std::uint16_t> labels;
+    // Label -> its index; keys view the stable strings of labels_.
+    std::unordered_map<std::string_view, std::uint16_t> labels;
     const auto s = sql::prepare(db,
                                 "SELECT lang, headword, form, form_key, roman, description, detail, "
                                 "inflection_table, table_row, table_column FROM form ORDER BY id",
                                 error);
     bool too_many_labels = false;
+    const auto column = [](sqlite3_stmt* row, int i) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, i));
+        return text != nullptr
+                   ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(row, i)))
+                   : std::string_view();
+    };
     if (!s || !sql::each_row(db, s.get(), error, [&](sqlite3_stmt* row) {
-            const std::string lang = sql::column_text(row, 0);
+            const std::string_view lang = column(row, 0);
             if (lang != schema::english_forms && lang != schema::pashto_forms) {
                 return; // forms of a language the pages do not use
             }
@@ -52,18 +59,18 @@ bool FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena, 
             std::uint16_t* fields[] = {&r.form.description, &r.form.detail, &r.form.table, &r.form.row,
                                        &r.form.column};
             for (int i = 0; i < 5; ++i) {
-                std::string text = sql::column_text(row, 5 + i);
+                const std::string_view text = column(row, 5 + i);
                 if (text.empty()) {
                     continue;
                 }
-                const auto [it, added] = labels.try_emplace(std::move(text), 0);
-                if (added) {
+                auto it = labels.find(text);
+                if (it == labels.end()) {
                     if (labels_.size() > std::numeric_limits<std::uint16_t>::max()) {
                         too_many_labels = true;
                         return;
                     }
-                    it->second = static_cast<std::uint16_t>(labels_.size());
-                    labels_.push_back(it->first);
+                    labels_.emplace_back(text);
+                    it = labels.emplace(labels_.back(), static_cast<std::uint16_t>(labels_.size() - 1)).first;
                 }
                 *fields[i] = it->second;
             }

@@ -4,6 +4,7 @@
 // Texts are views into the store's arena; labels (what a form is, its row and column) are few
 // and kept once each. Read-only after read().
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,7 +110,7 @@ private:
     std::uint16_t label(std::string_view s);
 
     SideData sides_[2];
-    std::vector<std::string> labels_{std::string()}; // labels_[0] is empty
+    std::deque<std::string> labels_{std::string()}; // labels_[0] is empty; never moved
 };
 
 } // namespace dorvanik
