@@ -225,8 +225,7 @@ void FormsPagesTest::inflectionTable()
         at = found + text.size();
     }
     QCOMPARE(noun.count(QStringLiteral("<tr")), 3);
-    QVERIFY(
-        html.contains(QStringLiteral("@media (max-width:400px){table.inflection tr.more{display:none}")));
+    QVERIFY(html.contains(QStringLiteral("@media (max-width:400px){table.inflection tr.more{display:none}")));
     // A page without forms goes without their style.
     QVERIFY(!page(QStringLiteral("day"), QStringLiteral("EnglishToPashto"))
                  .contains(QStringLiteral("table.inflection")));
