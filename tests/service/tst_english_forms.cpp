@@ -387,6 +387,10 @@ do	v	don’t = negative
 it	pron	it’s = contraction; it is or it has
 few	det	fewer = comparative	fewest = superlative
 many	det	more = comparative	most = superlative
+diagnosis	n	diagnoses = plural
+eyewitness	n	eyewitnesses = plural
+business	n	businesses = plural
+organism	n	organisms = plural
 )";
 
 // headword <TAB> part of speech <TAB> a form it must not have <TAB> ...
@@ -502,6 +506,13 @@ Congress	n	Congresses
 Nowruz	n	Nowruzes
 dark	n	darks
 midnight	n	midnights
+sadness	n	sadnesses
+racism	n	racisms
+arthritis	n	arthritises
+tuberculosis	n	tuberculosises
+liable	adj	liabler
+pious	adj	piouser
+fluent	adj	fluenter
 )";
 
 std::vector<std::string> split(std::string_view s, char by)

@@ -72,6 +72,14 @@ int syllables(std::string_view w)
         }
         in_vowel = v;
     }
+    // Two vowels said apart (liable, pious, fluent, video): two syllables, not one.
+    for (const std::string_view pair : {"ia", "io", "eo", "ua", "uo", "iu", "uen"}) {
+        for (std::size_t at = w.find(pair); at != std::string_view::npos; at = w.find(pair, at + 1)) {
+            if (!(pair.front() == 'u' && at > 0 && w[at - 1] == 'q')) {
+                ++count;
+            }
+        }
+    }
     const std::size_t n = w.size();
     if (count > 1 && n >= 3 && w[n - 1] == 'e' && !vowel_at(w, n - 2) &&
         !(w[n - 2] == 'l' && !vowel_at(w, n - 3))) {
@@ -152,28 +160,33 @@ std::string drop_last(std::string_view w, std::size_t count = 1)
 // word (a form never equals its headword).
 const Words& nouns_without_plural()
 {
-    static const Words list =
-        words_of("dark midnight noon downtown daytime meantime data abroad o'clock north south east west "
-                 "northeast northwest southeast southwest "
-                 "internet wisdom fame chemistry information advice Allah sharia sunna umma hajj violence "
-                 "nonsense intelligence surveillance personnel laughter sunshine applause assistance "
-                 "paperwork underwear wildlife warfare welfare mankind chaos poverty gratitude vengeance "
-                 "innocence slavery propaganda ammunition artillery espionage terrorism colonialism "
-                 "journalism gravity chess tennis soccer hockey bacon pork dirt guilt importance "
-                 "independence guidance obedience endurance repentance awareness sincerity integrity "
-                 "legitimacy sovereignty equality harassment discrimination immigration conservation "
-                 "consumption forgiveness darkness goodness holiness fondness contentment commerce "
-                 "enforcement censorship cooperation reliance oppression literacy popularity accuracy "
-                 "stability petrol gasoline coriander jazz plenty privacy publicity custody envy pity hurry "
-                 "behalf news furniture luggage baggage equipment knowledge research homework housework "
-                 "evidence music traffic weather rice mathematics physics economics politics athletics "
-                 "progress health wealth happiness software hardware garbage rubbish mud clothing machinery "
-                 "scenery poetry sheep deer aircraft spacecraft hovercraft series species moose salmon "
-                 "trout swine bison offspring means headquarters crossroads cattle police corps chassis "
-                 "trousers scissors clothes glasses pants shorts jeans pyjamas pajamas thanks "
-                 "congratulations goods jewellery jewelry wheat electricity pollution jeopardy livestock "
-                 "merchandise mail safety honesty courage patience permission accommodation luck fun butter "
-                 "flour sugar salt cotton wool gold silver oxygen homework");
+    static const Words list = words_of(
+        "helium calcium potassium sodium uranium titanium platinum aluminium aluminum magnesium lithium "
+        "hydrogen nitrogen garlic celery spinach broccoli barley mutton ketchup mayonnaise vinegar ghee "
+        "saliva urine lava granite porcelain velvet kerosene petroleum iodine arsenic cocaine morphine "
+        "penicillin insulin glucose cholesterol methane nectar pollen shrapnel rubble debris sewage dew "
+        "moisture humidity algae "
+        "dark midnight noon downtown daytime meantime data abroad o'clock north south east west "
+        "northeast northwest southeast southwest "
+        "internet wisdom fame chemistry information advice Allah sharia sunna umma hajj violence "
+        "nonsense intelligence surveillance personnel laughter sunshine applause assistance "
+        "paperwork underwear wildlife warfare welfare mankind chaos poverty gratitude vengeance "
+        "innocence slavery propaganda ammunition artillery espionage terrorism colonialism "
+        "journalism gravity chess tennis soccer hockey bacon pork dirt guilt importance "
+        "independence guidance obedience endurance repentance awareness sincerity integrity "
+        "legitimacy sovereignty equality harassment discrimination immigration conservation "
+        "consumption forgiveness darkness goodness holiness fondness contentment commerce "
+        "enforcement censorship cooperation reliance oppression literacy popularity accuracy "
+        "stability petrol gasoline coriander jazz plenty privacy publicity custody envy pity hurry "
+        "behalf news furniture luggage baggage equipment knowledge research homework housework "
+        "evidence music traffic weather rice mathematics physics economics politics athletics "
+        "progress health wealth happiness software hardware garbage rubbish mud clothing machinery "
+        "scenery poetry sheep deer aircraft spacecraft hovercraft series species moose salmon "
+        "trout swine bison offspring means headquarters crossroads cattle police corps chassis "
+        "trousers scissors clothes glasses pants shorts jeans pyjamas pajamas thanks "
+        "congratulations goods jewellery jewelry wheat electricity pollution jeopardy livestock "
+        "merchandise mail safety honesty courage patience permission accommodation luck fun butter "
+        "flour sugar salt cotton wool gold silver oxygen homework");
     return list;
 }
 
@@ -184,6 +197,23 @@ const Words& languages_without_plural()
                                "Arabic", "Bengali",  "Punjabi", "Swahili", "Esperanto",
                                "Latin",  "Sanskrit", "Tajik",   "Uzbek",   "Baluchi"};
     return list;
+}
+
+// Nouns of a quality, a doctrine or an illness (sadness, racism, arthritis, tuberculosis,
+// smallpox): English does not count them, but for the few listed.
+bool uncountable_by_ending(std::string_view w)
+{
+    static const Words counted = words_of(
+        "business illness weakness witness harness wilderness kindness likeness highness sickness thickness "
+        "organism microorganism mechanism criticism euphemism aphorism baptism prism schism witticism "
+        "anachronism neologism colloquialism");
+    for (const auto word : counted) {
+        if (ends_with(w, word)) {
+            return false; // eyewitness too
+        }
+    }
+    return ends_with(w, "ness") || ends_with(w, "ism") || ends_with(w, "itis") || ends_with(w, "osis") ||
+           ends_with(w, "pox");
 }
 
 // -f and -fe nouns that take -s although the rule says -ves.
@@ -397,7 +427,8 @@ std::string present_participle(std::string_view w, bool british)
 const Words& adjectives_without_comparison()
 {
     static const Words list =
-        words_of("real right wrong fun main own key prime chief whole sole due past lost done spent worth "
+        words_of("nearby lone "
+                 "real right wrong fun main own key prime chief whole sole due past lost done spent worth "
                  "live only daily weekly monthly yearly hourly nightly other former latter inner outer "
                  "upper under over super proper eager after utter either neither single double triple male "
                  "dead next last first same such top vast mere dual each every ready bored scared tired "
@@ -950,9 +981,12 @@ void noun_forms(const std::string& w, const Exceptions& exc,
     }
     const std::string regular = regular_plural(w);
     const bool man_rule = ends_with(regular, "men") && !ends_with(w, "men");
-    if (man_rule || regular_stands(regular, irregular,
-                                   nouns_with_both_plurals().count(w) > 0 ||
-                                       classical_plural_beside_regular(w, irregular))) {
+    // A word whose ending says it is seldom counted gets no plural by rule; the lists' one stands
+    // (diagnosis, diagnoses).
+    const bool counted = !uncountable_by_ending(w);
+    if (counted && (man_rule || regular_stands(regular, irregular,
+                                               nouns_with_both_plurals().count(w) > 0 ||
+                                                   classical_plural_beside_regular(w, irregular)))) {
         out.emplace_back(regular, "plural");
     }
     for (const auto& form : irregular) {
