@@ -273,15 +273,27 @@ void RomanIndex::add_record(const Record& r)
     }
 }
 
+std::string_view RomanIndex::keep(std::string_view s)
+{
+    constexpr std::size_t block = 64 * 1024;
+    if (s.size() > text_room_) {
+        text_room_ = std::max(block, s.size());
+        texts_.push_back(std::make_unique<char[]>(text_room_));
+        text_next_ = texts_.back().get();
+    }
+    char* const at = text_next_;
+    std::copy(s.begin(), s.end(), at);
+    text_next_ += s.size();
+    text_room_ -= s.size();
+    return {at, s.size()};
+}
+
 void RomanIndex::add(std::string_view pashto, std::string_view pashto_key, std::string_view roman)
 {
     if (const auto it = first_of_.find(pashto);
         it != first_of_.end() && records_[it->second].roman == roman) {
         return;
     }
-    auto keep = [&](std::string_view s) -> std::string_view {
-        return texts_.emplace_back(s);
-    };
     add_record(Record{keep(pashto), keep(pashto_key), {}, keep(roman)});
 }
 

@@ -10,7 +10,7 @@
 #include "suggest.h"
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -115,8 +115,11 @@ private:
                  std::size_t limit, std::vector<Match>& out,
                  std::unordered_set<std::string_view>& seen) const;
 
-    std::deque<std::string> texts_; // copies of the headwords' texts
-    std::string pool_;              // the plain and folded keys, one after another
+    std::string_view keep(std::string_view s);
+    std::vector<std::unique_ptr<char[]>> texts_; // copies of the headwords' texts, in blocks
+    char* text_next_ = nullptr;                  // where the next text goes in the last block
+    std::size_t text_room_ = 0;                  // left there
+    std::string pool_;                           // the plain and folded keys, one after another
     std::vector<Record> records_;
     std::vector<std::pair<std::string_view, std::uint32_t>> by_pashto_; // sorted: the first of each
     std::unordered_map<std::string_view, std::uint32_t> first_of_;      // until build()
