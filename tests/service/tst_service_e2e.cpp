@@ -157,6 +157,11 @@ void ServiceE2eTest::wordsFoundThroughTheirForms_data()
     QTest::newRow("they did") << QStringLiteral("وکړل") << ps << QStringLiteral("کول");
     QTest::newRow("a record's plural") << QStringLiteral("کورونه") << ps << QStringLiteral("کور");
     QTest::newRow("in Latin letters") << QStringLiteral("koroono") << ps << QStringLiteral("کور");
+    // What text joins to a word: د (of) before a Pashto one, the possessive 's after an English one.
+    QTest::newRow("possessive") << QStringLiteral("America's") << en << QStringLiteral("America");
+    QTest::newRow("possessive, curly") << QStringLiteral("people\u2019s") << en << QStringLiteral("people");
+    QTest::newRow("joined possessive") << QStringLiteral("دافغانستان") << ps << QStringLiteral("افغانستان");
+    QTest::newRow("joined possessive, form") << QStringLiteral("ددې") << ps << QStringLiteral("دا");
 }
 
 void ServiceE2eTest::wordsFoundThroughTheirForms()
@@ -174,7 +179,7 @@ void ServiceE2eTest::wordsFoundThroughTheirForms()
     QStringList found;
     for (auto it = lines.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        const QString line = m.captured(1).remove(tags);
+        const QString line = m.captured(1).remove(tags).replace(QStringLiteral("&#39;"), QStringLiteral("'"));
         found << line;
         const bool latin = word.at(0).unicode() < 0x80 && lang.startsWith("Pashto");
         if (at < 0 && (latin || line.startsWith(word + QStringLiteral(": "))) &&

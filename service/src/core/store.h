@@ -105,6 +105,9 @@ public:
     // translations each: the entry of the word spelt exactly as typed (NFC), then the entries of
     // the headwords it is a form of (spelt so), then what only folds the same (the rest of the
     // key's entry, the headwords of forms that fold the same), each entry once.
+    // A word that finds nothing is tried again without what text often joins to it: from Pashto a
+    // د (of) before it (دافغانستان, ددې), from English a possessive 's after it (America's); the
+    // entries found so say so on their first line.
     Found find_word(const Direction& dir, std::string_view key, std::string_view typed,
                     std::size_t limit) const;
     // The forms of headwords, for inflection tables.
@@ -201,6 +204,9 @@ private:
     static const StoredEntry* variant(const DirectionData& data, const StoredEntry& e,
                                       std::string_view spelling);
     static Entry make_entry(const DirectionData& data, const StoredEntry& e, std::size_t limit);
+    // find_word of the word as written, with no second try.
+    Found find_spelt(const Direction& dir, std::string_view key, std::string_view typed,
+                     std::size_t limit) const;
 
     std::vector<Language> languages_;
     std::map<std::int64_t, SourceInfo> sources_;

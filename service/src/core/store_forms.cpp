@@ -2,6 +2,7 @@
 // the headwords of forms after the word's own entry.
 #include "normalize.h"
 #include "store.h"
+#include "text.h"
 
 #include <algorithm>
 
@@ -40,8 +41,57 @@ Entry Store::make_entry(const DirectionData& data, const StoredEntry& e, std::si
     return out;
 }
 
+namespace {
+
+// What text often joins to a word: a possessive د (of) before a Pashto word (دافغانستان, ددې),
+// the possessive 's after an English one (America's, people’s). The part the word is without it,
+// or empty when the word has none; at least two letters are left, so that a short word stays whole.
+std::string_view without_joined(bool from_pashto, std::string_view word)
+{
+    constexpr std::string_view possessive = "\u062F"; // د
+    if (from_pashto) {
+        return word.starts_with(possessive) && utf8_length(word.substr(possessive.size())) >= 2
+                   ? word.substr(possessive.size())
+                   : std::string_view();
+    }
+    for (const std::string_view s : {std::string_view("'s"), std::string_view("\u2019s")}) {
+        if (word.ends_with(s) && utf8_length(word.substr(0, word.size() - s.size())) >= 2) {
+            return word.substr(0, word.size() - s.size());
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 Found Store::find_word(const Direction& dir, std::string_view key, std::string_view typed,
                        std::size_t limit) const
+{
+    Found found = find_spelt(dir, key, typed, limit);
+    const bool english = dir.to_pashto && dir.code == "en";
+    if (!found.entries.empty() || (dir.to_pashto && !english)) {
+        return found;
+    }
+    const std::string spelt = nfc(typed);
+    const std::string_view rest_key = without_joined(!dir.to_pashto, key);
+    const std::string_view rest_spelt = without_joined(!dir.to_pashto, spelt);
+    if (rest_key.empty() || rest_spelt.empty()) {
+        return found;
+    }
+    Found rest = find_spelt(dir, rest_key, rest_spelt, limit);
+    const char* what = english ? "possessive" : "\u062F (of) joined to the form";
+    for (auto& e : rest.entries) {
+        e.form_of.insert(e.form_of.begin(), FormOf{spelt, what, ""});
+    }
+    if (rest.entries.empty()) {
+        return found;
+    }
+    rest.spelling_matters = true; // the line names the spelling typed
+    return rest;
+}
+
+Found Store::find_spelt(const Direction& dir, std::string_view key, std::string_view typed,
+                        std::size_t limit) const
 {
     Found found;
     const DirectionData* data = data_for(dir);
