@@ -299,11 +299,12 @@ void RomanIndex::add(std::string_view pashto, std::string_view pashto_key, std::
 
 namespace {
 
-std::uint64_t hash_of(std::string_view s)
+// 32 bits are enough: a form a hash finds is checked against its own keys.
+std::uint32_t hash_of(std::string_view s)
 {
-    std::uint64_t h = 1469598103934665603ULL; // FNV-1a
+    std::uint32_t h = 2166136261U; // FNV-1a
     for (const char c : s) {
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619U;
     }
     return h;
 }
@@ -366,7 +367,7 @@ void RomanIndex::collect_forms(std::string_view folded, std::vector<Match>& out,
         return;
     }
     constexpr auto side = FormsIndex::Side::Pashto;
-    const std::uint64_t h = hash_of(folded);
+    const std::uint32_t h = hash_of(folded);
     auto it = std::lower_bound(form_keys_.begin(), form_keys_.end(), std::make_pair(h, std::uint32_t{0}));
     std::vector<std::string> readings;
     for (; it != form_keys_.end() && it->first == h; ++it) {

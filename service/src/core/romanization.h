@@ -128,7 +128,7 @@ private:
     SuggestionIndex near_;         // the distinct near keys of the headwords, each shown as itself
     std::vector<Keyed> near_pool_; // until build(): those keys
     const FormsIndex* forms_ = nullptr;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> form_keys_; // sorted: a key's hash, a form
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> form_keys_; // sorted: a key's hash, a form
 };
 
 } // namespace dorvanik
