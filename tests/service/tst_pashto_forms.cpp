@@ -691,6 +691,8 @@ void PashtoFormsTest::formIsNotMade_data()
         "وواخیست|اخیستل|",
         "ووړ|وړل|",
         "وپرېښود|پرېښودل|",
+        // no short feminine of a past that ends in a vowel
+        "ووېه|ویل|",
         // endings of another class
         "ښځهو|ښځه|",
         "ښځهګانې|ښځه|",

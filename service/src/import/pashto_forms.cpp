@@ -1037,6 +1037,18 @@ void add_perfective(VerbOut& out, const VerbStems& v, const Stem& bare, const St
     }
 }
 
+// A short 3rd person singular masculine past in a consonant (لید, خوړ) makes a short feminine
+// with -ه; one in a vowel (وایه, ووې of ویل) makes none.
+bool takes_short_feminine(const Stem& s)
+{
+    for (const std::string_view vowel : {"ه", "ې", "ی", "ي", "ۍ"}) {
+        if (ends_with(s.text, vowel)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // An adjective-like form in ی with its feminine and plural.
 void add_participle(VerbOut& out, const Stem& s, const std::string& description, const std::string& row)
 {
@@ -1087,12 +1099,12 @@ forms::Forms verb_forms(const Book& book, const Line& line, std::string_view rom
             // A short 3rd person masculine (لید, خوړ, اخیست) has a short feminine beside the long
             // one: ولیده beside ولیدله.
             for (const auto& s : v.past_short ? std::vector<Stem>{} : v.p3) {
-                if (!ends_with(s.text, "ه") && s.text != v.past.text) {
+                if (takes_short_feminine(s) && s.text != v.past.text) {
                     out.add(cat(s, e), "imperfective past", detail, detail, "imperfective");
                 }
             }
             for (const auto& s : v.spast_short ? std::vector<Stem>{} : v.sp3) {
-                if (!ends_with(s.text, "ه") && s.text != v.spast.text) {
+                if (takes_short_feminine(s) && s.text != v.spast.text) {
                     add_perfective(out, v, cat(s, e), {}, "perfective past", detail, detail, "perfective");
                 }
             }
