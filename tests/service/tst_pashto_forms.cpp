@@ -480,6 +480,8 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "یوړ|وړل|perfective past|3rd person singular, masculine",
         "یوړل|وړل|perfective past|3rd person plural",
         "یوسه|وړل|perfective imperative|singular",
+        "یووړ|وړل|perfective past|3rd person singular, masculine",
+        "راووړ|راوړل|perfective past|3rd person singular, masculine",
         "خېژي|ختل|present|3rd person singular",
         "وخېژي|ختل|perfective present|3rd person singular",
         "وخوت|ختل|perfective past|3rd person singular, masculine",
@@ -490,6 +492,14 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "کېښودل|ایښودل|perfective past|3rd person plural",
         "کېږده|ایښودل|perfective imperative|singular",
         "ایښی|ایښودل|past participle|masculine singular",
+        "کښېښود|ایښودل|perfective past|3rd person singular, masculine",
+        "ونیو|نیول|perfective past|3rd person singular, masculine",
+        // ویشتل: imperfective ولي, perfective وولي; وتل: ووت in both aspects
+        "ولي|ویشتل|present|3rd person singular",
+        "وولي|ویشتل|perfective present|3rd person singular",
+        "ووت|وتل|imperfective past|3rd person singular, masculine",
+        "ووت|وتل|perfective past|3rd person singular, masculine",
+        "ووتل|وتل|perfective past|3rd person plural",
         "پرېږدي|پرېښودل|present|3rd person singular",
         "پرېښود|پرېښودل|perfective past|3rd person singular, masculine",
         "پرېږده|پرېښودل|imperative|singular",
@@ -691,6 +701,8 @@ void PashtoFormsTest::formIsNotMade_data()
         "وواخیست|اخیستل|",
         "ووړ|وړل|",
         "وپرېښود|پرېښودل|",
+        "ووولي|ویشتل|",
+        "وت|وتل|",
         // no short feminine of a past that ends in a vowel
         "ووېه|ویل|",
         // endings of another class
@@ -870,6 +882,16 @@ void PashtoFormsTest::romanizationFollowsTheStem_data()
                                         << "پوه شو"
                                         << "perfective past"
                                         << "poh shu";
+    QTest::newRow("perfective on its own stem, stressed") << "ایښودل"
+                                                          << "ix̌odə́l"
+                                                          << "کېږدي"
+                                                          << "perfective present"
+                                                          << "kéǵdi";
+    QTest::newRow("perfective past of a stem with و") << "وتل"
+                                                      << "watə́l"
+                                                      << "ووتل"
+                                                      << "perfective past"
+                                                      << "wə́watəl";
 }
 
 void PashtoFormsTest::romanizationFollowsTheStem()
