@@ -346,6 +346,13 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "یوې|یو|feminine, oblique case|",
         "دوو|دوه|oblique case|",
         "دواړو|دواړه|oblique case|",
+        // numbers from three up: their oblique in -و; the ordinals as adjectives
+        "دریو|درې|oblique case|",
+        "درېیو|درې|oblique case|",
+        "لسو|لس|oblique case|",
+        "اوو|اووه|oblique case|",
+        "دریمه|دریم|feminine|",
+        "هېچا|هېڅوک|oblique case|",
         // کول
         "کوم|کول|present|1st person singular",
         "کوې|کول|present|2nd person singular",
