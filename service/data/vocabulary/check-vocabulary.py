@@ -403,7 +403,10 @@ def main():
                 attested += 1
             else:
                 unattested.append((english, t, reasons.get((english.lower(), t), "")))
-    with open(REVIEW, "w", encoding="utf-8") as f:
+    # Everything that prints comes before the file is written, and the file is written whole under
+    # another name and then moved: output cut short (a pipe to head) leaves review.tsv as it was.
+    check_lines = run_checks(ROWS, check_reasons)
+    with open(REVIEW + ".new", "w", encoding="utf-8") as f:
         f.write("# english\tpashto\thint (made by check-vocabulary.py)\treviewed: why the spelling stands "
                 "(written by hand; check-vocabulary.py keeps it)\n")
         for english, t, reason in unattested:
@@ -413,8 +416,9 @@ def main():
             f.write(line + "\n")
         for line in inflection_lines:
             f.write(line + "\n")
-        for line in run_checks(ROWS, check_reasons):
+        for line in check_lines:
             f.write(line + "\n")
+    os.replace(REVIEW + ".new", REVIEW)
 
     heads = [l.split("\t")[1].strip() for l in open(HEADWORDS, encoding="utf-8") if not l.startswith("#")]
     covered = {english.lower() for _, english, _, _ in records}

@@ -7,9 +7,12 @@
 import importlib.util
 import io
 import os
+import shutil
+import sys
 import tempfile
 import unittest
 from contextlib import redirect_stdout
+from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 spec = importlib.util.spec_from_file_location("check_vocabulary", os.path.join(HERE, "check-vocabulary.py"))
@@ -171,6 +174,33 @@ class RecordChecks(unittest.TestCase):
         self.assertTrue(any(l.startswith("river\tرود\t") and l.endswith("\tread again: kept") for l in dari), dari)
         self.assertTrue(any(l.startswith("mount\tکوه\t") and l.endswith("\t") for l in dari), dari)
         self.assertIn("Dari word: 2 (1 not yet read again)", out.getvalue())
+
+
+class CutOutput(io.StringIO):
+    """Standard output that a reader closes early, as head does: writing the counts fails."""
+
+    def write(self, s):
+        if s.startswith("checks:"):
+            raise BrokenPipeError
+        return super().write(s)
+
+
+class ReviewFile(unittest.TestCase):
+    def test_output_cut_short_leaves_the_file_as_it_was(self):
+        # The checker runs on the records with a copy of review.tsv: its hand-written reasons of
+        # the checks' findings come last in the file and must survive a reader that stops early.
+        with tempfile.TemporaryDirectory() as work:
+            review = os.path.join(work, "review.tsv")
+            shutil.copy(cv.REVIEW, review)
+            words = os.path.join(work, "words.txt")
+            open(words, "w", encoding="utf-8").close()
+            before = open(review, encoding="utf-8").read()
+            with mock.patch.object(cv, "REVIEW", review), mock.patch.object(cv, "ROWS", []), \
+                    mock.patch.object(sys, "argv", ["check-vocabulary.py", "--wordlist", words]), \
+                    redirect_stdout(CutOutput()), self.assertRaises(BrokenPipeError):
+                cv.main()
+            self.assertEqual(open(review, encoding="utf-8").read(), before)
+            self.assertFalse(os.path.exists(review + ".new"))
 
 
 if __name__ == "__main__":
