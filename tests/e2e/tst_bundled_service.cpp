@@ -306,6 +306,10 @@ while True:
         other.kill();
         other.waitForFinished();
     });
+    // It tells each connection it takes: one of the test's own first.
+    QVERIFY(addressTaken());
+    QTRY_VERIFY_WITH_TIMEOUT((heard += other.readAllStandardOutput()).contains("connection"), 10000);
+    heard.clear();
 
     e2e::Session session;
     QProcess client;
