@@ -96,6 +96,17 @@ std::size_t utf8_length(std::string_view s)
     return count;
 }
 
+std::string_view trim_blanks(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ') {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && s.back() == ' ') {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
 std::string percent_decode_lenient(std::string_view s, bool plus_is_blank, bool& malformed)
 {
     malformed = false;

@@ -17,6 +17,9 @@ void append_utf8(std::string& out, char32_t cp);
 // Number of code points in well-formed UTF-8.
 std::size_t utf8_length(std::string_view s);
 
+// s without the blanks (U+0020) at either end.
+std::string_view trim_blanks(std::string_view s);
+
 // Decodes %XX escapes; '+' becomes a blank when plus_is_blank. nullopt on a malformed escape.
 std::optional<std::string> percent_decode(std::string_view s, bool plus_is_blank);
 // The same, but a '%' that starts no valid escape is kept as it is; malformed reports whether

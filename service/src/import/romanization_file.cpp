@@ -12,17 +12,6 @@ namespace dorvanik::romanization_file {
 
 namespace {
 
-std::string_view trim_blanks(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ') {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && s.back() == ' ') {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 bool is_nfc(std::string_view s)
 {
     UErrorCode status = U_ZERO_ERROR;

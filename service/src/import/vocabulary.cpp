@@ -68,17 +68,6 @@ bool has_control(std::string_view s)
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
-std::string_view trim_blanks(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ') {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && s.back() == ' ') {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 // A |-separated list of Pashto words; false (with why) when an item is empty or not Pashto.
 bool pashto_list(std::string_view field, std::string_view column, std::vector<std::string>& out,
                  std::string& why)
