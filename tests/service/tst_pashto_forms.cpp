@@ -189,6 +189,16 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "ماشومانو|ماشوم|plural, oblique case|",
         "مدیران|مدیر|plural|",
         "سوداګرانو|سوداګر|plural, oblique case|",
+        "پوهان|پوه|plural|",
+        "سویان|سوی|plural|",
+        // plurals written out where no class gives them, and the oblique of a plural in a vowel
+        "ودونه|واده|plural|",
+        "علماوو|عالم|plural, oblique case|",
+        "قوانین|قانون|plural|",
+        "نمایندګان|نماینده|plural|",
+        // nouns in -اوی and -یوی take the oblique in -ي
+        "درناوي|درناوی|singular, oblique case|",
+        "مخنیوي|مخنیوی|singular, oblique case|",
         // masculine in stressed -ی
         "سړي|سړی|plural|",
         "سړي|سړی|singular, oblique case|",
@@ -297,6 +307,9 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "سرې|سور|feminine, oblique case|",
         "سرو|سور|masculine plural, oblique case|",
         "پاخه|پوخ|masculine plural|",
+        "پاسته|پوست|masculine plural|",
+        "پسته|پوست|feminine|",
+        "ښۍ|ښی|feminine|",
         "پخه|پوخ|feminine|",
         "پخو|پوخ|feminine plural, oblique case|",
         "تاوده|تود|masculine plural|",
@@ -708,6 +721,12 @@ void PashtoFormsTest::formIsNotMade_data()
         "وواخیست|اخیستل|",
         "ووړ|وړل|",
         "وپرېښود|پرېښودل|",
+        // months, and nouns used in the plural only, make no plural of their own
+        "مارچونه|مارچ|",
+        "شیانونه|شیان|",
+        "خواړونه|خواړه|",
+        "عالمونه|عالم|",
+        "شرمېدنونه|شرمېدنه|",
         "ووولي|ویشتل|",
         "وت|وتل|",
         // no short feminine of a past that ends in a vowel
