@@ -908,6 +908,11 @@ void PashtoFormsTest::romanizationFollowsTheStem_data()
                                         << "پوه شو"
                                         << "perfective past"
                                         << "poh shu";
+    QTest::newRow("stress moves onto -əy") << "لومړی"
+                                           << "lumṛáy"
+                                           << "لومړۍ"
+                                           << "feminine"
+                                           << "lumṛə́y";
     QTest::newRow("perfective on its own stem, stressed") << "ایښودل"
                                                           << "ix̌odə́l"
                                                           << "کېږدي"

@@ -318,9 +318,11 @@ Stem with_ending(const Nominal& n, std::string_view text, std::string_view roman
     if (!n.known) {
         return s;
     }
-    if (n.stress_to_ending && std::any_of(roman.begin(), roman.end(), [](char c) {
-            return std::string_view("aeiou").find(c) != std::string_view::npos;
-        })) {
+    // The stress moves onto an ending with a vowel of its own (-ó, -ə́y), not onto a bare -y.
+    if (n.stress_to_ending &&
+        (roman.find("ə") != std::string_view::npos || std::any_of(roman.begin(), roman.end(), [](char c) {
+             return std::string_view("aeiou").find(c) != std::string_view::npos;
+         }))) {
         s.roman = compose(unstressed(n.roman) + stress_first(roman));
     } else {
         s.roman = compose(n.roman + std::string(roman));
