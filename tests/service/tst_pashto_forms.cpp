@@ -193,6 +193,12 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "سویان|سوی|plural|",
         // plurals written out where no class gives them, and the oblique of a plural in a vowel
         "ودونه|واده|plural|",
+        "سپرلیو|سپرلی|plural, oblique case|",
+        // feminine in -ي: -ۍ in the oblique and the plural
+        "ازادۍ|ازادي|singular, oblique case|",
+        "ازادۍ|ازادي|plural|",
+        "ازادیو|ازادي|plural, oblique case|",
+        "ناروغیو|ناروغي|plural, oblique case|",
         "علماوو|عالم|plural, oblique case|",
         "قوانین|قانون|plural|",
         "نمایندګان|نماینده|plural|",
@@ -723,6 +729,8 @@ void PashtoFormsTest::formIsNotMade_data()
         "وپرېښود|پرېښودل|",
         // months, and nouns used in the plural only, make no plural of their own
         "مارچونه|مارچ|",
+        "ازاديګانې|ازادي|",
+        "ناروغۍو|ناروغي|",
         "شیانونه|شیان|",
         "خواړونه|خواړه|",
         "عالمونه|عالم|",
@@ -913,6 +921,11 @@ void PashtoFormsTest::romanizationFollowsTheStem_data()
                                            << "لومړۍ"
                                            << "feminine"
                                            << "lumṛə́y";
+    QTest::newRow("feminine in -i: its oblique in -əy") << "ازادي"
+                                                        << "aazaadí"
+                                                        << "ازادۍ"
+                                                        << "singular, oblique case"
+                                                        << "aazaadə́y";
     QTest::newRow("perfective on its own stem, stressed") << "ایښودل"
                                                           << "ix̌odə́l"
                                                           << "کېږدي"

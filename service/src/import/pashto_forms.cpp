@@ -330,9 +330,18 @@ Stem with_ending(const Nominal& n, std::string_view text, std::string_view roman
     return s;
 }
 
-// A plural's oblique: -ه and -ې give way to -و, anything else takes -و after it.
+// A plural's oblique: -ه and -ې give way to -و, -ۍ to -یو, anything else takes -و after it.
 Stem oblique_of_plural(const Stem& plural)
 {
+    if (ends_with(plural.text, "ۍ")) { // ډوډۍ, ازادۍ: -یو
+        bool stressed = false;
+        const auto stem = strip_roman(plural.roman, "əy", &stressed);
+        std::string roman;
+        if (stem && !plural.roman.empty()) {
+            roman = stressed ? compose(unstressed(*stem) + "íyo") : *stem + "iyo";
+        }
+        return {plural.text.substr(0, plural.text.size() - std::string_view("ۍ").size()) + "یو", roman};
+    }
     const bool a = ends_with(plural.text, "ه");
     const bool e = ends_with(plural.text, "ې");
     if (!a && !e) {
@@ -460,6 +469,13 @@ forms::Forms noun_forms(const Line& line, std::string_view roman)
         const auto n = nominal_stem(l, roman, "ۍ", {"əy"});
         c.sg_obl = {self};
         c.pl = {self};
+        c.pl_obl = {with_ending(n, "یو", "iyo")};
+    } else if (k == "f-v" && ends_with(l, "ي")) {
+        // A feminine in -ي (ازادي, همکاري) has -ۍ in the oblique and the plural, as one in -ۍ:
+        // د ازادۍ, ازادیو.
+        const auto n = nominal_stem(l, roman, "ي", {"ee", "i"});
+        c.sg_obl = {with_ending(n, "ۍ", "əy")};
+        c.pl = c.sg_obl;
         c.pl_obl = {with_ending(n, "یو", "iyo")};
     } else if (k == "f-v") {
         const auto n = nominal_stem(l, roman, "", {});
