@@ -926,6 +926,21 @@ void PashtoFormsTest::romanizationFollowsTheStem_data()
                                                         << "ازادۍ"
                                                         << "singular, oblique case"
                                                         << "aazaadə́y";
+    QTest::newRow("short a of a one-syllable root lengthened") << "ګټل"
+                                                               << "gaṭə́l"
+                                                               << "وګاټه"
+                                                               << "perfective past"
+                                                               << "wə́gaaṭə";
+    QTest::newRow("short a lengthened after two consonants") << "غندل"
+                                                             << "ghandə́l"
+                                                             << "غانده"
+                                                             << "imperfective past"
+                                                             << "ghaandə";
+    QTest::newRow("no lengthening of another vowel") << "چیچل"
+                                                     << "chichə́l"
+                                                     << "وچیچه"
+                                                     << "perfective past"
+                                                     << "wə́chichə";
     QTest::newRow("perfective on its own stem, stressed") << "ایښودل"
                                                           << "ix̌odə́l"
                                                           << "کېږدي"

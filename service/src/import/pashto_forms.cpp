@@ -685,6 +685,88 @@ Stem without_alef(const Stem& s)
     return out;
 }
 
+// The code points of s, each as its bytes.
+std::vector<std::string> code_points(std::string_view s)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t n = 1;
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0xF0) {
+            n = 4;
+        } else if (c >= 0xE0) {
+            n = 3;
+        } else if (c >= 0xC0) {
+            n = 2;
+        }
+        out.emplace_back(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// How many letters a run of romanized consonants writes (ts, dz, sh, kh, gh, ch, zh and x̌ one
+// each), or nullopt when it holds a vowel.
+std::optional<std::size_t> consonant_count(std::string_view r)
+{
+    const auto cps = code_points(r);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        const std::string& c = cps[i];
+        if (c.size() == 2 && (c[0] == '\xCC' || c[0] == '\xCD')) {
+            continue; // a combining mark (the caron of x̌, the dot of ṭ) belongs to the letter before it
+        }
+        if (c.size() == 1 && std::string_view("aeiouy").find(c[0]) != std::string_view::npos) {
+            return std::nullopt;
+        }
+        if (c == "ə") {
+            return std::nullopt;
+        }
+        if (i + 1 < cps.size()) {
+            const std::string pair = c + cps[i + 1];
+            for (const std::string_view d : {"sh", "kh", "gh", "ch", "zh", "ts", "dz"}) {
+                if (pair == d) {
+                    ++i;
+                    break;
+                }
+            }
+        }
+        ++n;
+    }
+    return n;
+}
+
+// A root of one syllable whose vowel is a short a (ګټ gaṭ, غند ghand) lengthens it in the 3rd
+// person singular masculine past, as تړل makes تاړه: ګاټه, غانده. Nothing for any other root.
+std::optional<Stem> lengthened_root(const Stem& root)
+{
+    const std::string r = unstressed(root.roman);
+    const auto at = r.find('a');
+    if (r.empty() || at == std::string::npos || r.find_first_of("aeiouy", at + 1) != std::string::npos ||
+        r.find("ə") != std::string::npos) {
+        return std::nullopt;
+    }
+    const auto onset = consonant_count(std::string_view(r).substr(0, at));
+    const auto coda = consonant_count(std::string_view(r).substr(at + 1));
+    const auto letters = code_points(root.text);
+    if (!onset || !coda || *onset == 0 || *onset + *coda != letters.size()) {
+        return std::nullopt;
+    }
+    for (const auto& l : letters) {
+        if (l == "ا" || l == "و" || l == "ی" || l == "ي" || l == "ې") {
+            return std::nullopt;
+        }
+    }
+    Stem out{{}, r.substr(0, at) + "aa" + r.substr(at + 1)};
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        out.text += letters[i];
+        if (i + 1 == *onset) {
+            out.text += "ا";
+        }
+    }
+    return out;
+}
+
 // The stems of a simple verb by rule from its infinitive (last word of lemma) and romanization.
 VerbStems regular_stems(const std::string& lemma, std::string_view roman)
 {
@@ -715,7 +797,8 @@ VerbStems regular_stems(const std::string& lemma, std::string_view roman)
         const Stem base = root("ل", "əl");
         v.pres = base;
         v.past = inf;
-        v.p3 = {cat(base, {"ه", "ə"})};
+        const auto lengthened = lengthened_root(base);
+        v.p3 = {cat(lengthened ? *lengthened : base, {"ه", "ə"})};
         v.agent = cat(base, {"ونکی", "óonkay"});
     }
     v.ppl = cat(inf, {"ی", "ay"});
