@@ -455,6 +455,10 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "ورځي|ورتلل|present|3rd person singular",
         "ورغی|ورتلل|perfective past|3rd person singular, masculine",
         "ورغلل|ورتلل|perfective past|3rd person plural",
+        // a simple verb in -ېدل: its perfective present also without -ېږ-
+        "وګرځي|ګرځېدل|perfective present|3rd person singular",
+        "واوسي|اوسېدل|perfective present|3rd person singular",
+        "واوسېږي|اوسېدل|perfective present|3rd person singular",
         // ویل, لیدل, خوړل, اخیستل
         "وایي|ویل|present|3rd person singular",
         "وایم|ویل|present|1st person singular",
@@ -739,6 +743,9 @@ void PashtoFormsTest::formIsNotMade_data()
         "وت|وتل|",
         // no short feminine of a past that ends in a vowel
         "ووېه|ویل|",
+        // no short present of a verb of an adjective and کېدل
+        "پوهي|پوهېدل|",
+        "اوس شي|اوسېدل|",
         // endings of another class
         "ښځهو|ښځه|",
         "ښځهګانې|ښځه|",

@@ -661,6 +661,11 @@ struct VerbStems
     std::map<std::string, Stem> agreeing;
     Stem with_wa; // a prefix را-, در-, ور- that real text also writes with و after it before
                   // a simple verb's perfective (راوګرځېد beside راګرځېد)
+    // A simple verb in -ېدل: its perfective present also written without -ېږ- (وګرځي beside
+    // وګرځېږي; without the prefix). The imperfective is not made so (ګرځي): too many of its
+    // spellings are other words (لوي, کړي, خوري).
+    Stem short_pres;
+    Stem short_spres;
 };
 
 const Stem perf_wa{"وا", "wáa"};
@@ -787,6 +792,7 @@ VerbStems regular_stems(const std::string& lemma, std::string_view roman)
         v.past_short = true;
         v.p3 = {cat(base, {"ېده", "edə"}), cat(base, {"ېد", "ed"})};
         v.agent = cat(base, {"ېدونکی", "edóonkay"});
+        v.short_pres = base;
     } else if (ends_with(lemma, "ول")) {
         const Stem base = root("ول", "awəl");
         v.pres = cat(base, {"و", "aw"});
@@ -803,9 +809,11 @@ VerbStems regular_stems(const std::string& lemma, std::string_view roman)
     }
     v.ppl = cat(inf, {"ی", "ay"});
     v.sp3 = v.p3;
+    v.short_spres = v.short_pres;
     if (starts_with(lemma, "ا") || starts_with(lemma, "آ")) {
         v.perf = perf_wa;
         v.spres = without_alef(v.pres);
+        v.short_spres = v.short_pres.text.empty() ? Stem{} : without_alef(v.short_pres);
         v.spast = without_alef(v.past);
         v.sp3.clear();
         for (const auto& s : v.p3) {
@@ -825,6 +833,8 @@ void override_stems(const Line& line, VerbStems& v)
 {
     if (const auto* s = line.item("pres")) {
         v.pres = *s;
+        v.short_pres = {};
+        v.short_spres = {};
     }
     if (const auto* s = line.item("perf")) {
         v.perf = *s;
@@ -873,6 +883,7 @@ Stem prepend(const Stem& lead, const Stem& s)
 void prepend_imperfective(const Stem& lead, VerbStems& v)
 {
     v.pres = prepend(lead, v.pres);
+    v.short_pres = prepend(lead, v.short_pres);
     v.past = prepend(lead, v.past);
     for (auto& s : v.p3) {
         s = prepend(lead, s);
@@ -961,6 +972,8 @@ VerbStems denominal_stems(const Book& book, const Line& line, std::string_view r
     v.ppl = prepend(adjective, h.ppl);
     v.bare_too = false;
     v.of_kedul = helper == kedul;
+    v.short_pres = {};
+    v.short_spres = {};
     return v;
 }
 
@@ -1005,6 +1018,7 @@ VerbStems verb_stems(const Book& book, const Line& line, std::string_view roman,
                 v.with_wa = prefix;
             }
             v.spres = cat(lead, b.spres);
+            v.short_spres = prepend(lead, b.short_spres);
             v.spast = cat(lead, b.spast);
             v.sp3.clear();
             for (const auto& s : b.sp3) {
@@ -1014,6 +1028,7 @@ VerbStems verb_stems(const Book& book, const Line& line, std::string_view roman,
         } else {
             v = regular_stems(line.lemma, roman);
             v.spres = v.pres;
+            v.short_spres = v.short_pres;
             v.spast = v.past;
             v.spast_short = v.past_short;
             v.sp3 = v.p3;
@@ -1023,7 +1038,7 @@ VerbStems verb_stems(const Book& book, const Line& line, std::string_view roman,
         v.bare_too = false;
         override_stems(line, v);
         // Without a prefix of its own, the perfective is told by its stress, on the separable prefix.
-        for (auto* s : {&v.spres, &v.spast}) {
+        for (auto* s : {&v.spres, &v.spast, &v.short_spres}) {
             s->roman = s->roman.empty() ? s->roman : stress_first(s->roman);
         }
         for (auto& s : v.sp3) {
@@ -1182,6 +1197,10 @@ forms::Forms verb_forms(const Book& book, const Line& line, std::string_view rom
         }
         add_perfective(out, v, v.spres, e, "perfective present", std::string(p.detail), std::string(p.detail),
                        "perfective");
+        if (!v.short_spres.text.empty()) {
+            out.variant(cat(v.lead, v.perf, cat(v.short_spres, e)), "perfective present",
+                        std::string(p.detail));
+        }
     }
     out.set_table("Past");
     for (const auto& p : past_persons) {
