@@ -121,4 +121,10 @@ std::string write_fixture_database(const std::string& dir, std::string& error)
     return path;
 }
 
+std::unique_ptr<Store> open_fixture_store(const std::string& dir, std::string& error)
+{
+    const std::string path = write_fixture_database(dir, error);
+    return path.empty() ? nullptr : Store::open(path, error);
+}
+
 } // namespace dorvanik::test

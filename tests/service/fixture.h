@@ -1,10 +1,15 @@
 #pragma once
 // A small dictionary database written by the real importer code, for tests of the store and pages.
+#include "core/store.h"
+
+#include <memory>
 #include <string>
 
 namespace dorvanik::test {
 
 // Writes the fixture into dir and returns its path (empty on failure, with error set).
 std::string write_fixture_database(const std::string& dir, std::string& error);
+// Writes the fixture into dir and opens it (nullptr on failure, with error set).
+std::unique_ptr<Store> open_fixture_store(const std::string& dir, std::string& error);
 
 } // namespace dorvanik::test

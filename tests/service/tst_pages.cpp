@@ -63,9 +63,7 @@ void PagesTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
     std::string error;
-    const std::string path = dorvanik::test::write_fixture_database(dir_.path().toStdString(), error);
-    QVERIFY2(!path.empty(), error.c_str());
-    store_ = dorvanik::Store::open(path, error);
+    store_ = dorvanik::test::open_fixture_store(dir_.path().toStdString(), error);
     QVERIFY2(store_ != nullptr, error.c_str());
     service_ = std::make_unique<dorvanik::Service>(*store_, "127.0.0.1:8428");
 }
