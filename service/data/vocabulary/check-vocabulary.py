@@ -10,8 +10,9 @@
 # Unattested translations are written to review.tsv; a reason written there by hand (a real
 # spelling the lists lack) is kept when the checker runs again.
 #
-# usage: check-vocabulary.py [--wordlist FILE] [--missing]     (exit status 1 on a format error;
-#   --missing lists the records' Pashto spellings that have no romanization yet)
+# usage: check-vocabulary.py [--wordlist FILE] [--missing] [--no-write]
+#   (exit status 1 on a format error; --missing lists the records' Pashto spellings that have no
+#   romanization yet; --no-write prints the figures and leaves review.tsv as it is, for benches)
 import collections
 import glob
 import os
@@ -361,6 +362,24 @@ def check_romanization(errors, list_missing=False):
     return len(disagree)
 
 
+def write_review(unattested, known, folded, romanization_doubts, inflection_lines, check_lines):
+    """Writes review.tsv whole under another name, then moves it into place: output cut short
+    (a pipe to head) leaves it as it was."""
+    with open(REVIEW + ".new", "w", encoding="utf-8") as f:
+        f.write("# english\tpashto\thint (made by check-vocabulary.py)\treviewed: why the spelling stands "
+                "(written by hand; check-vocabulary.py keeps it)\n")
+        for english, t, reason in unattested:
+            hints = "; ".join(f"{w}: {h}" for w in t.split() if w not in known for h in [hint(w, known, folded)] if h)
+            f.write(f"{english}\t{t}\t{hints}\t{reason}\n")
+        for line in romanization_doubts:
+            f.write(line + "\n")
+        for line in inflection_lines:
+            f.write(line + "\n")
+        for line in check_lines:
+            f.write(line + "\n")
+    os.replace(REVIEW + ".new", REVIEW)
+
+
 def main():
     path = sys.argv[sys.argv.index("--wordlist") + 1] if "--wordlist" in sys.argv else None
     known = wordlist(path) | attested_texts()
@@ -406,25 +425,17 @@ def main():
     # Everything that prints comes before the file is written, and the file is written whole under
     # another name and then moved: output cut short (a pipe to head) leaves review.tsv as it was.
     check_lines = run_checks(ROWS, check_reasons)
-    with open(REVIEW + ".new", "w", encoding="utf-8") as f:
-        f.write("# english\tpashto\thint (made by check-vocabulary.py)\treviewed: why the spelling stands "
-                "(written by hand; check-vocabulary.py keeps it)\n")
-        for english, t, reason in unattested:
-            hints = "; ".join(f"{w}: {h}" for w in t.split() if w not in known for h in [hint(w, known, folded)] if h)
-            f.write(f"{english}\t{t}\t{hints}\t{reason}\n")
-        for line in romanization_doubts:
-            f.write(line + "\n")
-        for line in inflection_lines:
-            f.write(line + "\n")
-        for line in check_lines:
-            f.write(line + "\n")
-    os.replace(REVIEW + ".new", REVIEW)
+    if "--no-write" not in sys.argv:
+        write_review(unattested, known, folded, romanization_doubts, inflection_lines, check_lines)
 
     heads = [l.split("\t")[1].strip() for l in open(HEADWORDS, encoding="utf-8") if not l.startswith("#")]
     covered = {english.lower() for _, english, _, _ in records}
     missing = [h for h in heads if h not in covered]
     reviewed = sum(1 for u in unattested if u[2])
     print(f"records: {len(records)}; headwords with a translation: {len(heads) - len(missing)} of {len(heads)}")
+    english = {e for _, e, _, _ in records}
+    pashto = {t for _, _, _, ts in records for t in ts}
+    print(f"headwords: English {len(english)}, Pashto {len(pashto)} (the records' translations)")
     print(f"translations: {total}; attested: {attested} ({100.0 * attested / max(total, 1):.1f} %); "
           f"unattested: {len(unattested)}, of them reviewed by hand: {reviewed}")
     if missing:
