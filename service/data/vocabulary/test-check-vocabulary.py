@@ -4,20 +4,22 @@
 # the romanization's, the scheme's letters, and a small folder of records and romanizations.
 #
 # usage: python3 service/data/vocabulary/test-check-vocabulary.py
-import importlib.util
+import importlib.machinery
 import io
 import os
 import shutil
 import sys
 import tempfile
+import types
 import unittest
 from contextlib import redirect_stdout
 from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("check_vocabulary", os.path.join(HERE, "check-vocabulary.py"))
-cv = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(cv)
+loader = importlib.machinery.SourceFileLoader("check_vocabulary", os.path.join(HERE, "check-vocabulary.py"))
+cv = types.ModuleType(loader.name)
+cv.__file__ = loader.path
+loader.exec_module(cv)
 
 
 class Skeleton(unittest.TestCase):
