@@ -27,6 +27,15 @@ namespace dorvanik::recipe {
 
 namespace {
 
+// Prints each malformed line of a data file as "FILE:LINE: why"; returns how many there were.
+std::size_t report(const std::string& path, const std::vector<LineProblem>& problems)
+{
+    for (const auto& p : problems) {
+        std::cerr << path << ":" << p.line << ": " << p.message << "\n";
+    }
+    return problems.size();
+}
+
 struct LanguageInfo
 {
     const char* code;
@@ -335,10 +344,7 @@ bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& ou
             return false;
         }
         auto book = vocabulary::parse(*text);
-        for (const auto& p : book.problems) {
-            std::cerr << path << ":" << p.line << ": " << p.message << "\n";
-        }
-        problems += book.problems.size();
+        problems += report(path, book.problems);
         books.emplace_back(path, std::move(book));
     }
     if (problems != 0) {
@@ -458,10 +464,7 @@ long import_romanizations(DbWriter& db, const BuildOptions& o)
             return -1;
         }
         const auto book = romanization_file::parse(*text);
-        for (const auto& p : book.problems) {
-            std::cerr << path << ":" << p.line << ": " << p.message << "\n";
-        }
-        problems += book.problems.size();
+        problems += report(path, book.problems);
         for (const auto& l : book.lines) {
             added += db.add_romanization(l.pashto, l.roman) ? 1 : 0;
         }

@@ -2,6 +2,8 @@
 // Romanization files (service/data/vocabulary/romanization/*.tsv): one Pashto spelling a line with
 // its romanization, `pashto<TAB>roman`; lines starting with `#` are comments. Reading a file checks
 // every line; a line that breaks the format is reported with its number, never skipped quietly.
+#include "line_problem.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +17,7 @@ struct Line
     std::string roman;  // in Latin letters, NFC: "x̌ədzá"
 };
 
-struct Problem
-{
-    int line = 0;
-    std::string message;
-};
+using Problem = LineProblem;
 
 struct Book
 {

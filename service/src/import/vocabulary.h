@@ -2,6 +2,8 @@
 // The core vocabulary: our own English–Pashto records, one a line in a tab-separated file
 // (service/data/vocabulary/core-en-ps.tsv; its README describes the columns). Reading it checks
 // every line; a line that breaks the format is reported with its number, never skipped quietly.
+#include "line_problem.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,11 +29,7 @@ struct Record
     std::vector<std::string> forms;  // other forms of the first translation someone may type
 };
 
-struct Problem
-{
-    int line = 0;
-    std::string message;
-};
+using Problem = LineProblem;
 
 struct Book
 {
