@@ -21,18 +21,27 @@ bool is_vowel(char32_t c)
     return c == U'a' || c == U'e' || c == U'i' || c == U'o' || c == U'u';
 }
 
-// The letters of a key that matter to a romanization: ASCII letters and ə, lower case (a key is
-// case-folded already; a stored romanization may not be).
+// Keeps c in out, lower case, when it is one of the letters that matter to a romanization: an
+// ASCII letter or ə. False when it is not.
+bool keep_letter(char32_t c, std::u32string& out)
+{
+    if (c >= U'A' && c <= U'Z') {
+        c = c - U'A' + U'a';
+    }
+    if (!is_ascii_letter(c) && c != schwa) {
+        return false;
+    }
+    out.push_back(c);
+    return true;
+}
+
+// The letters of a key that matter to a romanization (a key is case-folded already; a stored
+// romanization may not be).
 std::u32string letters_of(std::string_view key)
 {
     std::u32string out;
-    for (char32_t c : to_u32(key)) {
-        if (c >= U'A' && c <= U'Z') {
-            c = c - U'A' + U'a';
-        }
-        if (is_ascii_letter(c) || c == schwa) {
-            out.push_back(c);
-        }
+    for (const char32_t c : to_u32(key)) {
+        keep_letter(c, out);
     }
     return out;
 }
@@ -193,12 +202,8 @@ void readings_of(const std::u32string& letters, bool every_reading, std::vector<
 std::u32string stored_letters(std::string_view roman)
 {
     std::u32string out;
-    for (char32_t c : to_u32(roman)) {
-        if (c >= U'A' && c <= U'Z') {
-            c = c - U'A' + U'a';
-        }
-        if (is_ascii_letter(c) || c == schwa) {
-            out.push_back(c);
+    for (const char32_t c : to_u32(roman)) {
+        if (keep_letter(c, out)) {
             continue;
         }
         if (c < 0x80 || (c >= 0x0300 && c <= 0x036F) || c == 0x2019 || c == 0x02BC || c == 0x02BB ||
