@@ -3,20 +3,28 @@
 #   the Pashto OCR word list of tesseract-ocr-pus (unpacked with combine_tessdata -u and
 #   dawg2wordlist, as build-database.sh does), the Pashto texts of CLDR (unicode-cldr-core:
 #   common/main/ps.xml and common/annotations/ps.xml) and the Pashto gettext catalogs
-#   (/usr/share/locale/ps/LC_MESSAGES/*.mo).
+#   (/usr/share/locale/ps/LC_MESSAGES/*.mo); and the word list of a Pashto news crawl
+#   (../shared/data/pashto-news-frequency.tsv beside the repository, or --news FILE), when it is
+#   there (it is data for measuring, never copied into the repository).
 # A translation is attested when it is found there as it is written, or, for one of several
-# words, when each of its words is. It also checks the format of every line and the letters:
+# words, when each of its words is. A word is found too when a list has it with ی for ي or ي for ی
+# before its last letter (the two look alike there; at the end they are different endings: سړی,
+# سړي), and when one of the forms our inflection rules make of it is found (the form table of the
+# built database, --database PATH; a noun the lists have only in its plural or oblique). It also checks the format of every line and the letters:
 # Persian and Arabic stand-ins for Pashto letters (گ for ګ, ك for ک, ى for ی) are errors.
 # Unattested translations are written to review.tsv; a reason written there by hand (a real
 # spelling the lists lack) is kept when the checker runs again.
 #
-# usage: check-vocabulary.py [--wordlist FILE] [--missing] [--no-write]
+# usage: check-vocabulary.py [--wordlist FILE] [--news FILE] [--database PATH] [--missing] [--no-write]
+#   (--news and --database default to the news list beside the repository and to the database of
+#   the first of build-service, build, build-ci that has one; without them the figures say so)
 #   (exit status 1 on a format error; --missing lists the records' Pashto spellings that have no
 #   romanization yet; --no-write prints the figures and leaves review.tsv as it is, for benches)
 import collections
 import glob
 import os
 import re
+import sqlite3
 import struct
 import subprocess
 import sys
@@ -30,6 +38,9 @@ HEADWORDS = os.path.join(HERE, "headwords.txt")
 TRAINEDDATA = "/usr/share/tesseract-ocr/5/tessdata/pus.traineddata"
 CLDR = ["/usr/share/unicode/cldr/common/main/ps.xml", "/usr/share/unicode/cldr/common/annotations/ps.xml"]
 CATALOGS = "/usr/share/locale/ps/LC_MESSAGES/*.mo"
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+NEWS = os.path.join(ROOT, "..", "shared", "data", "pashto-news-frequency.tsv")
+BUILDS = ("build-service", "build", "build-ci")
 
 POS = {"n", "v", "adj", "adv", "pron", "prep", "conj", "det", "num", "interj", "phrase"}
 STAND_INS = {"\u06af": "ګ", "\u0643": "ک", "\u0649": "ی", "\u06c1": "ه", "\u06d2": "ی", "\u0629": "ه"}
@@ -70,6 +81,114 @@ def attested_texts():
     for text in texts:
         words.update(unicodedata.normalize("NFC", w) for w in ARABIC_WORD.findall(text))
     return words
+
+
+def news_words(path):
+    """The words of the news crawl's word list (word, count a line), or None when it is not there."""
+    if not path or not os.path.exists(path):
+        return None
+    words = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            word = unicodedata.normalize("NFC", line.split("\t")[0].strip())
+            if ARABIC_WORD.fullmatch(word):
+                words.add(word)
+    return words
+
+
+def default_database():
+    for build in BUILDS:
+        path = os.path.join(ROOT, build, "service", "data", "dorvanik.sqlite")
+        if os.path.exists(path):
+            return path
+    return None
+
+
+def written_stems():
+    """Every stem and form an inflection line writes out by hand (pl=کلونه, p3=کاوه, ...)."""
+    stems = set()
+    for path in glob.glob(os.path.join(HERE, "inflection", "*.tsv")):
+        for line in open(path, encoding="utf-8"):
+            cols = line.rstrip("\n").split("\t")
+            if line.startswith("#") or len(cols) < 4:
+                continue
+            for item in cols[3].split("|"):
+                value = item.partition("=")[2].partition("/")[0]
+                if value:
+                    stems.add(value)
+    return stems
+
+
+def rule_forms(database, by_hand):
+    """{headword: forms} of the Pashto forms our inflection rules make, from the built database's
+    form table. Left out: the plurals and forms a record writes (no table, "plural" or "inflected
+    form"), every stem or form an inflection line writes out (by_hand), and a form that two
+    headwords share (the oblique plural of one noun may be another word: a misspelling of it would
+    be attested by chance)."""
+    connection = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
+    try:
+        rows = connection.execute(
+            "SELECT headword, form FROM form WHERE lang = 'ps' AND form != headword AND NOT "
+            "(inflection_table = '' AND description IN ('plural', 'inflected form'))").fetchall()
+    finally:
+        connection.close()
+    owners = collections.defaultdict(set)
+    for headword, form in rows:
+        owners[form].add(headword)
+    heads = {h for h, _ in rows}
+    forms = collections.defaultdict(set)
+    for headword, form in rows:
+        if form not in by_hand and len(owners[form]) == 1 and form not in heads:
+            forms[headword].add(form)
+    return forms
+
+
+def yeh_key(word):
+    """The word with ي written ی before its last letter, where the two look alike."""
+    return word[:-1].replace("ي", "ی") + word[-1:]
+
+
+class Attestation:
+    """Whether a translation is attested, and by what: "lists" (as written), "news" (the news list
+    is needed), "yeh" (the ی/ي rule is needed), "forms" (one of its forms is needed)."""
+
+    KINDS = ("lists", "news", "yeh", "forms")
+
+    def __init__(self, known, news=None, forms=None):
+        self.known = known
+        self.with_news = known | (news or set())
+        self.yeh = {yeh_key(w) for w in self.with_news}
+        self.forms = forms or {}
+
+    def _word(self, word, level):
+        if word in (self.known if level == 0 else self.with_news):
+            return True
+        if level >= 2 and yeh_key(word) in self.yeh:
+            return True
+        return level >= 3 and any(self._phrase(f, 2) for f in self._forms_of(word))
+
+    def _forms_of(self, text):
+        """The forms of text of as many words as it has: the perfective of a verb of one word
+        written in two (اعلان کړ of اعلانول) shows its words, not the verb as written."""
+        count = len(text.split())
+        return (f for f in self.forms.get(text, ()) if len(f.split()) == count)
+
+    def _phrase(self, text, level):
+        words = text.split()
+        if text in self.known or (level >= 1 and text in self.with_news):
+            return True
+        if words and all(self._word(w, level) for w in words):
+            return True
+        return level >= 3 and any(self._phrase(f, 2) for f in self._forms_of(text))
+
+    def kind(self, text):
+        """The first kind that attests text, or None."""
+        for level, kind in enumerate(self.KINDS):
+            if self._phrase(text, level):
+                return kind
+        return None
 
 
 FOLD = str.maketrans({"ې": "ی", "ي": "ی", "ۍ": "ی", "ئ": "ی", "ګ": "گ", "آ": "ا", "\u200c": None})
@@ -380,9 +499,36 @@ def write_review(unattested, known, folded, romanization_doubts, inflection_line
     os.replace(REVIEW + ".new", REVIEW)
 
 
+def option(name, default=None):
+    """The value after name in the arguments, or default."""
+    if name in sys.argv:
+        at = sys.argv.index(name) + 1
+        if at >= len(sys.argv):
+            sys.exit(f"check-vocabulary.py: {name} needs a value")
+        return sys.argv[at]
+    return default
+
+
 def main():
-    path = sys.argv[sys.argv.index("--wordlist") + 1] if "--wordlist" in sys.argv else None
+    path = option("--wordlist")
     known = wordlist(path) | attested_texts()
+    news_path = option("--news", NEWS)
+    news = news_words(news_path)
+    database = option("--database", default_database())
+    forms = None
+    if database and os.path.exists(database):
+        try:
+            forms = rule_forms(database, written_stems())
+        except sqlite3.Error as e:
+            print(f"forms: the database {database} cannot be read ({e})", file=sys.stderr)
+    lists = "lists: tesseract's Pashto word list, CLDR, Pashto gettext catalogs"
+    lists += (f", the news word list {os.path.normpath(news_path)}" if news is not None else
+              f"; the news word list not used ({os.path.normpath(news_path) if news_path else 'no --news'} is not here)")
+    lists += (f"; forms of the database {os.path.normpath(database)}" if forms is not None else
+              "; forms not used (no built database: build the service or pass --database)")
+    print(lists)
+    attestation = Attestation(known, news, forms)
+    known = attestation.with_news
     records, errors = read_vocabulary()
     check_romanization(errors, "--missing" in sys.argv)
     for e in errors:
@@ -414,12 +560,14 @@ def main():
         folded.setdefault(w.translate(FOLD), set()).add(w)
     total = attested = 0
     unattested = []
+    by_kind = collections.Counter()
     for number, english, pos, translations in records:
         for t in translations:
             total += 1
-            words = t.split()
-            if t in known or (words and all(w in known for w in words)):
+            kind = attestation.kind(t)
+            if kind:
                 attested += 1
+                by_kind[kind] += 1
             else:
                 unattested.append((english, t, reasons.get((english.lower(), t), "")))
     # Everything that prints comes before the file is written, and the file is written whole under
@@ -438,6 +586,9 @@ def main():
     print(f"headwords: English {len(english)}, Pashto {len(pashto)} (the records' translations)")
     print(f"translations: {total}; attested: {attested} ({100.0 * attested / max(total, 1):.1f} %); "
           f"unattested: {len(unattested)}, of them reviewed by hand: {reviewed}")
+    print("attested by: " + ", ".join(f"{label} {by_kind[kind]}" for kind, label in (
+        ("lists", "the earlier lists as written"), ("news", "the news word list"),
+        ("yeh", "the ی/ي rule"), ("forms", "a form"))))
     if missing:
         print("headwords without a record:", " ".join(missing[:40]), "..." if len(missing) > 40 else "")
     return 1 if errors else 0

@@ -8,6 +8,7 @@ import importlib.machinery
 import io
 import os
 import shutil
+import sqlite3
 import sys
 import tempfile
 import types
@@ -176,6 +177,94 @@ class RecordChecks(unittest.TestCase):
         self.assertTrue(any(l.startswith("river\tرود\t") and l.endswith("\tread again: kept") for l in dari), dari)
         self.assertTrue(any(l.startswith("mount\tکوه\t") and l.endswith("\t") for l in dari), dari)
         self.assertIn("Dari word: 2 (1 not yet read again)", out.getvalue())
+
+
+class Attestation(unittest.TestCase):
+    """What attests a translation beyond the lists as written: the news list, the ی/ي rule, forms."""
+
+    KNOWN = {"کور", "ښه", "سړي", "کوډلې", "کړ"}
+    NEWS = {"ښکيلول", "زيات", "لاره"}
+    FORMS = {
+        "کوډله": {"کوډلې", "کوډلو"},  # a noun the lists have only in its plural
+        "اعلانول": {"اعلان کړ"},  # a verb of one word, its perfective in two
+        "زړول": {"زړوي"},  # no form of it in the lists
+    }
+    CASES = [
+        # translation, kind that attests it (None: unattested)
+        ("کور", "lists"),
+        ("ښه کور", "lists"),  # word by word
+        ("لاره", "news"),
+        ("زيات", "news"),
+        ("زیات", "yeh"),  # ی for the list's ي inside the word
+        ("ښکیلول", "yeh"),
+        ("ښه زیات", "yeh"),  # the rule word by word
+        ("سړی", None),  # at the end ی and ي are different endings: never the rule
+        ("کوډله", "forms"),
+        ("ښه کوډله", "forms"),  # a word of a phrase attested by its form
+        ("اعلانول", None),  # a form of two words does not attest a word of one
+        ("زړول", None),
+        ("کتاب", None),
+    ]
+
+    def test_cases(self):
+        attestation = cv.Attestation(self.KNOWN, self.NEWS, self.FORMS)
+        for text, kind in self.CASES:
+            with self.subTest(text=text):
+                self.assertEqual(attestation.kind(text), kind)
+
+    def test_without_the_news_list_or_forms(self):
+        attestation = cv.Attestation(self.KNOWN)
+        self.assertEqual([attestation.kind(t) for t in ("کور", "لاره", "کوډله", "سړی")],
+                         ["lists", None, None, None])
+
+    def test_news_list(self):
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "news.tsv")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("# word\tcount\nد\t100\nکور\t7\nwww\t3\nکو\u0631\u0651\t2\n")
+            self.assertEqual(cv.news_words(path), {"د", "کور", "کو\u0631\u0651"})
+            self.assertIsNone(cv.news_words(os.path.join(work, "absent.tsv")))
+
+    def test_a_machine_without_the_news_list_or_a_database_says_so(self):
+        with tempfile.TemporaryDirectory() as work:
+            words = os.path.join(work, "words.txt")
+            with open(words, "w", encoding="utf-8") as f:
+                f.write("اوبه\n")
+            out = io.StringIO()
+            with mock.patch.object(cv, "ROWS", []), redirect_stdout(out), mock.patch.object(sys, "argv", [
+                    "check-vocabulary.py", "--wordlist", words, "--news", os.path.join(work, "news.tsv"),
+                    "--database", os.path.join(work, "none.sqlite"), "--no-write"]):
+                cv.main()
+        text = out.getvalue()
+        self.assertIn("the news word list not used", text)
+        self.assertIn("forms not used", text)
+        self.assertRegex(text, r"attested by: the earlier lists as written \d+, the news word list 0, "
+                               r"the ی/ي rule \d+, a form 0")
+
+    def test_rule_forms_leave_out_what_a_hand_wrote(self):
+        with tempfile.TemporaryDirectory() as work:
+            database = os.path.join(work, "forms.sqlite")
+            connection = sqlite3.connect(database)
+            connection.execute("CREATE TABLE form(lang TEXT, headword TEXT, form TEXT, description TEXT, "
+                               "inflection_table TEXT)")
+            connection.executemany("INSERT INTO form VALUES (?, ?, ?, ?, ?)", [
+                ("ps", "کور", "کور", "singular, direct case", "Noun"),  # the headword itself
+                ("ps", "کور", "کورونه", "plural", "Noun"),
+                ("ps", "کور", "کورونه", "plural", ""),  # a record's plural beside the rule's
+                ("ps", "ښځه", "ښځې", "plural", ""),  # a record's plural alone
+                ("ps", "سړی", "سړیه", "inflected form", ""),  # a record's form
+                ("ps", "ورور", "ورونه", "plural", "Noun"),  # written out in an inflection line
+                ("ps", "ورور", "ورونو", "plural, oblique case", "Noun"),
+                ("ps", "کال", "کلو", "plural, oblique case", "Noun"),  # two headwords' form
+                ("ps", "کله", "کلو", "plural, oblique case", "Noun"),
+                ("ps", "لیکل", "و لیکل", "perfective past", ""),  # a variant the rules make
+                ("en", "house", "houses", "plural", ""),
+            ])
+            connection.commit()
+            connection.close()
+            forms = cv.rule_forms(database, {"ورونه"})
+        self.assertEqual(dict(forms), {"کور": {"کورونه"}, "ورور": {"ورونو"}, "لیکل": {"و لیکل"}})
+
 
 
 class CutOutput(io.StringIO):
