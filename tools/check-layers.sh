@@ -3,8 +3,11 @@
 # - core/ (the rules) includes only core/ and the platform's QtCore-only file helpers;
 # - platform/ includes no rule and nothing above it (its file helpers are its own);
 # - a window (main_window/, popup_window/, word_list/) includes no other window;
-# - only platform/ includes the browser engine's, X11's or Wayland's headers;
-# - no header keeps a std::function as an event field, and nothing throws.
+# - only platform/ includes the browser engine's headers, only platform/x11/ X11's and only
+#   platform/wayland/ Wayland's;
+# - platform/x11/ and platform/wayland/ are reached only through the seams that choose them
+#   (platform/WindowSystem.cpp, platform/ClipboardWatcher.cpp);
+# - no header keeps a std::function (or an alias of one) as a field, and nothing throws.
 # Exits non-zero on a breach. With --graph it prints "from -> to (includes)" lines as well.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,6 +23,8 @@ breach() {
 folder() {
     case "$1" in
         platform/files/*) echo platform/files ;;
+        platform/x11/*) echo platform/x11 ;;
+        platform/wayland/*) echo platform/wayland ;;
         */*) echo "${1%%/*}" ;;
         *) echo . ;;
     esac
@@ -36,13 +41,34 @@ edges=$(grep -rHo --include='*.h' --include='*.cpp' '^#include "[^"]*"' . |
     done)
 
 windows="main_window popup_window word_list"
+# The files that choose one implementation per kind of session: the only way into x11/ and wayland/.
+seams="platform/WindowSystem.cpp platform/ClipboardWatcher.cpp"
 while read -r from to file target; do
     [ -z "$from" ] && continue
     case "$from" in
         core) [ "$to" = platform/files ] || breach "$file includes $target: a rule includes only rules" ;;
         # The file helpers are the platform's own, kept apart only so that core may use them too.
-        platform) [ "$to" = platform/files ] || breach "$file includes $target: the platform layer includes no rule or window" ;;
+        platform)
+            case "$to" in
+                platform/files | platform/x11 | platform/wayland) ;;
+                *) breach "$file includes $target: the platform layer includes no rule or window" ;;
+            esac
+            ;;
+        platform/x11 | platform/wayland)
+            case "$to" in
+                platform | platform/files) ;;
+                *) breach "$file includes $target: the platform layer includes no rule or window" ;;
+            esac
+            ;;
         platform/files) breach "$file includes $target: the platform layer includes no rule or window" ;;
+    esac
+    case "$to" in
+        platform/x11 | platform/wayland)
+            case " $seams " in
+                *" $file "*) ;;
+                *) breach "$file includes $target: the window system is reached through platform/WindowSystem.h and platform/ClipboardWatcher.h" ;;
+            esac
+            ;;
     esac
     for w in $windows; do
         for v in $windows; do
@@ -53,16 +79,29 @@ while read -r from to file target; do
     done
 done <<<"$edges"
 
-# Engine, X11 and Wayland headers belong to the platform layer.
-while IFS= read -r hit; do
-    [ -n "$hit" ] && breach "$hit: only src/platform/ includes the engine, X11 or Wayland"
-done < <(grep -rn --include='*.h' --include='*.cpp' -E '^#include <(QWebEngine|QtWebEngine|xcb/|X11/|wayland-)' . |
-    grep -v '^\./platform/' || true)
+# The engine's headers belong to the platform layer, X11's to its x11/ folder, Wayland's to its
+# wayland/ folder.
+headersOnlyIn() {
+    local pattern=$1 folder=$2 what=$3
+    while IFS= read -r hit; do
+        [ -n "$hit" ] && breach "$hit: only src/$folder includes $what"
+    done < <(grep -rn --include='*.h' --include='*.cpp' -E "$pattern" . | grep -v "^\./$folder" || true)
+}
+headersOnlyIn '^#include <(QWebEngine|QtWebEngine)' platform/ "the browser engine"
+headersOnlyIn '^#include <(xcb/|X11/)|QX11Application' platform/x11/ "X11"
+headersOnlyIn '^#include <wayland-|QWaylandApplication' platform/wayland/ "Wayland"
 
-# Events are Qt signals: no std::function kept as a field of a header.
+# Events are Qt signals: no std::function kept as a field of a header, whatever its name, nor a
+# field of a type that names one (`using Hook = std::function<...>`).
+functionTypes='std::function<.*>'
+while read -r alias; do
+    [ -n "$alias" ] && functionTypes="$functionTypes|$alias"
+done < <(grep -rhoE --include='*.h' 'using\s+[A-Za-z_][A-Za-z0-9_]*\s*=\s*std::function' . |
+    sed -E 's/using\s+([A-Za-z_][A-Za-z0-9_]*).*/\1/' || true)
 while IFS= read -r hit; do
     [ -n "$hit" ] && breach "$hit: an event is a Qt signal, not a std::function field"
-done < <(grep -rn --include='*.h' -E '^\s*std::function<.*>\s+[a-zA-Z_]+\s*;' . | grep -v '\bm_' || true)
+done < <(grep -rnE --include='*.h' \
+    "^\s*(static\s+|mutable\s+|inline\s+)*(const\s+)?($functionTypes)\s+[A-Za-z_][A-Za-z0-9_]*\s*(;|=|\{)" . || true)
 
 # No exception crosses a slot: the client throws nothing.
 while IFS= read -r hit; do

@@ -1,7 +1,5 @@
 #include "platform/Desktop.h"
 
-#include "platform/x11/WindowState.h"
-
 #include <QDesktopServices>
 #include <QFile>
 #include <QFont>
@@ -9,7 +7,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
-#include <QWidget>
 
 namespace dorvanik::platform {
 
@@ -34,11 +31,6 @@ QRect primaryScreenArea()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect();
-}
-
-void keepOffTaskbar(QWidget& window)
-{
-    x11::keepOffTaskbar(window);
 }
 
 } // namespace dorvanik::platform

@@ -3,8 +3,6 @@
 #include <QRect>
 #include <QString>
 
-class QWidget;
-
 namespace dorvanik::platform {
 
 // Asks the desktop to open an address in the user's default web browser; the outcome is not
@@ -17,8 +15,5 @@ void registerProgramFonts();
 
 // The primary screen's whole area on the desktop, taskbar included; empty when there is no screen.
 QRect primaryScreenArea();
-
-// Keeps a window that is about to show off the taskbar and the pager: it has no entry of its own.
-void keepOffTaskbar(QWidget& window);
 
 } // namespace dorvanik::platform

@@ -1,6 +1,6 @@
 #include "platform/TrayIcon.h"
 
-#include "platform/x11/TrayHostWatch.h"
+#include "platform/WindowSystem.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -27,7 +27,8 @@ TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, QWidget* watchedWindow)
         m_window->installEventFilter(this);
     }
     m_hostWasPresent = hostPresent();
-    m_hostWatch = std::make_unique<x11::TrayHostWatch>(this, [this] { noticeHostChange(); });
+    connect(WindowSystem::current().watchTrayHost(this), &TrayHostWatch::mayHaveChanged, this,
+            &TrayIcon::noticeHostChange);
     m_icon.show();
 }
 

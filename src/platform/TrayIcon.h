@@ -4,10 +4,6 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
-#include <functional>
-#include <memory>
-
-class QAbstractNativeEventFilter;
 class QIcon;
 class QMenu;
 class QWidget;
@@ -59,7 +55,6 @@ private:
     QPointer<QWidget> m_window;
     bool m_hostWasPresent = false;
     bool m_awaitingWindowManager = false;
-    std::unique_ptr<QAbstractNativeEventFilter> m_hostWatch;
 };
 
 } // namespace dorvanik::platform

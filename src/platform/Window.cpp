@@ -1,7 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Application.h"
-#include "platform/x11/WindowState.h"
+#include "platform/WindowSystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -66,7 +66,7 @@ void Window::showInFront()
         m_nextActivationCounts = true;
     }
     if (!isVisible()) {
-        x11::forgetIconifiedState(*this);
+        WindowSystem::current().forgetIconifiedState(*this);
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);
     // The window system may have reported the window minimised once more after it was hidden;

@@ -3,10 +3,9 @@
 #include "core/CopiedWord.h"
 #include "core/SearchAddress.h"
 
-#include "platform/Desktop.h"
+#include "platform/WindowSystem.h"
 #include "platform/web/BrowserView.h"
 #include "platform/widgets/Layout.h"
-#include "platform/x11/FloatingWindow.h"
 #include "resources/Pictures.h"
 #include "results/ResultsViewGuard.h"
 #include "results/ResultsViewZoom.h"
@@ -37,7 +36,7 @@ PopupWindow::PopupWindow(const dorvanik::ServiceSettings& settings, QWidget* par
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(322, 409);
-    const bool translucent = dorvanik::platform::prepareFloatingWindow(*this);
+    const bool translucent = dorvanik::platform::WindowSystem::current().prepareFloatingWindow(*this);
 
     m_client = new QWidget(this);
     // Where the window is truly translucent, the desktop shows around the skin by itself.
@@ -117,7 +116,7 @@ void PopupWindow::showWord(const QString& word, const QString& address, const QP
     m_wordLabel->resize(m_wordLabel->width(), std::min(m_wordLabel->height(), kResultsTop - kWordTop));
     move(position);
     if (!isVisible()) {
-        dorvanik::platform::keepOffTaskbar(*this);
+        dorvanik::platform::WindowSystem::current().keepOffTaskbar(*this);
         show();
     }
     // Each word puts the popup back at the top of the stay-on-top windows.

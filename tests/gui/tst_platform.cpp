@@ -1,5 +1,5 @@
 // The platform layer's own promises: the general error report and the failed results it shows, the
-// session's instance lock, and the browser engine's start.
+// session's instance lock, the browser engine's start, and the window system chosen per platform.
 #include "FixtureServer.h"
 #include "GuiTest.h"
 
@@ -7,9 +7,11 @@
 #include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
 #include "platform/LocalService.h"
+#include "platform/WindowSystem.h"
 #include "platform/web/BrowserView.h"
 
 #include <QDir>
+#include <QMainWindow>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -46,6 +48,8 @@ private Q_SLOTS:
     void startedServiceListensOnlyWhenItSaysSo_data();
     void startedServiceListensOnlyWhenItSaysSo();
     void headerIsAnsweredOnceWhileABoxIsOpen();
+    void windowSystemOfEachPlatform_data();
+    void windowSystemOfEachPlatform();
 
 private:
     guitest::MessageLog m_messages;
@@ -320,6 +324,44 @@ void TestPlatform::headerIsAnsweredOnceWhileABoxIsOpen()
     QTRY_VERIFY(boxClosed);
     QCOMPARE(answers.size(), 1);
     QVERIFY(answers.first().contains("another-web-server"));
+}
+
+void TestPlatform::windowSystemOfEachPlatform_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("offTaskbar");
+
+    QTest::newRow("X server") << QStringLiteral("xcb") << true;
+    // Another platform's window system asks nothing of this X server.
+    QTest::newRow("Wayland") << QStringLiteral("wayland") << false;
+    QTest::newRow("offscreen") << QStringLiteral("offscreen") << false;
+}
+
+// Each platform gets its own window system; the test runs on an X server, where only the X11 one
+// leaves a mark on the window.
+void TestPlatform::windowSystemOfEachPlatform()
+{
+    QFETCH(QString, platform);
+    QFETCH(bool, offTaskbar);
+    QObject owner;
+    WindowSystem* system = WindowSystem::create(platform, &owner);
+    QVERIFY(system);
+    QMainWindow window;
+    window.resize(200, 100);
+    // A plain X server (not a Wayland compositor's) has the popup managed as any window.
+    QVERIFY(!system->prepareFloatingWindow(window));
+    QVERIFY(!window.testAttribute(Qt::WA_TranslucentBackground));
+    window.winId();
+    system->keepOffTaskbar(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_WM_STATE")});
+    QVERIFY(xprop.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(xprop.readAllStandardOutput()).contains(u"_NET_WM_STATE_SKIP_TASKBAR"),
+             offTaskbar);
+    QVERIFY(system->watchTrayHost(&owner));
 }
 
 DORVANIK_GUI_TEST_MAIN(TestPlatform)

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace dorvanik::platform {
+namespace dorvanik::platform::x11 {
 
 namespace {
 
@@ -34,4 +34,4 @@ bool prepareFloatingWindow(QWidget& window)
     return true;
 }
 
-} // namespace dorvanik::platform
+} // namespace dorvanik::platform::x11

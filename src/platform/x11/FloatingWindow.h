@@ -2,12 +2,9 @@
 
 class QWidget;
 
-namespace dorvanik::platform {
+namespace dorvanik::platform::x11 {
 
-// Readies a frameless window that the program places itself, above every other window and without
-// the keyboard (the popup), before it is first shown. Returns whether the window is truly
-// translucent: then what its own painting leaves transparent shows the desktop behind it, and the
-// window paints no background there.
+// Readies the popup for the X server it will show on (see WindowSystem::prepareFloatingWindow).
 bool prepareFloatingWindow(QWidget& window);
 
-} // namespace dorvanik::platform
+} // namespace dorvanik::platform::x11

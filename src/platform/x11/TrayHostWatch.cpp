@@ -7,20 +7,19 @@
 
 namespace dorvanik::platform::x11 {
 
-TrayHostWatch::TrayHostWatch(QObject* owner, std::function<void()> changed)
-    : m_owner(owner), m_changed(std::move(changed))
+X11TrayHostWatch::X11TrayHostWatch(QObject* parent) : TrayHostWatch(parent)
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-TrayHostWatch::~TrayHostWatch()
+X11TrayHostWatch::~X11TrayHostWatch()
 {
     if (QCoreApplication* application = QCoreApplication::instance()) {
         application->removeNativeEventFilter(this);
     }
 }
 
-bool TrayHostWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+bool X11TrayHostWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (eventType != "xcb_generic_event_t" || !message) {
         return false;
@@ -28,9 +27,9 @@ bool TrayHostWatch::nativeEventFilter(const QByteArray& eventType, void* message
     const auto type = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
     if ((type == XCB_CLIENT_MESSAGE || type == XCB_DESTROY_NOTIFY) && !m_pending) {
         m_pending = true;
-        QTimer::singleShot(0, m_owner, [this] {
+        QTimer::singleShot(0, this, [this] {
             m_pending = false;
-            m_changed();
+            Q_EMIT mayHaveChanged();
         });
     }
     return false;
