@@ -76,12 +76,13 @@ void add_forms(DbWriter& db, std::int64_t source)
 
 } // namespace
 
-std::string write_fixture_database(const std::string& dir, std::string& error)
+Result<std::string> write_fixture_database(const std::string& dir)
 {
     const std::string path = dir + "/fixture.sqlite";
     DbWriter db;
+    std::string error;
     if (!db.create(path, error)) {
-        return {};
+        return Error{error};
     }
     db.set_language("en", "English", 0);
     db.set_language("de", "German", 1);
@@ -116,15 +117,18 @@ std::string write_fixture_database(const std::string& dir, std::string& error)
     db.add_romanization("پښتو", "pax̌tó");
     db.add_romanization("ورځ", "wradz");
     if (!db.finish(error)) {
-        return {};
+        return Error{error};
     }
     return path;
 }
 
-std::unique_ptr<Store> open_fixture_store(const std::string& dir, std::string& error)
+Result<std::unique_ptr<Store>> open_fixture_store(const std::string& dir)
 {
-    const std::string path = write_fixture_database(dir, error);
-    return path.empty() ? nullptr : Store::open(path, error);
+    const auto path = write_fixture_database(dir);
+    if (!path) {
+        return path.error();
+    }
+    return Store::open(*path);
 }
 
 } // namespace dorvanik::test

@@ -7,9 +7,9 @@
 
 namespace dorvanik::test {
 
-// Writes the fixture into dir and returns its path (empty on failure, with error set).
-std::string write_fixture_database(const std::string& dir, std::string& error);
-// Writes the fixture into dir and opens it (nullptr on failure, with error set).
-std::unique_ptr<Store> open_fixture_store(const std::string& dir, std::string& error);
+// Writes the fixture into dir and returns its path.
+Result<std::string> write_fixture_database(const std::string& dir);
+// Writes the fixture into dir and opens it.
+Result<std::unique_ptr<Store>> open_fixture_store(const std::string& dir);
 
 } // namespace dorvanik::test

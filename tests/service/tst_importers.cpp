@@ -301,9 +301,9 @@ void ImportersTest::uiTerms()
 void ImportersTest::addDictionaryToDatabase()
 {
     QTemporaryDir dir;
-    std::string error;
-    const std::string db = dorvanik::test::write_fixture_database(dir.path().toStdString(), error);
-    QVERIFY2(!db.empty(), error.c_str());
+    const auto written = dorvanik::test::write_fixture_database(dir.path().toStdString());
+    QVERIFY2(written, written.error_message().c_str());
+    const std::string& db = *written;
     auto run = [&](const QStringList& args) {
         QProcess p;
         p.start(QStringLiteral(DORVANIK_IMPORT_BINARY),
@@ -327,8 +327,9 @@ void ImportersTest::addDictionaryToDatabase()
                   QStringLiteral("--lang"), QStringLiteral("Eng-lishToPashto")}),
              2);
 
-    const auto store = dorvanik::Store::open(db, error);
-    QVERIFY2(store != nullptr, error.c_str());
+    const auto opened = dorvanik::Store::open(db);
+    QVERIFY2(opened, opened.error_message().c_str());
+    const auto& store = *opened;
     dorvanik::Direction to;
     QVERIFY(store->parse_direction("EnglishToPashto", to));
     const auto house = store->lookup(to, dorvanik::normalise_key("house"), 10);
@@ -349,9 +350,9 @@ void ImportersTest::rekeysDatabaseOfOtherKeyRules()
     // A database keyed by older rules: its keys recorded as rules 1, one of them as those rules
     // made it (accents were kept then).
     QTemporaryDir dir;
-    std::string error;
-    const std::string db = dorvanik::test::write_fixture_database(dir.path().toStdString(), error);
-    QVERIFY2(!db.empty(), error.c_str());
+    const auto written = dorvanik::test::write_fixture_database(dir.path().toStdString());
+    QVERIFY2(written, written.error_message().c_str());
+    const std::string& db = *written;
     {
         sqlite3* raw = nullptr;
         QCOMPARE(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
@@ -361,7 +362,9 @@ void ImportersTest::rekeysDatabaseOfOtherKeyRules()
         QCOMPARE(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(raw);
     }
-    QVERIFY(dorvanik::Store::open(db, error) == nullptr);
+    const auto refused_store = dorvanik::Store::open(db);
+    QVERIFY(!refused_store);
+    const std::string& error = refused_store.error().message;
     QVERIFY2(error.find("dorvanik-import rekey") != std::string::npos, error.c_str());
     auto run = [&](const QStringList& args) {
         QProcess p;
@@ -377,8 +380,9 @@ void ImportersTest::rekeysDatabaseOfOtherKeyRules()
     QVERIFY(refused.second.contains("rekey"));
     QCOMPARE(run({QStringLiteral("rekey"), QStringLiteral("--db"), QString::fromStdString(db)}).first, 0);
 
-    const auto store = dorvanik::Store::open(db, error);
-    QVERIFY2(store != nullptr, error.c_str());
+    const auto opened = dorvanik::Store::open(db);
+    QVERIFY2(opened, opened.error_message().c_str());
+    const auto& store = *opened;
     dorvanik::Direction german;
     QVERIFY(store->parse_direction("GermanToPashto", german));
     QCOMPARE(store->lookup(german, dorvanik::normalise_key("kuche"), 5).size(), std::size_t{1});
@@ -391,19 +395,19 @@ void ImportersTest::damagedDatabaseIsRefusedNotHalfRead()
     // Cut short anywhere, the file still opens; reading it whole must fail loudly rather than
     // serve what came before the damage.
     QTemporaryDir dir;
-    std::string error;
-    const std::string db = dorvanik::test::write_fixture_database(dir.path().toStdString(), error);
-    QVERIFY2(!db.empty(), error.c_str());
+    const auto written = dorvanik::test::write_fixture_database(dir.path().toStdString());
+    QVERIFY2(written, written.error_message().c_str());
+    const std::string& db = *written;
     const auto size = std::filesystem::file_size(db);
     const std::string copy = db + ".cut";
     for (const auto kept : {size - 4096, size * 3 / 4, size / 2, size / 4}) {
         std::filesystem::copy_file(db, copy, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::resize_file(copy, kept);
-        error.clear();
-        QVERIFY2(dorvanik::Store::open(copy, error) == nullptr, qPrintable(QString::number(kept)));
-        QVERIFY(!error.empty());
+        const auto store = dorvanik::Store::open(copy);
+        QVERIFY2(!store, qPrintable(QString::number(kept)));
+        QVERIFY(!store.error().message.empty());
         qInfo("%llu of %llu bytes: %s", static_cast<unsigned long long>(kept),
-              static_cast<unsigned long long>(size), error.c_str());
+              static_cast<unsigned long long>(size), store.error().message.c_str());
     }
 }
 
@@ -433,8 +437,9 @@ void ImportersTest::everyPairReadWhateverTheCount()
                             pashto[static_cast<std::size_t>(i)], source));
     }
     QVERIFY2(db.finish(error), error.c_str());
-    const auto store = dorvanik::Store::open(path, error);
-    QVERIFY2(store != nullptr, error.c_str());
+    const auto opened = dorvanik::Store::open(path);
+    QVERIFY2(opened, opened.error_message().c_str());
+    const auto& store = *opened;
     dorvanik::Direction to;
     dorvanik::Direction from;
     QCOMPARE(store->parse_direction("EnglishToPashto", to), pairs > 0);

@@ -62,9 +62,9 @@ QStringList addLinks(const QString& html)
 void PagesTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
-    std::string error;
-    store_ = dorvanik::test::open_fixture_store(dir_.path().toStdString(), error);
-    QVERIFY2(store_ != nullptr, error.c_str());
+    auto opened = dorvanik::test::open_fixture_store(dir_.path().toStdString());
+    QVERIFY2(opened, opened.error_message().c_str());
+    store_ = std::move(*opened);
     service_ = std::make_unique<dorvanik::Service>(*store_, "127.0.0.1:8428");
 }
 

@@ -76,8 +76,9 @@ void PrefixWordsTest::initTestCase()
     db.add_pair("en", "alive", "ژوندی", core);
     db.add_pair("en", "life", "ژوند", core);
     QVERIFY2(db.finish(error), error.c_str());
-    store_ = dorvanik::Store::open(path, error);
-    QVERIFY2(store_ != nullptr, error.c_str());
+    auto opened = dorvanik::Store::open(path);
+    QVERIFY2(opened, opened.error_message().c_str());
+    store_ = std::move(*opened);
     service_ = std::make_unique<dorvanik::Service>(*store_, "127.0.0.1:8428");
 }
 

@@ -128,8 +128,9 @@ void RomanizationTest::initTestCase()
                             form("کورونو", "korúno", "plural", "oblique")));
         QVERIFY2(db.finish(error), error.c_str());
     }
-    store_ = dorvanik::Store::open(path, error);
-    QVERIFY2(store_ != nullptr, error.c_str());
+    auto opened = dorvanik::Store::open(path);
+    QVERIFY2(opened, opened.error_message().c_str());
+    store_ = std::move(*opened);
     QCOMPARE(store_->romanization_count(), std::size_t{12}); // the form کورونو has its own in its table
     service_ = std::make_unique<dorvanik::Service>(*store_, "127.0.0.1:8428");
 }
@@ -280,10 +281,9 @@ void RomanizationTest::buildRefusesMalformedRomanization()
     const auto [built, built_out, built_err] = build();
     QVERIFY2(built == 0, built_err.constData());
     QVERIFY2(built_out.contains("romanizations: 3"), built_out.constData());
-    std::string error;
-    const auto store = dorvanik::Store::open(out.toStdString(), error);
-    QVERIFY2(store != nullptr, error.c_str());
-    QCOMPARE(store->romanization("اوبه"), std::string_view("oobə́"));
+    const auto store = dorvanik::Store::open(out.toStdString());
+    QVERIFY2(store, store.error_message().c_str());
+    QCOMPARE((*store)->romanization("اوبه"), std::string_view("oobə́"));
 }
 
 void RomanizationTest::latinSpellingFindsItsWord_data()

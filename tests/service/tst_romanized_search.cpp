@@ -280,9 +280,9 @@ private:
 
 void RomanizedSearchTest::initTestCase()
 {
-    std::string error;
-    store_ = dorvanik::Store::open(DORVANIK_SERVICE_DATABASE, error);
-    QVERIFY2(store_ != nullptr, error.c_str());
+    auto opened = dorvanik::Store::open(DORVANIK_SERVICE_DATABASE);
+    QVERIFY2(opened, opened.error_message().c_str());
+    store_ = std::move(*opened);
     QVERIFY2(store_->romanization_count() > 1000, "the built database has too few romanizations");
     service_ = std::make_unique<dorvanik::Service>(*store_, "127.0.0.1:8428");
 }

@@ -147,9 +147,9 @@ private:
 void UserDictionariesTest::initTestCase()
 {
     QVERIFY(fixture_dir_.isValid());
-    std::string error;
-    fixture_ = dorvanik::test::write_fixture_database(fixture_dir_.path().toStdString(), error);
-    QVERIFY2(!fixture_.empty(), error.c_str());
+    const auto written = dorvanik::test::write_fixture_database(fixture_dir_.path().toStdString());
+    QVERIFY2(written, written.error_message().c_str());
+    fixture_ = *written;
 }
 
 void UserDictionariesTest::direction_data()
@@ -223,9 +223,9 @@ void UserDictionariesTest::direction()
     QCOMPARE(QByteArray::fromStdString(found.dictionaries[0].name), name);
     // Its pairs are found that way round, under its own source.
     std::vector<std::pair<std::string, std::string>> failures;
-    std::string error;
-    const auto store = dorvanik::Store::open(fixture_, {found.dictionaries[0].cache}, failures, error);
-    QVERIFY2(store && failures.empty(), error.c_str());
+    const auto opened = dorvanik::Store::open(fixture_, {found.dictionaries[0].cache}, failures);
+    QVERIFY2(opened && failures.empty(), opened.error_message().c_str());
+    const auto& store = *opened;
     dorvanik::Direction d;
     QVERIFY(store->parse_direction(direction.toStdString(), d));
     const auto entries = store->lookup(d, dorvanik::normalise_key(articles[0].first), 5);
@@ -358,9 +358,9 @@ void UserDictionariesTest::cacheReusedRedoneAndDeleted()
     QVERIFY(third.dictionaries[0].imported);
     QVERIFY(!third.dictionaries[1].imported);
     std::vector<std::pair<std::string, std::string>> failures;
-    std::string error;
-    auto store = dorvanik::Store::open(fixture_, {third.dictionaries[0].cache}, failures, error);
-    QVERIFY(store);
+    auto opened = dorvanik::Store::open(fixture_, {third.dictionaries[0].cache}, failures);
+    QVERIFY(opened);
+    auto store = std::move(*opened);
     dorvanik::Direction to_pashto;
     QVERIFY(store->parse_direction("EnglishToPashto", to_pashto));
     QCOMPARE(store->lookup(to_pashto, "zorblat", 5).at(0).translations.at(0).text, std::string("زوربلاټ"));
@@ -387,9 +387,9 @@ void UserDictionariesTest::unreadableCacheLeavesTheRestServing()
     const std::string garbage = dir.path().toStdString() + "/garbage.sqlite";
     write_file(garbage, std::string(8192, 'x'));
     std::vector<std::pair<std::string, std::string>> failures;
-    std::string error;
-    const auto store = dorvanik::Store::open(fixture_, {garbage}, failures, error);
-    QVERIFY2(store, error.c_str());
+    const auto opened = dorvanik::Store::open(fixture_, {garbage}, failures);
+    QVERIFY2(opened, opened.error_message().c_str());
+    const auto& store = *opened;
     QCOMPARE(failures.size(), std::size_t{1});
     QCOMPARE(failures[0].first, garbage);
     dorvanik::Direction to_pashto;
@@ -533,9 +533,9 @@ void UserDictionariesTest::namesStayTextInLogAndPages()
     QVERIFY2(log.str().find("eng-pus\\x0adorvanik-service") != std::string::npos, log.str().c_str());
 
     std::vector<std::pair<std::string, std::string>> failures;
-    std::string error;
-    const auto store = dorvanik::Store::open(fixture_, {found.dictionaries[0].cache}, failures, error);
-    QVERIFY2(store && failures.empty(), error.c_str());
+    const auto opened = dorvanik::Store::open(fixture_, {found.dictionaries[0].cache}, failures);
+    QVERIFY2(opened && failures.empty(), opened.error_message().c_str());
+    const auto& store = *opened;
     const dorvanik::Service service(*store, "127.0.0.1:8428");
     const std::string notices =
         service.handle(dorvanik::Request{"GET", "/alerts/index.php?version=1&software=PC", "127.0.0.1:8428"})

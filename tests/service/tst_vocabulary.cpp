@@ -41,12 +41,13 @@ const std::string good = "water\tn\tاوبه\t\tf\t\t\n";
 
 // Our records beside another source's pairs, as the build writes them: the other source's pairs
 // come first here, so the ranking, not the order of rows, must put ours first.
-std::string write_database(const std::string& dir, std::string& error)
+dorvanik::Result<std::string> write_database(const std::string& dir)
 {
     const std::string path = dir + "/vocabulary.sqlite";
     dorvanik::DbWriter db;
+    std::string error;
     if (!db.create(path, error)) {
-        return {};
+        return dorvanik::Error{error};
     }
     db.set_language("en", "English", 0);
     const auto cldr = db.source("unicode-cldr-core", "CLDR emoji names", "Unicode-DFS-2016");
@@ -58,17 +59,18 @@ std::string write_database(const std::string& dir, std::string& error)
                                                   "bank\tn\tغاړه\tof a river\tf\t\t\n"
                                                   "bank\tn\tبانک\tfor money\tm\t\t\n");
     if (!book.problems.empty()) {
-        error = book.problems.front().message;
-        return {};
+        return dorvanik::Error{book.problems.front().message};
     }
     const auto core =
         db.source("Dorvanik core vocabulary", dorvanik::schema::core_vocabulary_category, "CC0-1.0");
     const auto counts = dorvanik::vocabulary::import(db, book, core);
     if (counts.records != 5 || counts.translations != 6 || counts.forms != 2) {
-        error = "unexpected counts";
-        return {};
+        return dorvanik::Error{"unexpected counts"};
     }
-    return db.finish(error) ? path : std::string();
+    if (!db.finish(error)) {
+        return dorvanik::Error{error};
+    }
+    return path;
 }
 
 std::vector<std::string> texts(const std::vector<dorvanik::Entry>& entries)
@@ -82,11 +84,14 @@ std::vector<std::string> texts(const std::vector<dorvanik::Entry>& entries)
     return out;
 }
 
-// The fixture's database, written into dir and opened; null with error set when either fails.
-std::unique_ptr<dorvanik::Store> open_database(const QTemporaryDir& dir, std::string& error)
+// The fixture's database, written into dir and opened.
+dorvanik::Result<std::unique_ptr<dorvanik::Store>> open_database(const QTemporaryDir& dir)
 {
-    const std::string path = write_database(dir.path().toStdString(), error);
-    return path.empty() ? nullptr : dorvanik::Store::open(path, error);
+    const auto path = write_database(dir.path().toStdString());
+    if (!path) {
+        return path.error();
+    }
+    return dorvanik::Store::open(*path);
 }
 
 } // namespace
@@ -189,9 +194,9 @@ void VocabularyTest::shippedVocabularyIsWhole()
 void VocabularyTest::foundBothWaysRankedFirstWithNotes()
 {
     QTemporaryDir dir;
-    std::string error;
-    const auto store = open_database(dir, error);
-    QVERIFY2(store != nullptr, error.c_str());
+    const auto opened = open_database(dir);
+    QVERIFY2(opened, opened.error_message().c_str());
+    const auto& store = *opened;
     dorvanik::Direction to;
     dorvanik::Direction from;
     QVERIFY(store->parse_direction("EnglishToPashto", to));
@@ -228,9 +233,9 @@ void VocabularyTest::foundBothWaysRankedFirstWithNotes()
 void VocabularyTest::pagesNameTheSourceAndShowNotes()
 {
     QTemporaryDir dir;
-    std::string error;
-    const auto store = open_database(dir, error);
-    QVERIFY2(store != nullptr, error.c_str());
+    const auto opened = open_database(dir);
+    QVERIFY2(opened, opened.error_message().c_str());
+    const auto& store = *opened;
     const dorvanik::Service service(*store, "127.0.0.1:8428");
     const auto page = [&](const std::string& target) {
         return QString::fromStdString(

@@ -13,16 +13,16 @@
 
 namespace dorvanik {
 
-bool FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena, std::string& error)
+Result<void> FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena)
 {
     bool present = false;
-    const auto table =
-        sql::prepare(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='form'", error);
-    if (!table || !sql::each_row(db, table.get(), error, [&](sqlite3_stmt*) { present = true; })) {
-        return false;
+    if (auto read = sql::each_row(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='form'",
+                                  [&](sqlite3_stmt*) { present = true; });
+        !read) {
+        return read;
     }
     if (!present) {
-        return true;
+        return {};
     }
     struct Row
     {
@@ -34,10 +34,6 @@ bool FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena, 
     Interner texts(arena);
     // Label -> its index; keys view the stable strings of labels_.
     std::unordered_map<std::string_view, std::uint16_t> labels;
-    const auto s = sql::prepare(db,
-                                "SELECT lang, headword, form, form_key, roman, description, detail, "
-                                "inflection_table, table_row, table_column FROM form ORDER BY id",
-                                error);
     bool too_many_labels = false;
     const auto column = [](sqlite3_stmt* row, int i) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, i));
@@ -45,7 +41,11 @@ bool FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena, 
                    ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(row, i)))
                    : std::string_view();
     };
-    if (!s || !sql::each_row(db, s.get(), error, [&](sqlite3_stmt* row) {
+    const auto read = sql::each_row(
+        db,
+        "SELECT lang, headword, form, form_key, roman, description, detail, "
+        "inflection_table, table_row, table_column FROM form ORDER BY id",
+        [&](sqlite3_stmt* row) {
             const std::string_view lang = column(row, 0);
             if (lang != schema::english_forms && lang != schema::pashto_forms) {
                 return; // forms of a language the pages do not use
@@ -75,12 +75,12 @@ bool FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena, 
                 *fields[i] = it->second;
             }
             rows.push_back(r);
-        })) {
-        return false;
+        });
+    if (!read) {
+        return read;
     }
     if (too_many_labels) {
-        error = "the form table has more different descriptions than the service can keep";
-        return false;
+        return Error{"the form table has more different descriptions than the service can keep"};
     }
     // Each headword's forms together, in the order stored; headwords in the order first stored.
     std::unordered_map<std::string_view, std::uint32_t> first_seen[2];
@@ -127,7 +127,7 @@ bool FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena, 
             side.head_order.begin(), side.head_order.end(),
             [&](std::uint32_t a, std::uint32_t b) { return side.headwords[a].key < side.headwords[b].key; });
     }
-    return true;
+    return {};
 }
 
 FormView FormsIndex::view(const StoredForm& f) const

@@ -3,6 +3,8 @@
 // stands in a text is a form of, and each headword's forms in the order of its inflection table.
 // Texts are views into the store's arena; labels (what a form is, its row and column) are few
 // and kept once each. Read-only after read().
+#include "result.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -45,7 +47,7 @@ public:
     };
 
     // Reads the form table of db (none in a database made before forms). Texts go into arena.
-    bool read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena, std::string& error);
+    Result<void> read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena);
 
     // The headwords with a form whose key is key: those with a form spelt as typed (NFC) first,
     // then the others, each in the order first stored; of an exact one only its exact forms.

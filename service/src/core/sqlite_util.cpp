@@ -11,13 +11,12 @@ void StatementDeleter::operator()(sqlite3_stmt* s) const
     sqlite3_finalize(s);
 }
 
-Statement prepare(sqlite3* db, const char* sql, std::string& error)
+Result<Statement> prepare(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db);
         sqlite3_finalize(s);
-        return nullptr;
+        return Error{sqlite3_errmsg(db)};
     }
     return Statement(s);
 }
@@ -42,23 +41,26 @@ int step(sqlite3_stmt* s)
     return sqlite3_step(s);
 }
 
-bool finished(sqlite3* db, int rc, std::string& error)
+Result<void> finished(sqlite3* db, int rc)
 {
     if (rc == SQLITE_DONE) {
-        return true;
+        return {};
     }
-    error = sqlite3_errmsg(db);
-    return false;
+    return Error{sqlite3_errmsg(db)};
 }
 
-bool language_counts(sqlite3* db, LanguageCounts& out, std::string& error)
+Result<LanguageCounts> language_counts(sqlite3* db)
 {
-    const auto s = prepare(
+    LanguageCounts counts;
+    const auto read = each_row(
         db, "SELECT lang, sum((directions & 1) != 0), sum((directions & 2) != 0) FROM pair GROUP BY lang",
-        error);
-    return s && each_row(db, s.get(), error, [&](sqlite3_stmt* row) {
-               out[column_text(row, 0)] = {sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2)};
-           });
+        [&](sqlite3_stmt* row) {
+            counts[column_text(row, 0)] = {sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2)};
+        });
+    if (!read) {
+        return read.error();
+    }
+    return counts;
 }
 
 } // namespace dorvanik::sql

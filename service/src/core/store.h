@@ -4,6 +4,7 @@
 // phrases; suggestion tries (one shared by the Pashto side of every direction). Read-only after
 // open(), so safe to use from many threads at once.
 #include "forms_index.h"
+#include "result.h"
 #include "romanization.h"
 #include "suggest.h"
 
@@ -80,14 +81,13 @@ struct Found
 class Store
 {
 public:
-    // Reads the database at path; on failure returns nullptr and sets error.
-    static std::unique_ptr<Store> open(const std::string& path, std::string& error);
+    // Reads the database at path, or says why it cannot.
+    static Result<std::unique_ptr<Store>> open(const std::string& path);
     // The same, then each added database in turn (in the same layout: a user's dictionary), its
     // pairs after the main one's; an added database that cannot be read is left out and named in
     // failures with the reason.
-    static std::unique_ptr<Store> open(const std::string& path, const std::vector<std::string>& added,
-                                       std::vector<std::pair<std::string, std::string>>& failures,
-                                       std::string& error);
+    static Result<std::unique_ptr<Store>> open(const std::string& path, const std::vector<std::string>& added,
+                                               std::vector<std::pair<std::string, std::string>>& failures);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;

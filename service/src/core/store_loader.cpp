@@ -42,15 +42,14 @@ std::string file_uri(const std::string& path)
 
 using Database = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 
-Database open_database(const std::string& path, std::string& error)
+Result<Database> open_database(const std::string& path)
 {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(file_uri(path).c_str(), &raw,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     Database db(raw, sqlite3_close);
     if (rc != SQLITE_OK) {
-        error = raw != nullptr ? sqlite3_errmsg(raw) : "cannot open the database";
-        db.reset();
+        return Error{raw != nullptr ? sqlite3_errmsg(raw) : "cannot open the database"};
     }
     return db;
 }
@@ -95,6 +94,26 @@ struct Row
     int directions = 0;
 };
 
+// Every pair's columns, as pair_row reads them.
+constexpr const char* pair_select =
+    "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair";
+
+struct PairRow
+{
+    Row row;
+    std::string_view lang; // its language's code
+};
+
+// The pair in a row of pair_select, its texts copied into texts, with the id and source id it
+// takes in the store.
+PairRow pair_row(sqlite3_stmt* row, Interner& texts, std::int64_t id, std::int64_t source_id)
+{
+    Row r{id, source_id, texts.intern(row, 3), {}, texts.intern(row, 5), {}, 0, sqlite3_column_int(row, 2)};
+    r.word_key = texts.same_or_intern(row, 4, r.word);
+    r.ps_key = texts.same_or_intern(row, 6, r.ps);
+    return PairRow{r, texts.intern(row, 1)};
+}
+
 } // namespace
 
 // Reads the database into a Store, keeping its scratch tables only while it runs.
@@ -103,78 +122,90 @@ class Store::Loader
 public:
     explicit Loader(Store& store) : store_(store), added_texts_(store.arena_) {}
 
-    bool load(const std::string& path, const std::vector<std::string>& added,
-              std::vector<std::pair<std::string, std::string>>& failures, std::string& error)
+    Result<void> load(const std::string& path, const std::vector<std::string>& added,
+                      std::vector<std::pair<std::string, std::string>>& failures)
     {
-        const Database db = open_database(path, error);
+        const auto db = open_database(path);
         if (!db) {
-            return false;
+            return db.error();
         }
-        db_ = db.get();
+        db_ = db->get();
         // The forms on a connection of their own, while the pairs are read.
         std::vector<std::unique_ptr<char[]>> forms_arena;
-        std::string forms_error;
-        bool forms_ok = false;
+        Result<void> forms_read;
         std::jthread forms_reader([&] {
-            const Database forms_db = open_database(path, forms_error);
-            forms_ok = forms_db && store_.forms_.read(forms_db.get(), forms_arena, forms_error);
+            const auto forms_db = open_database(path);
+            forms_read =
+                forms_db ? store_.forms_.read(forms_db->get(), forms_arena) : Result<void>(forms_db.error());
         });
-        if (!read_meta(db_, path, store_.meta_, error) || !read_sources(error) || !read_pairs(path, error) ||
-            !read_language_rows(db_, language_rows_, error)) {
-            return false;
+        if (auto read = read_meta(db_, path); !read) {
+            return read.error();
+        } else {
+            store_.meta_ = std::move(*read);
+        }
+        if (auto read = read_sources(); !read) {
+            return read;
+        }
+        if (auto read = read_pairs(path); !read) {
+            return read;
+        }
+        if (auto read = read_language_rows(db_); !read) {
+            return read.error();
+        } else {
+            language_rows_ = std::move(*read);
         }
         for (const auto& a : added) {
-            std::string why;
-            if (!read_added(a, why)) {
-                failures.emplace_back(a, why);
+            if (const auto read = read_added(a); !read) {
+                failures.emplace_back(a, read.error().message);
             }
         }
-        if (!read_languages() || !read_pashto_words(error) || !read_notes(error)) {
-            return false;
+        read_languages();
+        if (auto read = read_pashto_words(); !read) {
+            return read;
+        }
+        if (auto read = read_notes(); !read) {
+            return read;
         }
         // The romanizations index the forms' too: the forms must be in.
         forms_reader.join();
-        if (!forms_ok) {
-            error = forms_error;
-            return false;
+        if (!forms_read) {
+            return forms_read;
         }
         for (auto& chunk : forms_arena) {
             store_.arena_.push_back(std::move(chunk));
         }
-        std::vector<std::pair<std::string, std::string>> romanized;
-        if (!read_romanizations(romanized, error)) {
-            return false;
+        const auto romanized = read_romanizations();
+        if (!romanized) {
+            return romanized.error();
         }
         // The romanization index is made beside the directions: it needs only the forms.
-        std::jthread romanizer([&] { index_romanizations(romanized); });
+        std::jthread romanizer([&] { index_romanizations(*romanized); });
         build();
-        return true;
+        return {};
     }
 
 private:
     using Meta = std::map<std::string, std::string, std::less<>>;
 
-    static bool read_meta(sqlite3* db, const std::string& path, Meta& meta, std::string& error)
+    static Result<Meta> read_meta(sqlite3* db, const std::string& path)
     {
-        const auto s = sql::prepare(db, "SELECT key, value FROM meta", error);
-        if (!s || !sql::each_row(db, s.get(), error, [&](sqlite3_stmt* row) {
-                meta[sql::column_text(row, 0)] = sql::column_text(row, 1);
-            })) {
-            error = "not a dictionary database (" + error + ")";
-            return false;
+        Meta meta;
+        const auto read = sql::each_row(db, "SELECT key, value FROM meta", [&](sqlite3_stmt* row) {
+            meta[sql::column_text(row, 0)] = sql::column_text(row, 1);
+        });
+        if (!read) {
+            return Error{"not a dictionary database (" + read.error().message + ")"};
         }
         if (meta["format"] != std::to_string(schema::format_version)) {
-            error = "the database has an unknown format (rebuild it with dorvanik-import)";
-            return false;
+            return Error{"the database has an unknown format (rebuild it with dorvanik-import)"};
         }
         const std::string rules = schema::key_rules_of(meta);
         if (rules != std::to_string(key_rules_version)) {
-            error = "its search keys were made by key rules " + rules + ", this service uses rules " +
-                    std::to_string(key_rules_version) + "; re-key it with: dorvanik-import rekey --db " +
-                    path;
-            return false;
+            return Error{"its search keys were made by key rules " + rules + ", this service uses rules " +
+                         std::to_string(key_rules_version) + "; re-key it with: dorvanik-import rekey --db " +
+                         path};
         }
-        return true;
+        return meta;
     }
 
     struct LanguageRow
@@ -184,77 +215,80 @@ private:
         std::int64_t position = 0;
     };
 
-    static bool read_language_rows(sqlite3* db, std::vector<LanguageRow>& out, std::string& error)
+    static Result<std::vector<LanguageRow>> read_language_rows(sqlite3* db)
     {
-        const auto s = sql::prepare(db, "SELECT code, name, position FROM language", error);
-        return s && sql::each_row(db, s.get(), error, [&](sqlite3_stmt* row) {
-                   out.push_back(LanguageRow{sql::column_text(row, 0), sql::column_text(row, 1),
-                                             sqlite3_column_int64(row, 2)});
-               });
+        std::vector<LanguageRow> rows;
+        const auto read =
+            sql::each_row(db, "SELECT code, name, position FROM language", [&](sqlite3_stmt* row) {
+                rows.push_back(LanguageRow{sql::column_text(row, 0), sql::column_text(row, 1),
+                                           sqlite3_column_int64(row, 2)});
+            });
+        if (!read) {
+            return read.error();
+        }
+        return rows;
     }
 
     // A database added after the main one (a user's dictionary, in the same layout): its pairs
     // come after every pair read so far, its sources get ids of their own, and a language the
     // main database does not know is taken from it. Nothing of it is kept when any of it fails.
-    bool read_added(const std::string& path, std::string& error)
+    Result<void> read_added(const std::string& path)
     {
-        const Database db = open_database(path, error);
-        Meta meta;
-        std::vector<LanguageRow> languages;
-        if (!db || !read_meta(db.get(), path, meta, error) ||
-            !read_language_rows(db.get(), languages, error)) {
-            return false;
+        const auto db = open_database(path);
+        if (!db) {
+            return db.error();
+        }
+        if (const auto meta = read_meta(db->get(), path); !meta) {
+            return meta.error();
+        }
+        auto languages = read_language_rows(db->get());
+        if (!languages) {
+            return languages.error();
         }
         std::int64_t next_source = store_.sources_.empty() ? 1 : store_.sources_.rbegin()->first + 1;
         std::map<std::int64_t, std::int64_t> source_ids; // its id -> ours
         std::vector<std::pair<std::int64_t, SourceInfo>> sources;
-        const auto s = sql::prepare(db.get(), "SELECT id, package, category, licence FROM source", error);
-        if (!s || !sql::each_row(db.get(), s.get(), error, [&](sqlite3_stmt* row) {
-                source_ids[sqlite3_column_int64(row, 0)] = next_source;
-                sources.emplace_back(next_source++,
-                                     SourceInfo{sql::column_text(row, 1), sql::column_text(row, 2),
-                                                sql::column_text(row, 3), 0});
-            })) {
-            return false;
+        if (auto read = sql::each_row(db->get(), "SELECT id, package, category, licence FROM source",
+                                      [&](sqlite3_stmt* row) {
+                                          source_ids[sqlite3_column_int64(row, 0)] = next_source;
+                                          sources.emplace_back(next_source++,
+                                                               SourceInfo{sql::column_text(row, 1),
+                                                                          sql::column_text(row, 2),
+                                                                          sql::column_text(row, 3), 0});
+                                      });
+            !read) {
+            return read;
         }
         const std::int64_t id_offset = rows_.empty() ? 0 : rows_.back().id;
         std::vector<Row> rows;
         std::vector<std::string_view> langs;
-        const auto count = sql::prepare(db.get(), "SELECT count(*) FROM pair", error);
-        if (!count || !sql::each_row(db.get(), count.get(), error, [&](sqlite3_stmt* row) {
-                const auto n =
-                    static_cast<std::size_t>(std::max<std::int64_t>(0, sqlite3_column_int64(row, 0)));
-                rows.reserve(n);
-                langs.reserve(n);
-                added_texts_.reserve(added_texts_count_ + n * 2);
-                added_texts_count_ += n * 2;
-            })) {
-            return false;
+        if (auto read = sql::each_row(db->get(), "SELECT count(*) FROM pair",
+                                      [&](sqlite3_stmt* row) {
+                                          const auto n = static_cast<std::size_t>(
+                                              std::max<std::int64_t>(0, sqlite3_column_int64(row, 0)));
+                                          rows.reserve(n);
+                                          langs.reserve(n);
+                                          added_texts_.reserve(added_texts_count_ + n * 2);
+                                          added_texts_count_ += n * 2;
+                                      });
+            !read) {
+            return read;
         }
-        const auto p = sql::prepare(
-            db.get(),
-            "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair ORDER BY id",
-            error);
-        if (!p || !sql::each_row(db.get(), p.get(), error, [&](sqlite3_stmt* row) {
-                const auto source = source_ids.find(sqlite3_column_int64(row, 7));
-                const std::int64_t id = sqlite3_column_int64(row, 0);
-                if (source == source_ids.end() || id <= 0) {
-                    return;
-                }
-                Row r{id_offset + id,
-                      source->second,
-                      added_texts_.intern(row, 3),
-                      {},
-                      added_texts_.intern(row, 5),
-                      {},
-                      0,
-                      sqlite3_column_int(row, 2)};
-                r.word_key = added_texts_.same_or_intern(row, 4, r.word);
-                r.ps_key = added_texts_.same_or_intern(row, 6, r.ps);
-                rows.push_back(r);
-                langs.push_back(added_texts_.intern(row, 1));
-            })) {
-            return false;
+        const std::string query = std::string(pair_select) + " ORDER BY id";
+        if (auto read = sql::each_row(db->get(), query.c_str(),
+                                      [&](sqlite3_stmt* row) {
+                                          const auto source = source_ids.find(sqlite3_column_int64(row, 7));
+                                          const std::int64_t id = sqlite3_column_int64(row, 0);
+                                          if (source == source_ids.end() || id <= 0) {
+                                              return;
+                                          }
+                                          const PairRow p =
+                                              pair_row(row, added_texts_, id_offset + id, source->second);
+                                          rows.push_back(p.row);
+                                          langs.push_back(p.lang);
+                                      });
+            !read) {
+            return read;
         }
         rows_.insert(rows_.end(), rows.begin(), rows.end());
         lang_of_.insert(lang_of_.end(), langs.begin(), langs.end());
@@ -262,7 +296,7 @@ private:
             rank_[id] = source_rank(info.category);
             store_.sources_[id] = std::move(info);
         }
-        for (auto& l : languages) {
+        for (auto& l : *languages) {
             const bool known =
                 std::any_of(language_rows_.begin(), language_rows_.end(),
                             [&](const LanguageRow& m) { return m.code == l.code || m.name == l.name; });
@@ -270,39 +304,45 @@ private:
                 language_rows_.push_back(std::move(l));
             }
         }
-        return true;
+        return {};
     }
 
-    bool read_sources(std::string& error)
+    Result<void> read_sources()
     {
-        const auto s =
-            sql::prepare(db_, "SELECT id, package, category, licence FROM source ORDER BY id", error);
-        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
-                   const auto id = sqlite3_column_int64(row, 0);
-                   store_.sources_[id] = SourceInfo{sql::column_text(row, 1), sql::column_text(row, 2),
-                                                    sql::column_text(row, 3), 0};
-                   rank_[id] = source_rank(store_.sources_[id].category);
-               });
+        return sql::each_row(
+            db_, "SELECT id, package, category, licence FROM source ORDER BY id", [&](sqlite3_stmt* row) {
+                const auto id = sqlite3_column_int64(row, 0);
+                store_.sources_[id] = SourceInfo{sql::column_text(row, 1), sql::column_text(row, 2),
+                                                 sql::column_text(row, 3), 0};
+                rank_[id] = source_rank(store_.sources_[id].category);
+            });
     }
 
     // Every pair, once; the counts of pairs by language and by source come from these rows. The
     // rows are read in two halves at once, each on its own connection with its own copies of texts.
-    bool read_pairs(const std::string& path, std::string& error)
+    Result<void> read_pairs(const std::string& path)
     {
         std::int64_t rows = 0;
         std::int64_t split = 0; // the first id of the second half
-        const auto count = sql::prepare(db_, "SELECT count(*) FROM pair", error);
-        const auto middle = sql::prepare(db_, "SELECT id FROM pair ORDER BY id LIMIT 1 OFFSET ?", error);
-        if (!count || !middle || !sql::each_row(db_, count.get(), error, [&](sqlite3_stmt* row) {
-                rows = sqlite3_column_int64(row, 0);
-            })) {
-            return false;
+        const auto count = sql::prepare(db_, "SELECT count(*) FROM pair");
+        if (!count) {
+            return count.error();
         }
-        sqlite3_bind_int64(middle.get(), 1, rows / 2);
+        const auto middle = sql::prepare(db_, "SELECT id FROM pair ORDER BY id LIMIT 1 OFFSET ?");
+        if (!middle) {
+            return middle.error();
+        }
+        if (auto read = sql::each_row(db_, count->get(),
+                                      [&](sqlite3_stmt* row) { rows = sqlite3_column_int64(row, 0); });
+            !read) {
+            return read;
+        }
+        sqlite3_bind_int64(middle->get(), 1, rows / 2);
         split = std::numeric_limits<std::int64_t>::max();
-        if (!sql::each_row(db_, middle.get(), error,
-                           [&](sqlite3_stmt* row) { split = sqlite3_column_int64(row, 0); })) {
-            return false;
+        if (auto read = sql::each_row(db_, middle->get(),
+                                      [&](sqlite3_stmt* row) { split = sqlite3_column_int64(row, 0); });
+            !read) {
+            return read;
         }
         // Each half fills its own part of rows_ and lang_of_.
         const auto total = static_cast<std::size_t>(rows);
@@ -310,31 +350,31 @@ private:
         rows_.resize(total);
         lang_of_.resize(total);
         std::vector<std::unique_ptr<char[]>> second_arena;
-        Part first{{rows_.data(), half}, {lang_of_.data(), half}, Interner(store_.arena_), {}, true, 0};
+        Part first{{rows_.data(), half}, {lang_of_.data(), half}, Interner(store_.arena_), {}, 0};
         Part second{{rows_.data() + half, total - half},
                     {lang_of_.data() + half, total - half},
                     Interner(second_arena),
                     {},
-                    true,
                     0};
         std::thread second_reader([&] {
-            const Database db = open_database(path, second.error);
-            second.ok = db && read_part(db.get(), "id >= ?", split, second);
+            const auto db = open_database(path);
+            second.read = db ? read_part(db->get(), "id >= ?", split, second) : Result<void>(db.error());
         });
-        first.ok = read_part(db_, "id < ?", split, first);
+        first.read = read_part(db_, "id < ?", split, first);
         second_reader.join();
-        if (!first.ok || !second.ok) {
-            error = first.ok ? second.error : first.error;
-            return false;
+        if (!first.read) {
+            return first.read;
+        }
+        if (!second.read) {
+            return second.read;
         }
         if (first.count != first.rows.size() || second.count != second.rows.size()) {
-            error = "the pairs changed while they were read";
-            return false;
+            return Error{"the pairs changed while they were read"};
         }
         for (auto& chunk : second_arena) {
             store_.arena_.push_back(std::move(chunk));
         }
-        return true;
+        return {};
     }
 
     struct Part
@@ -342,46 +382,35 @@ private:
         std::span<Row> rows;
         std::span<std::string_view> langs; // language code of each row
         Interner texts;
-        std::string error;
-        bool ok = true;
+        Result<void> read;
         std::size_t count = 0; // rows read
     };
 
-    static bool read_part(sqlite3* db, const std::string& where, std::int64_t split, Part& part)
+    static Result<void> read_part(sqlite3* db, const std::string& where, std::int64_t split, Part& part)
     {
-        const std::string query =
-            "SELECT id, lang, directions, word, word_key, ps, ps_key, source_id FROM pair WHERE " + where +
-            " ORDER BY id";
-        const auto s = sql::prepare(db, query.c_str(), part.error);
+        const std::string query = std::string(pair_select) + " WHERE " + where + " ORDER BY id";
+        const auto s = sql::prepare(db, query.c_str());
         if (!s) {
-            return false;
+            return s.error();
         }
-        sqlite3_bind_int64(s.get(), 1, split);
+        sqlite3_bind_int64(s->get(), 1, split);
         part.texts.reserve(part.rows.size() * 2);
-        return sql::each_row(db, s.get(), part.error, [&](sqlite3_stmt* row) {
+        return sql::each_row(db, s->get(), [&](sqlite3_stmt* row) {
             if (part.count == part.rows.size()) {
                 ++part.count; // more than counted: reported after the read
                 return;
             }
-            Row& r = part.rows[part.count];
-            r = Row{sqlite3_column_int64(row, 0),
-                    sqlite3_column_int64(row, 7),
-                    part.texts.intern(row, 3),
-                    {},
-                    part.texts.intern(row, 5),
-                    {},
-                    0,
-                    sqlite3_column_int(row, 2)};
-            r.word_key = part.texts.same_or_intern(row, 4, r.word);
-            r.ps_key = part.texts.same_or_intern(row, 6, r.ps);
-            part.langs[part.count] = part.texts.intern(row, 1);
+            const PairRow p =
+                pair_row(row, part.texts, sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 7));
+            part.rows[part.count] = p.row;
+            part.langs[part.count] = p.lang;
             ++part.count;
         });
     }
 
     // The languages a lookup can name (ASCII names other than Pashto) that have pairs, in list order;
     // each row gets its language's slot.
-    bool read_languages()
+    void read_languages()
     {
         std::unordered_map<std::string_view, std::pair<std::int64_t, std::int64_t>> counts;
         for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -415,48 +444,62 @@ private:
         language_rows_ = {};
         store_.to_pashto_.resize(store_.languages_.size());
         store_.from_pashto_.resize(store_.languages_.size());
-        return true;
     }
 
-    // Notes of pairs, where the database has them (one made before notes has none).
-    bool read_notes(std::string& error)
+    // Whether the database has the table (one made before it was added has not).
+    static Result<bool> has_table(sqlite3* db, const char* query)
     {
         bool present = false;
-        const auto table =
-            sql::prepare(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='pair_note'", error);
-        if (!table || !sql::each_row(db_, table.get(), error, [&](sqlite3_stmt*) { present = true; })) {
-            return false;
+        const auto read = sql::each_row(db, query, [&](sqlite3_stmt*) { present = true; });
+        if (!read) {
+            return read.error();
         }
-        if (!present) {
-            return true;
-        }
-        const auto s = sql::prepare(db_, "SELECT pair_id, note FROM pair_note", error);
-        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
-                   store_.notes_.emplace(sqlite3_column_int64(row, 0), sql::column_text(row, 1));
-               });
+        return present;
     }
 
-    // Romanizations of Pashto spellings (ps, roman), where the database has them (one made before
-    // them has none), in the order they were written: the first of a spelling is the one shown.
-    bool read_romanizations(std::vector<std::pair<std::string, std::string>>& out, std::string& error)
+    // Notes of pairs, where the database has them.
+    Result<void> read_notes()
     {
-        bool present = false;
-        const auto table = sql::prepare(
-            db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='romanization'", error);
-        if (!table || !sql::each_row(db_, table.get(), error, [&](sqlite3_stmt*) { present = true; })) {
-            return false;
-        }
+        const auto present =
+            has_table(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='pair_note'");
         if (!present) {
-            return true;
+            return present.error();
         }
-        const auto s = sql::prepare(db_, "SELECT ps, roman FROM romanization ORDER BY rowid", error);
-        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
-                   out.emplace_back(sql::column_text(row, 0), sql::column_text(row, 1));
-               });
+        if (!*present) {
+            return {};
+        }
+        return sql::each_row(db_, "SELECT pair_id, note FROM pair_note", [&](sqlite3_stmt* row) {
+            store_.notes_.emplace(sqlite3_column_int64(row, 0), sql::column_text(row, 1));
+        });
+    }
+
+    using Romanized = std::vector<std::pair<std::string, std::string>>;
+
+    // Romanizations of Pashto spellings (ps, roman), where the database has them, in the order
+    // they were written: the first of a spelling is the one shown.
+    Result<Romanized> read_romanizations()
+    {
+        Romanized romanized;
+        const auto present =
+            has_table(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='romanization'");
+        if (!present) {
+            return present.error();
+        }
+        if (!*present) {
+            return romanized;
+        }
+        const auto read =
+            sql::each_row(db_, "SELECT ps, roman FROM romanization ORDER BY rowid", [&](sqlite3_stmt* row) {
+                romanized.emplace_back(sql::column_text(row, 0), sql::column_text(row, 1));
+            });
+        if (!read) {
+            return read.error();
+        }
+        return romanized;
     }
 
     // The index of the romanizations read, then of the Pashto forms' (read before).
-    void index_romanizations(const std::vector<std::pair<std::string, std::string>>& romanized)
+    void index_romanizations(const Romanized& romanized)
     {
         for (const auto& [ps, roman] : romanized) {
             store_.romanizations_.add(ps, normalise_key(ps), roman);
@@ -471,14 +514,12 @@ private:
         return it != store_.notes_.end() ? std::string_view(it->second) : std::string_view();
     }
 
-    bool read_pashto_words(std::string& error)
+    Result<void> read_pashto_words()
     {
-        const auto s = sql::prepare(db_, "SELECT key, word FROM pashto_word", error);
-        return s && sql::each_row(db_, s.get(), error, [&](sqlite3_stmt* row) {
-                   store_.pashto_index_.add(to_u32(sql::column_text(row, 0)), sql::column_text(row, 1),
-                                            false);
-                   ++store_.pashto_words_;
-               });
+        return sql::each_row(db_, "SELECT key, word FROM pashto_word", [&](sqlite3_stmt* row) {
+            store_.pashto_index_.add(to_u32(sql::column_text(row, 0)), sql::column_text(row, 1), false);
+            ++store_.pashto_words_;
+        });
     }
 
     void build()
@@ -726,20 +767,19 @@ private:
 
 Store::~Store() = default;
 
-std::unique_ptr<Store> Store::open(const std::string& path, std::string& error)
+Result<std::unique_ptr<Store>> Store::open(const std::string& path)
 {
     std::vector<std::pair<std::string, std::string>> failures;
-    return open(path, {}, failures, error);
+    return open(path, {}, failures);
 }
 
-std::unique_ptr<Store> Store::open(const std::string& path, const std::vector<std::string>& added,
-                                   std::vector<std::pair<std::string, std::string>>& failures,
-                                   std::string& error)
+Result<std::unique_ptr<Store>> Store::open(const std::string& path, const std::vector<std::string>& added,
+                                           std::vector<std::pair<std::string, std::string>>& failures)
 {
     std::unique_ptr<Store> store(new Store());
     Loader loader(*store);
-    if (!loader.load(path, added, failures, error)) {
-        return nullptr;
+    if (const auto loaded = loader.load(path, added, failures); !loaded) {
+        return loaded.error();
     }
     return store;
 }

@@ -100,26 +100,31 @@ int stats(const std::string& path)
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    std::string error;
-    sql::LanguageCounts counts;
-    const auto names =
-        rc == SQLITE_OK ? sql::prepare(db.get(), "SELECT code, name FROM language ORDER BY position", error)
-                        : nullptr;
-    if (!names || !sql::language_counts(db.get(), counts, error)) {
-        std::cerr << "dorvanik-import stats: cannot read " << path << ": "
-                  << (rc == SQLITE_OK ? error : std::string(sqlite3_errstr(rc))) << "\n";
+    const auto cannot_read = [&](const std::string& why) {
+        std::cerr << "dorvanik-import stats: cannot read " << path << ": " << why << "\n";
         return 1;
+    };
+    if (rc != SQLITE_OK) {
+        return cannot_read(sqlite3_errstr(rc));
+    }
+    const auto names = sql::prepare(db.get(), "SELECT code, name FROM language ORDER BY position");
+    if (!names) {
+        return cannot_read(names.error().message);
+    }
+    const auto counts = sql::language_counts(db.get());
+    if (!counts) {
+        return cannot_read(counts.error().message);
     }
     std::printf("%-12s %10s %10s\n", "language", "to Pashto", "from Pashto");
-    const bool ok = sql::each_row(db.get(), names.get(), error, [&](sqlite3_stmt* row) {
-        const auto it = counts.find(sql::column_text(row, 0));
-        if (it != counts.end()) {
+    const auto printed = sql::each_row(db.get(), names->get(), [&](sqlite3_stmt* row) {
+        const auto it = counts->find(sql::column_text(row, 0));
+        if (it != counts->end()) {
             std::printf("%-12s %10lld %10lld\n", sql::column_text(row, 1).c_str(),
                         static_cast<long long>(it->second.first), static_cast<long long>(it->second.second));
         }
     });
-    if (!ok) {
-        std::cerr << "dorvanik-import stats: " << error << "\n";
+    if (!printed) {
+        std::cerr << "dorvanik-import stats: " << printed.error().message << "\n";
         return 1;
     }
     return 0;

@@ -153,16 +153,13 @@ const std::set<std::tuple<std::string, std::string, std::string>>& expected_sche
         sqlite3* raw = nullptr;
         sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         const Database db(raw, sqlite3_close);
-        std::string error;
         sqlite3_exec(db.get(), schema::create_sql, nullptr, nullptr, nullptr);
         sqlite3_exec(db.get(), schema::index_sql, nullptr, nullptr, nullptr);
         sqlite3_exec(db.get(), "ANALYZE", nullptr, nullptr, nullptr);
-        const auto s = sql::prepare(db.get(), "SELECT type, name, sql FROM sqlite_schema", error);
-        if (s) {
-            sql::each_row(db.get(), s.get(), error, [&](sqlite3_stmt* row) {
-                entries.emplace(sql::column_text(row, 0), sql::column_text(row, 1), sql::column_text(row, 2));
-            });
-        }
+        // Should this fail, no cache has the expected schema and each is made again.
+        (void)sql::each_row(db.get(), "SELECT type, name, sql FROM sqlite_schema", [&](sqlite3_stmt* row) {
+            entries.emplace(sql::column_text(row, 0), sql::column_text(row, 1), sql::column_text(row, 2));
+        });
         return entries;
     }();
     return expected;
@@ -173,13 +170,8 @@ const std::set<std::tuple<std::string, std::string, std::string>>& expected_sche
 // in place of a table would never end.
 bool has_expected_schema(sqlite3* db)
 {
-    std::string error;
-    const auto s = sql::prepare(db, "SELECT type, name, sql FROM sqlite_schema", error);
-    if (!s) {
-        return false;
-    }
     bool expected = true;
-    const bool read = sql::each_row(db, s.get(), error, [&](sqlite3_stmt* row) {
+    const auto read = sql::each_row(db, "SELECT type, name, sql FROM sqlite_schema", [&](sqlite3_stmt* row) {
         expected = expected && expected_schema().count({sql::column_text(row, 0), sql::column_text(row, 1),
                                                         sql::column_text(row, 2)}) > 0;
     });
@@ -208,12 +200,10 @@ std::map<std::string, std::string> meta_of(const std::string& path)
     if (!db || !has_expected_schema(db.get())) {
         return meta;
     }
-    std::string error;
-    const auto s = db ? sql::prepare(db.get(), "SELECT key, value FROM meta", error) : sql::Statement();
-    if (s) {
-        sql::each_row(db.get(), s.get(), error,
-                      [&](sqlite3_stmt* row) { meta[sql::column_text(row, 0)] = sql::column_text(row, 1); });
-    }
+    // Meta that cannot be read (in part) is a stamp that does not match: the cache is made again.
+    (void)sql::each_row(db.get(), "SELECT key, value FROM meta", [&](sqlite3_stmt* row) {
+        meta[sql::column_text(row, 0)] = sql::column_text(row, 1);
+    });
     return meta;
 }
 
@@ -227,11 +217,9 @@ struct Languages
     explicit Languages(const std::string& main_db)
     {
         const Database db = open_read_only(main_db);
-        std::string error;
-        const auto s =
-            db ? sql::prepare(db.get(), "SELECT code, name FROM language", error) : sql::Statement();
-        if (s) {
-            sql::each_row(db.get(), s.get(), error, [&](sqlite3_stmt* row) {
+        // Without the main database's names, Pashto and the three-letter codes are still known.
+        if (db) {
+            (void)sql::each_row(db.get(), "SELECT code, name FROM language", [&](sqlite3_stmt* row) {
                 const std::string code = sql::column_text(row, 0);
                 const std::string name = sql::column_text(row, 1);
                 by_code.emplace(lower(code), Named{code, name});

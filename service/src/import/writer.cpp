@@ -192,14 +192,14 @@ bool DbWriter::add_pair(std::string_view lang, std::string_view word, std::strin
 std::unordered_set<std::string> DbWriter::pashto_words_except(std::int64_t except_source)
 {
     std::unordered_set<std::string> words;
-    std::string error;
-    const auto pairs = sql::prepare(db_, "SELECT DISTINCT ps FROM pair WHERE source_id<>?1", error);
-    const auto spellings = sql::prepare(db_, "SELECT word FROM pashto_word WHERE source_id<>?1", error);
+    // A query that fails gives fewer words, as it always has: they only count attested translations.
+    const auto pairs = sql::prepare(db_, "SELECT DISTINCT ps FROM pair WHERE source_id<>?1");
+    const auto spellings = sql::prepare(db_, "SELECT word FROM pashto_word WHERE source_id<>?1");
     if (!pairs || !spellings) {
         return words;
     }
-    sqlite3_bind_int64(pairs.get(), 1, except_source);
-    sql::each_row(db_, pairs.get(), error, [&](sqlite3_stmt* row) {
+    sqlite3_bind_int64(pairs->get(), 1, except_source);
+    (void)sql::each_row(db_, pairs->get(), [&](sqlite3_stmt* row) {
         const std::string ps = sql::column_text(row, 0);
         std::size_t start = 0;
         while (start < ps.size()) {
@@ -213,9 +213,9 @@ std::unordered_set<std::string> DbWriter::pashto_words_except(std::int64_t excep
             start = end + 1;
         }
     });
-    sqlite3_bind_int64(spellings.get(), 1, except_source);
-    sql::each_row(db_, spellings.get(), error,
-                  [&](sqlite3_stmt* row) { words.insert(sql::column_text(row, 0)); });
+    sqlite3_bind_int64(spellings->get(), 1, except_source);
+    (void)sql::each_row(db_, spellings->get(),
+                        [&](sqlite3_stmt* row) { words.insert(sql::column_text(row, 0)); });
     return words;
 }
 
@@ -296,12 +296,10 @@ void DbWriter::set_meta(std::string_view key, std::string_view value)
 std::string DbWriter::key_rules()
 {
     std::map<std::string, std::string, std::less<>> meta;
-    std::string error;
-    const auto s = sql::prepare(db_, "SELECT key, value FROM meta", error);
-    if (s) {
-        sql::each_row(db_, s.get(), error,
-                      [&](sqlite3_stmt* row) { meta[sql::column_text(row, 0)] = sql::column_text(row, 1); });
-    }
+    // Meta that cannot be read names no rules, which is what it then gets.
+    (void)sql::each_row(db_, "SELECT key, value FROM meta", [&](sqlite3_stmt* row) {
+        meta[sql::column_text(row, 0)] = sql::column_text(row, 1);
+    });
     return schema::key_rules_of(meta);
 }
 
@@ -311,25 +309,28 @@ bool DbWriter::rekey(long& pairs, long& words, std::string& error)
     words = 0;
     // Pairs: each key made again from its stored text.
     {
-        const auto read = sql::prepare(db_, "SELECT id, word, ps FROM pair", error);
-        const auto write = sql::prepare(db_, "UPDATE pair SET word_key=?2, ps_key=?3 WHERE id=?1", error);
-        if (!read || !write) {
+        const auto write = sql::prepare(db_, "UPDATE pair SET word_key=?2, ps_key=?3 WHERE id=?1");
+        if (!write) {
+            error = write.error().message;
             return false;
         }
         std::vector<std::pair<std::int64_t, std::pair<std::string, std::string>>> rows;
-        if (!sql::each_row(db_, read.get(), error, [&](sqlite3_stmt* row) {
-                rows.push_back(
-                    {sqlite3_column_int64(row, 0),
-                     {normalise_key(sql::column_text(row, 1)), normalise_key(sql::column_text(row, 2))}});
-            })) {
+        if (const auto read = sql::each_row(db_, "SELECT id, word, ps FROM pair",
+                                            [&](sqlite3_stmt* row) {
+                                                rows.push_back({sqlite3_column_int64(row, 0),
+                                                                {normalise_key(sql::column_text(row, 1)),
+                                                                 normalise_key(sql::column_text(row, 2))}});
+                                            });
+            !read) {
+            error = read.error().message;
             return false;
         }
         for (const auto& [id, keys] : rows) {
-            sqlite3_reset(write.get());
-            sqlite3_bind_int64(write.get(), 1, id);
-            bind_text(write.get(), 2, keys.first);
-            bind_text(write.get(), 3, keys.second);
-            if (sqlite3_step(write.get()) != SQLITE_DONE) {
+            sqlite3_reset(write->get());
+            sqlite3_bind_int64(write->get(), 1, id);
+            bind_text(write->get(), 2, keys.first);
+            bind_text(write->get(), 3, keys.second);
+            if (sqlite3_step(write->get()) != SQLITE_DONE) {
                 error = sqlite3_errmsg(db_);
                 return false;
             }
@@ -338,22 +339,26 @@ bool DbWriter::rekey(long& pairs, long& words, std::string& error)
     }
     // Forms, where the database has them.
     if (insert_form_ != nullptr) {
-        const auto read = sql::prepare(db_, "SELECT id, form FROM form", error);
-        const auto write = sql::prepare(db_, "UPDATE form SET form_key=?2 WHERE id=?1", error);
-        if (!read || !write) {
+        const auto write = sql::prepare(db_, "UPDATE form SET form_key=?2 WHERE id=?1");
+        if (!write) {
+            error = write.error().message;
             return false;
         }
         std::vector<std::pair<std::int64_t, std::string>> rows;
-        if (!sql::each_row(db_, read.get(), error, [&](sqlite3_stmt* row) {
-                rows.emplace_back(sqlite3_column_int64(row, 0), normalise_key(sql::column_text(row, 1)));
-            })) {
+        if (const auto read = sql::each_row(db_, "SELECT id, form FROM form",
+                                            [&](sqlite3_stmt* row) {
+                                                rows.emplace_back(sqlite3_column_int64(row, 0),
+                                                                  normalise_key(sql::column_text(row, 1)));
+                                            });
+            !read) {
+            error = read.error().message;
             return false;
         }
         for (const auto& [id, key] : rows) {
-            sqlite3_reset(write.get());
-            sqlite3_bind_int64(write.get(), 1, id);
-            bind_text(write.get(), 2, key);
-            if (sqlite3_step(write.get()) != SQLITE_DONE) {
+            sqlite3_reset(write->get());
+            sqlite3_bind_int64(write->get(), 1, id);
+            bind_text(write->get(), 2, key);
+            if (sqlite3_step(write->get()) != SQLITE_DONE) {
                 error = sqlite3_errmsg(db_);
                 return false;
             }
@@ -361,16 +366,17 @@ bool DbWriter::rekey(long& pairs, long& words, std::string& error)
     }
     // Word-list spellings: keyed by their key, so written anew (two may now share one key).
     {
-        const auto read = sql::prepare(db_, "SELECT word, source_id FROM pashto_word ORDER BY key", error);
-        if (!read) {
+        std::vector<std::pair<std::string, std::int64_t>> spellings;
+        if (const auto read = sql::each_row(db_, "SELECT word, source_id FROM pashto_word ORDER BY key",
+                                            [&](sqlite3_stmt* row) {
+                                                spellings.emplace_back(sql::column_text(row, 0),
+                                                                       sqlite3_column_int64(row, 1));
+                                            });
+            !read) {
+            error = read.error().message;
             return false;
         }
-        std::vector<std::pair<std::string, std::int64_t>> spellings;
-        if (!sql::each_row(db_, read.get(), error,
-                           [&](sqlite3_stmt* row) {
-                               spellings.emplace_back(sql::column_text(row, 0), sqlite3_column_int64(row, 1));
-                           }) ||
-            !exec("DELETE FROM pashto_word", error)) {
+        if (!exec("DELETE FROM pashto_word", error)) {
             return false;
         }
         for (const auto& [word, source_id] : spellings) {

@@ -116,12 +116,13 @@ int main(int argc, char** argv)
     }
     report.skipped = found.skipped;
     std::vector<std::pair<std::string, std::string>> unread;
-    auto store = dorvanik::Store::open(options.db, caches, unread, error);
-    if (!store) {
+    const auto opened = dorvanik::Store::open(options.db, caches, unread);
+    if (!opened) {
         std::cerr << "dorvanik-service: cannot use the database " << dorvanik::loggable(options.db) << ": "
-                  << dorvanik::loggable(error) << "\n";
+                  << dorvanik::loggable(opened.error().message) << "\n";
         return 1;
     }
+    const dorvanik::Store& store = **opened;
     for (const auto& d : found.dictionaries) {
         const auto failed =
             std::find_if(unread.begin(), unread.end(), [&](const auto& u) { return u.first == d.cache; });
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
     }
     // Loading leaves much freed scratch memory behind; give it back before serving.
     malloc_trim(0);
-    const dorvanik::Service service(*store, options.host_header(), options.cache_pages, options.public_hosts,
+    const dorvanik::Service service(store, options.host_header(), options.cache_pages, options.public_hosts,
                                     std::move(report));
 
     std::signal(SIGPIPE, SIG_IGN);

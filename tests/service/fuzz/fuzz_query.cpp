@@ -25,13 +25,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (mkdtemp(dir) == nullptr) {
         std::abort();
     }
-    std::string error;
-    const std::string path = dorvanik::test::write_fixture_database(dir, error);
-    store = dorvanik::Store::open(path, error);
-    if (!store) {
+    const auto path = dorvanik::test::write_fixture_database(dir);
+    auto opened = path ? dorvanik::Store::open(*path) : path.error();
+    if (!opened) {
         std::abort();
     }
-    unlink(path.c_str()); // open connections keep it readable
+    store = std::move(*opened);
+    unlink(path->c_str()); // open connections keep it readable
     rmdir(dir);
     service = std::make_unique<dorvanik::Service>(*store, "127.0.0.1:8428");
     return 0;
