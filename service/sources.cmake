@@ -36,4 +36,5 @@ set(DORVANIK_IMPORT_SOURCES
     import/romanization_file.cpp
     import/pashto_forms.cpp
     import/user_dictionaries.cpp
+    import/temporary_file.cpp
     import/english_forms.cpp)

@@ -80,9 +80,8 @@ Result<std::string> write_fixture_database(const std::string& dir)
 {
     const std::string path = dir + "/fixture.sqlite";
     DbWriter db;
-    std::string error;
-    if (!db.create(path, error)) {
-        return Error{error};
+    if (auto created = db.create(path); !created) {
+        return created.error();
     }
     db.set_language("en", "English", 0);
     db.set_language("de", "German", 1);
@@ -116,8 +115,8 @@ Result<std::string> write_fixture_database(const std::string& dir)
     db.add_romanization("کور", "kor");
     db.add_romanization("پښتو", "pax̌tó");
     db.add_romanization("ورځ", "wradz");
-    if (!db.finish(error)) {
-        return Error{error};
+    if (auto finished = db.finish(); !finished) {
+        return finished.error();
     }
     return path;
 }

@@ -550,9 +550,8 @@ QString listed(const dorvanik::forms::Forms& forms)
 
 void EnglishFormsTest::initTestCase()
 {
-    std::string error;
-    auto read = dorvanik::english_forms::read_exceptions(DORVANIK_WORDNET, error);
-    QVERIFY2(read.has_value(), error.c_str());
+    auto read = dorvanik::english_forms::read_exceptions(DORVANIK_WORDNET);
+    QVERIFY2(read, read.error_message().c_str());
     m_exceptions = std::move(*read);
 }
 
@@ -741,8 +740,9 @@ void EnglishFormsTest::missingListIsNamed()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("geese goose\n");
     }
-    std::string error;
-    QVERIFY(!dorvanik::english_forms::read_exceptions(dir.path().toStdString(), error).has_value());
+    const auto read = dorvanik::english_forms::read_exceptions(dir.path().toStdString());
+    QVERIFY(!read);
+    const std::string& error = read.error().message;
     QVERIFY2(error.find("adv.exc") != std::string::npos, error.c_str());
     QVERIFY2(error.find("wordnet-base") != std::string::npos, error.c_str());
 }

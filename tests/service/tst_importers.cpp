@@ -7,9 +7,11 @@
 #include "import/gzip.h"
 #include "import/locale_data.h"
 #include "import/mo.h"
+#include "import/temporary_file.h"
 #include "import/writer.h"
 #include "import/xml.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void damagedDatabaseIsRefusedNotHalfRead();
     void everyPairReadWhateverTheCount_data();
     void everyPairReadWhateverTheCount();
+    void temporaryFileStaysOnlyWhenCommitted_data();
+    void temporaryFileStaysOnlyWhenCommitted();
 };
 
 namespace {
@@ -100,9 +104,9 @@ std::string make_mo(const std::vector<std::pair<std::string, std::string>>& mess
 
 void ImportersTest::dictdFreedict()
 {
-    std::string error;
-    const auto book = dorvanik::dictionary::read_dictd(dictd_base + ".index", error);
-    QVERIFY2(error.empty(), error.c_str());
+    const auto read = dorvanik::dictionary::read_dictd(dictd_base + ".index");
+    QVERIFY2(read, read.error_message().c_str());
+    const auto& book = *read;
     QVERIFY(book.name.find("English-French") != std::string::npos);
     // The package announces 8799 headwords; a few share an article.
     QVERIFY2(book.articles.size() > 8000 && book.articles.size() < 10000,
@@ -117,9 +121,9 @@ void ImportersTest::dictdFreedict()
 
 void ImportersTest::stardictCzech()
 {
-    std::string error;
-    const auto book = dorvanik::dictionary::read_stardict(stardict_base + ".ifo", error);
-    QVERIFY2(error.empty(), error.c_str());
+    const auto read = dorvanik::dictionary::read_stardict(stardict_base + ".ifo");
+    QVERIFY2(read, read.error_message().c_str());
+    const auto& book = *read;
     QCOMPARE(book.name, std::string("Slovník cizích slov"));
     QVERIFY2(book.articles.size() > 18000 && book.articles.size() <= 18259,
              qPrintable(QString::number(book.articles.size())));
@@ -175,15 +179,15 @@ void ImportersTest::brokenDictionariesAreSkippedNotFatal()
         data.clear();
         break;
     }
-    std::string error;
-    const auto book = format == 0 ? dorvanik::dictionary::parse_dictd(index, data, error)
-                                  : dorvanik::dictionary::parse_stardict(ifo, index, data, error);
+    const auto book = format == 0 ? dorvanik::dictionary::parse_dictd(index, data)
+                                  : dorvanik::dictionary::parse_stardict(ifo, index, data);
     if (damage <= 1) {
-        QVERIFY(!book.articles.empty());
-        QVERIFY(book.articles.size() < 18000);
+        QVERIFY2(book, book.error_message().c_str());
+        QVERIFY(!book->articles.empty());
+        QVERIFY(book->articles.size() < 18000);
     } else {
-        QVERIFY(book.articles.empty());
-        QVERIFY(!error.empty());
+        QVERIFY(!book);
+        QVERIFY(!book.error().message.empty());
     }
 }
 
@@ -425,9 +429,9 @@ void ImportersTest::everyPairReadWhateverTheCount()
     QFETCH(int, pairs);
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/few.sqlite";
-    std::string error;
     dorvanik::DbWriter db;
-    QVERIFY2(db.create(path, error), error.c_str());
+    const auto created = db.create(path);
+    QVERIFY2(created, created.error_message().c_str());
     QVERIFY(db.set_language("en", "English", 0));
     const auto source = db.source("unicode-cldr-core", "CLDR language names", "Unicode-DFS-2016");
     const std::vector<std::string> pashto = {"کور",  "ورځ", "جمعه", "لوی", "پښتو",
@@ -436,7 +440,8 @@ void ImportersTest::everyPairReadWhateverTheCount()
         QVERIFY(db.add_pair("en", "word" + std::string(1, static_cast<char>('a' + i)),
                             pashto[static_cast<std::size_t>(i)], source));
     }
-    QVERIFY2(db.finish(error), error.c_str());
+    const auto finished = db.finish();
+    QVERIFY2(finished, finished.error_message().c_str());
     const auto opened = dorvanik::Store::open(path);
     QVERIFY2(opened, opened.error_message().c_str());
     const auto& store = *opened;
@@ -453,6 +458,60 @@ void ImportersTest::everyPairReadWhateverTheCount()
             store->lookup(from, dorvanik::normalise_key(pashto[static_cast<std::size_t>(i)]), 5);
         QCOMPARE(back.size(), std::size_t{1});
         QCOMPARE(back.front().translations.front().text, word);
+    }
+}
+
+void ImportersTest::temporaryFileStaysOnlyWhenCommitted_data()
+{
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("commit");
+    QTest::addColumn<bool>("target_is_folder"); // a rename onto it fails
+    QTest::addColumn<QString>("target_after");  // its text after, or "" when it is the folder
+    QTest::newRow("committed replaces the old file") << true << true << false << "new";
+    QTest::newRow("abandoned leaves the old file") << true << false << false << "old";
+    QTest::newRow("commit refused leaves the folder") << true << true << true << "";
+    QTest::newRow("never written") << false << false << false << "old";
+}
+
+void ImportersTest::temporaryFileStaysOnlyWhenCommitted()
+{
+    QFETCH(bool, written);
+    QFETCH(bool, commit);
+    QFETCH(bool, target_is_folder);
+    QFETCH(QString, target_after);
+    QTemporaryDir dir;
+    const std::filesystem::path target = dir.path().toStdString() + "/dictionary.sqlite";
+    const std::filesystem::path partial = target.string() + ".partial";
+    const auto write = [](const std::filesystem::path& path, const std::string& text) {
+        QFile f(QString::fromStdString(path.string()));
+        return f.open(QIODevice::WriteOnly) &&
+               f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    };
+    const auto text_of = [](const std::filesystem::path& path) {
+        return QString::fromStdString(dorvanik::files::read(path.string()).value_or("(none)"));
+    };
+    if (target_is_folder) {
+        std::filesystem::create_directories(target / "kept");
+    } else {
+        QVERIFY(write(target, "old"));
+    }
+    {
+        dorvanik::TemporaryFile file(partial.string(), target.string());
+        QCOMPARE(file.path(), partial.string());
+        if (written) {
+            QVERIFY(write(partial, "new"));
+        }
+        if (commit) {
+            const auto moved = file.commit();
+            QCOMPARE(moved.ok(), !target_is_folder);
+            QVERIFY(moved || !moved.error().message.empty());
+        }
+    }
+    QVERIFY(!std::filesystem::exists(partial));
+    if (target_is_folder) {
+        QVERIFY(std::filesystem::exists(target / "kept"));
+    } else {
+        QCOMPARE(text_of(target), target_after);
     }
 }
 

@@ -46,9 +46,9 @@ void PrefixWordsTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
     const std::string path = dir_.filePath(QStringLiteral("prefix.sqlite")).toStdString();
-    std::string error;
     dorvanik::DbWriter db;
-    QVERIFY2(db.create(path, error), error.c_str());
+    const auto created = db.create(path);
+    QVERIFY2(created, created.error_message().c_str());
     db.set_language("en", "English", 0);
     db.set_language("de", "German", 1);
     const auto core = db.source("dorvanik-vocabulary", dorvanik::schema::core_vocabulary_category, "CC0-1.0");
@@ -75,7 +75,8 @@ void PrefixWordsTest::initTestCase()
     db.add_pair("en", "family", "کورنۍ", names);
     db.add_pair("en", "alive", "ژوندی", core);
     db.add_pair("en", "life", "ژوند", core);
-    QVERIFY2(db.finish(error), error.c_str());
+    const auto finished = db.finish();
+    QVERIFY2(finished, finished.error_message().c_str());
     auto opened = dorvanik::Store::open(path);
     QVERIFY2(opened, opened.error_message().c_str());
     store_ = std::move(*opened);

@@ -76,10 +76,10 @@ void RomanizationTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
     const std::string path = dir_.path().toStdString() + "/romanized.sqlite";
-    std::string error;
     {
         dorvanik::DbWriter db;
-        QVERIFY2(db.create(path, error), error.c_str());
+        const auto created = db.create(path);
+        QVERIFY2(created, created.error_message().c_str());
         db.set_language("en", "English", 0);
         db.set_language("de", "German", 1);
         const auto core =
@@ -126,7 +126,8 @@ void RomanizationTest::initTestCase()
                             form("کور", "kor", "singular", "direct")));
         QVERIFY(db.add_form(dorvanik::schema::pashto_forms, "کور", "n",
                             form("کورونو", "korúno", "plural", "oblique")));
-        QVERIFY2(db.finish(error), error.c_str());
+        const auto finished = db.finish();
+        QVERIFY2(finished, finished.error_message().c_str());
     }
     auto opened = dorvanik::Store::open(path);
     QVERIFY2(opened, opened.error_message().c_str());

@@ -300,9 +300,10 @@ void UserDictionariesTest::indexPointingAtAllItsDataAgainAndAgain()
         idx += "w" + std::to_string(i);
         idx += std::string("\0\0\0\0\0\0\x10\0\0", 9);
     }
-    std::string error;
-    const auto book = dorvanik::dictionary::parse_stardict(
-        "StarDict's dict ifo file\nbookname=Hostile\nsametypesequence=m\n", idx, dict, error);
+    const auto read = dorvanik::dictionary::parse_stardict(
+        "StarDict's dict ifo file\nbookname=Hostile\nsametypesequence=m\n", idx, dict);
+    QVERIFY2(read, read.error_message().c_str());
+    const auto& book = *read;
     QVERIFY(book.cut_short);
     QVERIFY(!book.articles.empty());
     QVERIFY2(book.articles.size() < 200, qPrintable(QString::number(book.articles.size())));

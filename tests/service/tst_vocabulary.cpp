@@ -45,9 +45,8 @@ dorvanik::Result<std::string> write_database(const std::string& dir)
 {
     const std::string path = dir + "/vocabulary.sqlite";
     dorvanik::DbWriter db;
-    std::string error;
-    if (!db.create(path, error)) {
-        return dorvanik::Error{error};
+    if (auto created = db.create(path); !created) {
+        return created.error();
     }
     db.set_language("en", "English", 0);
     const auto cldr = db.source("unicode-cldr-core", "CLDR emoji names", "Unicode-DFS-2016");
@@ -67,8 +66,8 @@ dorvanik::Result<std::string> write_database(const std::string& dir)
     if (counts.records != 5 || counts.translations != 6 || counts.forms != 2) {
         return dorvanik::Error{"unexpected counts"};
     }
-    if (!db.finish(error)) {
-        return dorvanik::Error{error};
+    if (auto finished = db.finish(); !finished) {
+        return finished.error();
     }
     return path;
 }

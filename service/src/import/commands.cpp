@@ -53,16 +53,15 @@ int add(int argc, char** argv)
     }
     const std::string& name = parsed->name;
     const bool to_pashto = parsed->to_pashto;
-    std::string error;
-    const auto book =
-        dictd.empty() ? dictionary::read_stardict(stardict, error) : dictionary::read_dictd(dictd, error);
-    if (book.articles.empty()) {
-        std::cerr << "dorvanik-import add: " << error << "\n";
+    const auto read = dictd.empty() ? dictionary::read_stardict(stardict) : dictionary::read_dictd(dictd);
+    if (!read) {
+        std::cerr << "dorvanik-import add: " << read.error().message << "\n";
         return 1;
     }
+    const dictionary::Book& book = *read;
     DbWriter db;
-    if (!db.open(db_path, error)) {
-        std::cerr << "dorvanik-import add: " << error << "\n";
+    if (const auto opened = db.open(db_path); !opened) {
+        std::cerr << "dorvanik-import add: " << opened.error().message << "\n";
         return 1;
     }
     std::string lang_code = db.language_code(name);
@@ -86,8 +85,8 @@ int add(int argc, char** argv)
                             : db.add_pair(lang_code, a.definition, a.headword, source, schema::from_pashto);
         added += ok ? 1 : 0;
     }
-    if (!db.finish(error)) {
-        std::cerr << "dorvanik-import add: " << error << "\n";
+    if (const auto finished = db.finish(); !finished) {
+        std::cerr << "dorvanik-import add: " << finished.error().message << "\n";
         return 1;
     }
     std::cout << "dorvanik-import: added " << added << " of " << book.articles.size() << " articles from "
@@ -138,13 +137,22 @@ int rekey(int argc, char** argv)
     }
     const std::string path = argv[3];
     DbWriter db;
-    std::string error;
-    long pairs = 0;
-    long words = 0;
-    if (!db.open_for_rekey(path, error) || !db.rekey(pairs, words, error) || !db.finish(error)) {
-        std::cerr << "dorvanik-import rekey: " << path << ": " << error << "\n";
+    const auto failed = [&](const Error& e) {
+        std::cerr << "dorvanik-import rekey: " << path << ": " << e.message << "\n";
         return 1;
+    };
+    if (const auto opened = db.open_for_rekey(path); !opened) {
+        return failed(opened.error());
     }
+    const auto rekeyed = db.rekey();
+    if (!rekeyed) {
+        return failed(rekeyed.error());
+    }
+    if (const auto finished = db.finish(); !finished) {
+        return failed(finished.error());
+    }
+    const long pairs = rekeyed->pairs;
+    const long words = rekeyed->words;
     std::cout << "dorvanik-import: re-keyed " << pairs << " pairs and " << words << " Pashto spellings in "
               << path << " by key rules " << key_rules_version << "\n";
     return 0;

@@ -151,11 +151,11 @@ void add_article(Book& book, std::string headword, std::string_view definition)
     book.articles.push_back(Article{std::move(headword), clip(std::move(text), max_definition)});
 }
 
-// The book, with error set when none of its articles was usable.
-Book finished(Book book, std::string_view format, std::string& error)
+// The book, or an error when none of its articles was usable.
+Result<Book> finished(Book book, std::string_view format)
 {
     if (book.articles.empty()) {
-        error = "no usable articles in the " + std::string(format) + " index";
+        return Error{"no usable articles in the " + std::string(format) + " index"};
     }
     return book;
 }
@@ -185,14 +185,12 @@ std::string strip_markup(std::string_view s)
     return collapse_lines(xml::decode_entities(text));
 }
 
-Book parse_dictd(std::string_view index, std::string_view dict_data, std::string& error,
-                 std::size_t max_bytes)
+Result<Book> parse_dictd(std::string_view index, std::string_view dict_data, std::size_t max_bytes)
 {
     Book book;
     auto dict = maybe_inflate(dict_data, max_bytes);
     if (!dict) {
-        error = "the .dict file is corrupt or too large";
-        return book;
+        return Error{"the .dict file is corrupt or too large"};
     }
     Budget budget(dict->size());
     std::size_t pos = 0;
@@ -237,17 +235,16 @@ Book parse_dictd(std::string_view index, std::string_view dict_data, std::string
         }
         add_article(book, std::move(headword), definition);
     }
-    return finished(std::move(book), "dictd", error);
+    return finished(std::move(book), "dictd");
 }
 
-Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string_view dict_data,
-                    std::string& error, std::size_t max_bytes)
+Result<Book> parse_stardict(std::string_view ifo, std::string_view idx_data, std::string_view dict_data,
+                            std::size_t max_bytes)
 {
     Book book;
     constexpr std::string_view magic = "StarDict's dict ifo file";
     if (ifo.substr(0, magic.size()) != magic) {
-        error = "not a StarDict .ifo file";
-        return book;
+        return Error{"not a StarDict .ifo file"};
     }
     std::map<std::string, std::string> info;
     std::size_t pos = 0;
@@ -264,8 +261,7 @@ Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string
     auto idx = maybe_inflate(idx_data, max_bytes);
     auto dict = maybe_inflate(dict_data, max_bytes);
     if (!idx || !dict) {
-        error = "the .idx or .dict file is corrupt or too large";
-        return book;
+        return Error{"the .idx or .dict file is corrupt or too large"};
     }
     const std::size_t number_size = wide_offsets ? 8 : 4;
     auto read_be = [](std::string_view s, std::size_t at, std::size_t n) {
@@ -371,7 +367,7 @@ Book parse_stardict(std::string_view ifo, std::string_view idx_data, std::string
             add_article(book, std::move(headword), definition);
         }
     }
-    return finished(std::move(book), "StarDict", error);
+    return finished(std::move(book), "StarDict");
 }
 
 namespace {
@@ -385,60 +381,64 @@ std::string without_suffix(const std::string& path, std::string_view suffix)
     return path;
 }
 
-// The first of the paths that exists, read whole (see files::read_bounded); too_large is set when
-// it is over max_bytes, error says what went wrong with one that exists.
-std::optional<std::string> read_first(std::initializer_list<std::string> paths, std::size_t max_bytes,
-                                      const std::string& within, bool& too_large, std::string& error)
+// The first of the paths that exists, read whole (see files::read_bounded); none there is an
+// error without a message.
+Result<std::string, files::ReadError> read_first(std::initializer_list<std::string> paths,
+                                                 std::size_t max_bytes, const std::string& within)
 {
     for (const auto& path : paths) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) {
             continue;
         }
-        return files::read_bounded(path, max_bytes, within, error, too_large);
+        return files::read_bounded(path, max_bytes, within);
     }
-    return std::nullopt;
+    return files::ReadError{};
+}
+
+// Why a file of a dictionary could not be read; missing says which files it needs.
+Error unreadable(const files::ReadError& e, std::size_t max_bytes, const std::string& missing)
+{
+    if (e.too_large) {
+        return Error{"a file of it is over " + std::to_string(max_bytes >> 20) + " MiB"};
+    }
+    return Error{!e.message.empty() ? e.message : missing};
 }
 
 } // namespace
 
-Book read_dictd(const std::string& index_path, std::string& error, std::size_t max_bytes,
-                const std::string& within)
+Result<Book> read_dictd(const std::string& index_path, std::size_t max_bytes, const std::string& within)
 {
     const std::string base = without_suffix(index_path, ".index");
-    bool too_large = false;
-    std::string why;
-    const auto index = read_first({base + ".index"}, max_bytes, within, too_large, why);
-    const auto dict = index
-                          ? read_first({base + ".dict.dz", base + ".dict"}, max_bytes, within, too_large, why)
-                          : std::nullopt;
-    if (!index || !dict) {
-        error = too_large      ? "a file of it is over " + std::to_string(max_bytes >> 20) + " MiB"
-                : !why.empty() ? why
-                               : "cannot read " + base + ".index and " + base + ".dict[.dz]";
-        return {};
+    const std::string missing = "cannot read " + base + ".index and " + base + ".dict[.dz]";
+    const auto index = read_first({base + ".index"}, max_bytes, within);
+    if (!index) {
+        return unreadable(index.error(), max_bytes, missing);
     }
-    return parse_dictd(*index, *dict, error, max_bytes);
+    const auto dict = read_first({base + ".dict.dz", base + ".dict"}, max_bytes, within);
+    if (!dict) {
+        return unreadable(dict.error(), max_bytes, missing);
+    }
+    return parse_dictd(*index, *dict, max_bytes);
 }
 
-Book read_stardict(const std::string& ifo_path, std::string& error, std::size_t max_bytes,
-                   const std::string& within)
+Result<Book> read_stardict(const std::string& ifo_path, std::size_t max_bytes, const std::string& within)
 {
     const std::string base = without_suffix(ifo_path, ".ifo");
-    bool too_large = false;
-    std::string why;
-    const auto ifo = read_first({base + ".ifo"}, max_bytes, within, too_large, why);
-    const auto idx =
-        ifo ? read_first({base + ".idx", base + ".idx.gz"}, max_bytes, within, too_large, why) : std::nullopt;
-    const auto dict = idx ? read_first({base + ".dict.dz", base + ".dict"}, max_bytes, within, too_large, why)
-                          : std::nullopt;
-    if (!ifo || !idx || !dict) {
-        error = too_large      ? "a file of it is over " + std::to_string(max_bytes >> 20) + " MiB"
-                : !why.empty() ? why
-                               : "cannot read " + base + ".ifo, .idx[.gz] and .dict[.dz]";
-        return {};
+    const std::string missing = "cannot read " + base + ".ifo, .idx[.gz] and .dict[.dz]";
+    const auto ifo = read_first({base + ".ifo"}, max_bytes, within);
+    if (!ifo) {
+        return unreadable(ifo.error(), max_bytes, missing);
     }
-    return parse_stardict(*ifo, *idx, *dict, error, max_bytes);
+    const auto idx = read_first({base + ".idx", base + ".idx.gz"}, max_bytes, within);
+    if (!idx) {
+        return unreadable(idx.error(), max_bytes, missing);
+    }
+    const auto dict = read_first({base + ".dict.dz", base + ".dict"}, max_bytes, within);
+    if (!dict) {
+        return unreadable(dict.error(), max_bytes, missing);
+    }
+    return parse_stardict(*ifo, *idx, *dict, max_bytes);
 }
 
 } // namespace dorvanik::dictionary

@@ -1228,7 +1228,7 @@ void add_exception_list(std::string_view text, FormsOfBase& into)
     }
 }
 
-std::optional<Exceptions> read_exceptions(const std::string& folder, std::string& error)
+Result<Exceptions> read_exceptions(const std::string& folder)
 {
     Exceptions out;
     const std::array<std::pair<const char*, FormsOfBase*>, 4> lists = {{
@@ -1241,8 +1241,7 @@ std::optional<Exceptions> read_exceptions(const std::string& folder, std::string
         const std::string path = folder + "/" + name;
         const auto text = files::read(path);
         if (!text || text->empty()) {
-            error = "cannot read WordNet's exception list " + path + " (install wordnet-base)";
-            return std::nullopt;
+            return Error{"cannot read WordNet's exception list " + path + " (install wordnet-base)"};
         }
         add_exception_list(*text, *into);
     }

@@ -4,6 +4,7 @@
 // of; with them the negatives of the auxiliary verbs (don't, cannot) and the contractions a
 // pronoun begins (I'm, it's). Regular forms come by rule; irregular ones from WordNet's exception lists
 // (Debian's wordnet-base: noun.exc, verb.exc, adj.exc, adv.exc), which map a form to its base.
+#include "../core/result.h"
 #include "forms.h"
 
 #include <optional>
@@ -28,9 +29,9 @@ struct Exceptions
 // Adds the lines of one list ("form base [base...]", '_' for a blank) to into.
 void add_exception_list(std::string_view text, FormsOfBase& into);
 
-// Reads the four lists from folder (/usr/share/wordnet). A list that is missing or unreadable
-// leaves a message naming it in error and gives nothing.
-std::optional<Exceptions> read_exceptions(const std::string& folder, std::string& error);
+// Reads the four lists from folder (/usr/share/wordnet); an error names a list that is missing
+// or unreadable.
+Result<Exceptions> read_exceptions(const std::string& folder);
 
 // The forms of headword as part of speech pos (the vocabulary's codes: n, v, adj, adv; any other,
 // or an empty one, gives none), each with what it is: "plural", "past tense", "British

@@ -47,22 +47,20 @@ struct Descriptor
 
 } // namespace
 
-std::optional<std::string> read_bounded(const std::string& path, std::size_t max_bytes,
-                                        const std::string& within, std::string& error, bool& too_large)
+Result<std::string, ReadError> read_bounded(const std::string& path, std::size_t max_bytes,
+                                            const std::string& within)
 {
     const std::string name = std::filesystem::path(path).filename().string();
     Descriptor file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file.fd < 0) {
-        error = "cannot open " + name + ": " + std::strerror(errno);
-        return std::nullopt;
+        return ReadError{"cannot open " + name + ": " + std::strerror(errno)};
     }
     struct stat st
     {
     };
     if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = name + " is not a regular file";
-        return std::nullopt;
+        return ReadError{name + " is not a regular file"};
     }
     if (!within.empty()) {
         // Where the open landed, as the kernel knows it: no link can change it after the open.
@@ -71,8 +69,7 @@ std::optional<std::string> read_bounded(const std::string& path, std::size_t max
         const auto folder = std::filesystem::weakly_canonical(within, ec);
         const std::string inside = folder.string() + (folder.string().ends_with('/') ? "" : "/");
         if (ec || !opened.string().starts_with(inside)) {
-            error = name + " leads out of the dictionaries folder";
-            return std::nullopt;
+            return ReadError{name + " leads out of the dictionaries folder"};
         }
     }
     std::string data;
@@ -86,16 +83,13 @@ std::optional<std::string> read_bounded(const std::string& path, std::size_t max
             continue;
         }
         if (n < 0) {
-            error = "cannot read " + name + ": " + std::strerror(errno);
-            return std::nullopt;
+            return ReadError{"cannot read " + name + ": " + std::strerror(errno)};
         }
         if (n == 0) {
             return data;
         }
         if (data.size() + static_cast<std::size_t>(n) > max_bytes) {
-            too_large = true;
-            error = name + " is over " + std::to_string(max_bytes >> 20) + " MiB";
-            return std::nullopt;
+            return ReadError{name + " is over " + std::to_string(max_bytes >> 20) + " MiB", true};
         }
         data.append(buffer, static_cast<std::size_t>(n));
     }

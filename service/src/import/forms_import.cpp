@@ -9,13 +9,13 @@
 
 namespace dorvanik::forms_import {
 
-bool read_romanizations(const std::string& dir, Romanizations& out, std::string& error)
+Result<Romanizations> read_romanizations(const std::string& dir)
 {
+    Romanizations out;
     for (const auto& path : files::list(dir, ".tsv")) {
         const auto text = files::read(path);
         if (!text) {
-            error = "cannot read the romanization file " + path;
-            return false;
+            return Error{"cannot read the romanization file " + path};
         }
         // A malformed line is left to the romanizations' own import, which names every one and
         // fails the build.
@@ -23,7 +23,7 @@ bool read_romanizations(const std::string& dir, Romanizations& out, std::string&
             out.try_emplace(std::move(l.pashto), std::move(l.roman));
         }
     }
-    return true;
+    return out;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // The forms of the vocabulary's headwords, put into the database's form table: the plurals and
 // other forms a record names, and those the form generators make by rule.
+#include "../core/result.h"
 #include "vocabulary.h"
 
 #include <string>
@@ -16,9 +17,9 @@ namespace dorvanik::forms_import {
 // Pashto spelling -> its romanization, from the romanization files (pashto<TAB>roman).
 using Romanizations = std::unordered_map<std::string, std::string>;
 
-// Reads every *.tsv of dir (romanization_file.h) into out, a spelling's first romanization
-// winning; a missing folder adds nothing. False, with why, when a file cannot be read.
-bool read_romanizations(const std::string& dir, Romanizations& out, std::string& error);
+// Reads every *.tsv of dir (romanization_file.h), a spelling's first romanization winning; a
+// missing folder has none. An error names a file that cannot be read.
+Result<Romanizations> read_romanizations(const std::string& dir);
 
 struct Counts
 {

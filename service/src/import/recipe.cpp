@@ -10,6 +10,7 @@
 #include "package_owners.h"
 #include "pashto_forms.h"
 #include "romanization_file.h"
+#include "temporary_file.h"
 #include "vocabulary.h"
 #include "writer.h"
 
@@ -355,11 +356,12 @@ bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& ou
     // Romanizations of the Pashto spellings, for the forms.
     auto& roman = out.roman;
     if (!o.romanization.empty()) {
-        std::string error;
-        if (!forms_import::read_romanizations(o.romanization, roman, error)) {
-            std::cerr << "dorvanik-import: " << error << "; nothing was built\n";
+        auto read = forms_import::read_romanizations(o.romanization);
+        if (!read) {
+            std::cerr << "dorvanik-import: " << read.error().message << "; nothing was built\n";
             return false;
         }
+        roman = std::move(*read);
     }
     for (auto& [path, book] : books) {
         const bool names = std::filesystem::path(path).filename() == names_file;
@@ -492,18 +494,19 @@ int build(const BuildOptions& o)
     }
     std::optional<english_forms::Exceptions> exceptions;
     if (!o.wordnet.empty()) {
-        std::string error;
-        exceptions = english_forms::read_exceptions(o.wordnet, error);
-        if (!exceptions) {
-            std::cerr << "dorvanik-import: " << error << "; nothing was built\n";
+        auto read = english_forms::read_exceptions(o.wordnet);
+        if (!read) {
+            std::cerr << "dorvanik-import: " << read.error().message << "; nothing was built\n";
             return 1;
         }
+        exceptions = std::move(*read);
     }
-    const std::string temporary = o.out + ".partial";
+    // Built beside its place and moved there whole, so that a build that fails leaves the last
+    // good database (or none) and no partial file.
+    TemporaryFile temporary(o.out + ".partial", o.out);
     DbWriter db;
-    std::string error;
-    if (!db.create(temporary, error)) {
-        std::cerr << "dorvanik-import: " << error << "\n";
+    if (const auto created = db.create(temporary.path()); !created) {
+        std::cerr << "dorvanik-import: " << created.error().message << "\n";
         return 1;
     }
     int position = 0;
@@ -514,15 +517,11 @@ int build(const BuildOptions& o)
     Counter counter;
     VocabularyImport core;
     if (!import_vocabulary(db, o, core)) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
         return 1;
     }
     const long english_forms = exceptions ? add_english_forms(db, o, owners, *exceptions, core.book) : 0;
     const long pashto_forms = o.inflection.empty() ? 0 : add_pashto_forms(db, o.inflection, core.roman);
     if (pashto_forms < 0) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
         return 1;
     }
     counter.added["en"] += core.counts.pairs + core.names_counts.pairs;
@@ -533,20 +532,17 @@ int build(const BuildOptions& o)
     const long words = import_wordlist(db, o, owners);
     const long romanizations = words < 0 ? 0 : import_romanizations(db, o);
     if (words < 0 || romanizations < 0) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
         return 1;
     }
     const long attested = core.source != 0 ? attested_translations(db, o, core) : 0;
     db.set_meta("pairs", std::to_string(counter.total));
-    if (!db.finish(error)) {
-        std::cerr << "dorvanik-import: " << error << "\n";
+    if (const auto finished = db.finish(); !finished) {
+        std::cerr << "dorvanik-import: " << finished.error().message << "\n";
         return 1;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, o.out, ec);
-    if (ec) {
-        std::cerr << "dorvanik-import: cannot move the database into place: " << ec.message() << "\n";
+    if (const auto moved = temporary.commit(); !moved) {
+        std::cerr << "dorvanik-import: cannot move the database into place: " << moved.error().message
+                  << "\n";
         return 1;
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -342,11 +342,9 @@ bool read_side_file(const std::string& path, const std::string& within, const La
                     std::optional<Direction>& direction, std::string& name, std::string& error)
 {
     const std::string file = fs::path(path).filename().string();
-    std::string why;
-    bool too_large = false;
-    const auto text = files::read_bounded(path, 64 * 1024, within, why, too_large);
+    const auto text = files::read_bounded(path, 64 * 1024, within);
     if (!text || !is_valid_utf8(*text)) {
-        error = "cannot read its side file " + file + (why.empty() ? std::string() : ": " + why);
+        error = "cannot read its side file " + file + (text ? std::string() : ": " + text.error().message);
         return false;
     }
     std::optional<std::pair<std::string, std::string>> from;
@@ -421,11 +419,13 @@ bool import(const Files& f, const std::string& file, const std::string& folder, 
     if (!f.side.empty() && !read_side_file(f.side, folder, languages, direction, side_name, error)) {
         return false;
     }
-    const dictionary::Book book = f.stardict ? dictionary::read_stardict(file, error, max_file_bytes, folder)
-                                             : dictionary::read_dictd(file, error, max_file_bytes, folder);
-    if (book.articles.empty()) {
+    const auto read = f.stardict ? dictionary::read_stardict(file, max_file_bytes, folder)
+                                 : dictionary::read_dictd(file, max_file_bytes, folder);
+    if (!read) {
+        error = read.error().message;
         return false;
     }
+    const dictionary::Book& book = *read;
     const std::string stem = fs::path(f.base).filename().string();
     if (!direction) {
         direction = direction_from_name(book.name, languages);
@@ -448,8 +448,8 @@ bool import(const Files& f, const std::string& file, const std::string& folder, 
     long added = 0;
     {
         DbWriter db;
-        if (!db.create(temporary, error)) {
-            error = "cannot write its cache " + temporary + ": " + error;
+        if (const auto created = db.create(temporary); !created) {
+            error = "cannot write its cache " + temporary + ": " + created.error().message;
             std::remove(temporary.c_str());
             return false;
         }
@@ -468,8 +468,8 @@ bool import(const Files& f, const std::string& file, const std::string& folder, 
         db.set_meta(stamp_key, stamp);
         db.set_meta("user_dictionary_name", out.name);
         db.set_meta("user_dictionary_direction", out.direction);
-        if (!db.finish(error, false)) {
-            error = "cannot write its cache " + temporary + ": " + error;
+        if (const auto finished = db.finish(false); !finished) {
+            error = "cannot write its cache " + temporary + ": " + finished.error().message;
             std::remove(temporary.c_str());
             return false;
         }

@@ -1,5 +1,6 @@
 #include "vocabulary.h"
 
+#include "../core/result.h"
 #include "../core/schema.h"
 #include "../core/text.h"
 #include "forms_import.h"
@@ -68,28 +69,26 @@ bool has_control(std::string_view s)
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
-// A |-separated list of Pashto words; false (with why) when an item is empty or not Pashto.
-bool pashto_list(std::string_view field, std::string_view column, std::vector<std::string>& out,
-                 std::string& why)
+// Adds the words of a |-separated list of Pashto words to out; an error when an item is empty or
+// not Pashto.
+Result<void> pashto_list(std::string_view field, std::string_view column, std::vector<std::string>& out)
 {
     if (field.empty()) {
-        return true;
+        return {};
     }
     for (const auto item : split(field, '|')) {
         const auto word = trim_blanks(item);
         if (word.empty()) {
-            why = std::string(column) + " has an empty item";
-            return false;
+            return Error{std::string(column) + " has an empty item"};
         }
         if (!locale_data::has_arabic_letter(word)) {
-            why = std::string(column) + " item \"" + std::string(word) + "\" has no Pashto letter";
-            return false;
+            return Error{std::string(column) + " item \"" + std::string(word) + "\" has no Pashto letter"};
         }
         if (std::find(out.begin(), out.end(), word) == out.end()) {
             out.emplace_back(word);
         }
     }
-    return true;
+    return {};
 }
 
 // Why the line's columns are not a record, or empty when they are.
@@ -107,9 +106,8 @@ std::string read_record(const std::vector<std::string_view>& cols, Record& r)
     if (pos_name(r.pos).empty()) {
         return "unknown part of speech \"" + r.pos + "\"";
     }
-    std::string why;
-    if (!pashto_list(cols[2], "pashto", r.pashto, why)) {
-        return why;
+    if (const auto listed = pashto_list(cols[2], "pashto", r.pashto); !listed) {
+        return listed.error().message;
     }
     if (r.pashto.empty()) {
         return "no Pashto translation";
@@ -122,8 +120,11 @@ std::string read_record(const std::vector<std::string_view>& cols, Record& r)
     if (!r.gender.empty() && r.gender != "m" && r.gender != "f") {
         return "gender \"" + r.gender + "\" is not m or f";
     }
-    if (!pashto_list(cols[5], "plural", r.plural, why) || !pashto_list(cols[6], "forms", r.forms, why)) {
-        return why;
+    if (const auto listed = pashto_list(cols[5], "plural", r.plural); !listed) {
+        return listed.error().message;
+    }
+    if (const auto listed = pashto_list(cols[6], "forms", r.forms); !listed) {
+        return listed.error().message;
     }
     return {};
 }

@@ -29,15 +29,15 @@ DbWriter::~DbWriter()
     }
 }
 
-bool DbWriter::exec(const char* sql, std::string& error)
+Result<void> DbWriter::exec(const char* sql)
 {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        error = message != nullptr ? message : "SQLite error";
+        Error error{message != nullptr ? message : "SQLite error"};
         sqlite3_free(message);
-        return false;
+        return error;
     }
-    return true;
+    return {};
 }
 
 sqlite3_stmt* DbWriter::prepare(const char* sql)
@@ -50,38 +50,38 @@ sqlite3_stmt* DbWriter::prepare(const char* sql)
     return s;
 }
 
-bool DbWriter::create(const std::string& path, std::string& error)
+Result<void> DbWriter::create(const std::string& path)
 {
     std::remove(path.c_str());
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-        error = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot create the database";
-        return false;
+        return Error{db_ != nullptr ? sqlite3_errmsg(db_) : "cannot create the database"};
     }
-    if (!exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=4096;", error) ||
-        !exec(schema::create_sql, error)) {
-        return false;
+    if (auto made = exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=4096;"); !made) {
+        return made;
+    }
+    if (auto made = exec(schema::create_sql); !made) {
+        return made;
     }
     set_meta("format", std::to_string(schema::format_version));
     set_meta(schema::key_rules_key, std::to_string(key_rules_version));
-    return open_database(path, true, error);
+    return open_database(path, true);
 }
 
-bool DbWriter::open(const std::string& path, std::string& error)
+Result<void> DbWriter::open(const std::string& path)
 {
-    return open_database(path, true, error);
+    return open_database(path, true);
 }
 
-bool DbWriter::open_for_rekey(const std::string& path, std::string& error)
+Result<void> DbWriter::open_for_rekey(const std::string& path)
 {
-    return open_database(path, false, error);
+    return open_database(path, false);
 }
 
-bool DbWriter::open_database(const std::string& path, bool check_rules, std::string& error)
+Result<void> DbWriter::open_database(const std::string& path, bool check_rules)
 {
     if (db_ == nullptr && sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        error = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database";
-        return false;
+        return Error{db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open the database"};
     }
     insert_pair_ =
         prepare("INSERT OR IGNORE INTO pair(lang, word, word_key, ps, ps_key, directions, source_id) "
@@ -97,18 +97,16 @@ bool DbWriter::open_database(const std::string& path, bool check_rules, std::str
     insert_romanization_ = prepare("INSERT OR IGNORE INTO romanization(ps, roman) VALUES(?1, ?2)");
     if (insert_pair_ == nullptr || insert_word_ == nullptr || insert_source_ == nullptr ||
         find_source_ == nullptr) {
-        error = "not a dictionary database: " + std::string(sqlite3_errmsg(db_));
-        return false;
+        return Error{"not a dictionary database: " + std::string(sqlite3_errmsg(db_))};
     }
     // New rows get keys by today's rules; among keys made by other rules they could not be found.
     const std::string rules = key_rules();
     if (check_rules && rules != std::to_string(key_rules_version)) {
-        error = "its search keys were made by key rules " + rules + ", this program uses rules " +
-                std::to_string(key_rules_version) + "; re-key it first with: dorvanik-import rekey --db " +
-                path;
-        return false;
+        return Error{"its search keys were made by key rules " + rules + ", this program uses rules " +
+                     std::to_string(key_rules_version) +
+                     "; re-key it first with: dorvanik-import rekey --db " + path};
     }
-    return exec("BEGIN", error);
+    return exec("BEGIN");
 }
 
 bool DbWriter::set_language(std::string_view code, std::string_view name, int position)
@@ -303,16 +301,14 @@ std::string DbWriter::key_rules()
     return schema::key_rules_of(meta);
 }
 
-bool DbWriter::rekey(long& pairs, long& words, std::string& error)
+Result<DbWriter::Rekeyed> DbWriter::rekey()
 {
-    pairs = 0;
-    words = 0;
+    Rekeyed counts;
     // Pairs: each key made again from its stored text.
     {
         const auto write = sql::prepare(db_, "UPDATE pair SET word_key=?2, ps_key=?3 WHERE id=?1");
         if (!write) {
-            error = write.error().message;
-            return false;
+            return write.error();
         }
         std::vector<std::pair<std::int64_t, std::pair<std::string, std::string>>> rows;
         if (const auto read = sql::each_row(db_, "SELECT id, word, ps FROM pair",
@@ -322,8 +318,7 @@ bool DbWriter::rekey(long& pairs, long& words, std::string& error)
                                                                  normalise_key(sql::column_text(row, 2))}});
                                             });
             !read) {
-            error = read.error().message;
-            return false;
+            return read.error();
         }
         for (const auto& [id, keys] : rows) {
             sqlite3_reset(write->get());
@@ -331,18 +326,16 @@ bool DbWriter::rekey(long& pairs, long& words, std::string& error)
             bind_text(write->get(), 2, keys.first);
             bind_text(write->get(), 3, keys.second);
             if (sqlite3_step(write->get()) != SQLITE_DONE) {
-                error = sqlite3_errmsg(db_);
-                return false;
+                return Error{sqlite3_errmsg(db_)};
             }
-            ++pairs;
+            ++counts.pairs;
         }
     }
     // Forms, where the database has them.
     if (insert_form_ != nullptr) {
         const auto write = sql::prepare(db_, "UPDATE form SET form_key=?2 WHERE id=?1");
         if (!write) {
-            error = write.error().message;
-            return false;
+            return write.error();
         }
         std::vector<std::pair<std::int64_t, std::string>> rows;
         if (const auto read = sql::each_row(db_, "SELECT id, form FROM form",
@@ -351,16 +344,14 @@ bool DbWriter::rekey(long& pairs, long& words, std::string& error)
                                                                   normalise_key(sql::column_text(row, 1)));
                                             });
             !read) {
-            error = read.error().message;
-            return false;
+            return read.error();
         }
         for (const auto& [id, key] : rows) {
             sqlite3_reset(write->get());
             sqlite3_bind_int64(write->get(), 1, id);
             bind_text(write->get(), 2, key);
             if (sqlite3_step(write->get()) != SQLITE_DONE) {
-                error = sqlite3_errmsg(db_);
-                return false;
+                return Error{sqlite3_errmsg(db_)};
             }
         }
     }
@@ -373,27 +364,31 @@ bool DbWriter::rekey(long& pairs, long& words, std::string& error)
                                                                        sqlite3_column_int64(row, 1));
                                             });
             !read) {
-            error = read.error().message;
-            return false;
+            return read.error();
         }
-        if (!exec("DELETE FROM pashto_word", error)) {
-            return false;
+        if (auto emptied = exec("DELETE FROM pashto_word"); !emptied) {
+            return emptied.error();
         }
         for (const auto& [word, source_id] : spellings) {
-            words += add_pashto_word(word, source_id) ? 1 : 0;
+            counts.words += add_pashto_word(word, source_id) ? 1 : 0;
         }
     }
     set_meta(schema::key_rules_key, std::to_string(key_rules_version));
-    return true;
+    return counts;
 }
 
-bool DbWriter::finish(std::string& error, bool indexes)
+Result<void> DbWriter::finish(bool indexes)
 {
     if (!indexes) {
-        return exec("COMMIT", error);
+        return exec("COMMIT");
     }
-    return exec(schema::index_sql, error) && exec(schema::drop_build_indexes_sql, error) &&
-           exec("COMMIT", error) && exec("ANALYZE; VACUUM;", error);
+    for (const char* step :
+         {schema::index_sql, schema::drop_build_indexes_sql, "COMMIT", "ANALYZE; VACUUM;"}) {
+        if (auto done = exec(step); !done) {
+            return done;
+        }
+    }
+    return {};
 }
 
 } // namespace dorvanik

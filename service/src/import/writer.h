@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "../core/result.h"
 #include "forms.h"
 
 struct sqlite3;
@@ -23,14 +24,19 @@ public:
     DbWriter& operator=(const DbWriter&) = delete;
 
     // A new database at path (an existing file there is replaced).
-    bool create(const std::string& path, std::string& error);
+    Result<void> create(const std::string& path);
     // An existing database, to add a dictionary to it; refused when its keys were made by other
     // key rules than this program's (see rekey).
-    bool open(const std::string& path, std::string& error);
+    Result<void> open(const std::string& path);
     // An existing database whatever its key rules, to re-key it.
-    bool open_for_rekey(const std::string& path, std::string& error);
+    Result<void> open_for_rekey(const std::string& path);
+    struct Rekeyed
+    {
+        long pairs = 0;
+        long words = 0; // Pashto spellings
+    };
     // Makes every key again by this program's key rules and records them; counts what it wrote.
-    bool rekey(long& pairs, long& words, std::string& error);
+    Result<Rekeyed> rekey();
 
     bool set_language(std::string_view code, std::string_view name, int position);
     // The code of the language called name, or empty.
@@ -55,11 +61,11 @@ public:
 
     // Builds the indexes, commits and compacts. Nothing is visible before this. Without indexes
     // it only commits: for a database only ever read whole into memory.
-    bool finish(std::string& error, bool indexes = true);
+    Result<void> finish(bool indexes = true);
 
 private:
-    bool exec(const char* sql, std::string& error);
-    bool open_database(const std::string& path, bool check_rules, std::string& error);
+    Result<void> exec(const char* sql);
+    Result<void> open_database(const std::string& path, bool check_rules);
     std::string key_rules();
     sqlite3_stmt* prepare(const char* sql);
 

@@ -27,11 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (parts.size() < 3) {
         parts.emplace_back();
     }
-    std::string error;
     if (data[0] % 3 == 0) {
-        dorvanik::dictionary::parse_dictd(parts[0], parts[1], error);
+        (void)dorvanik::dictionary::parse_dictd(parts[0], parts[1]);
     } else if (data[0] % 3 == 1) {
-        dorvanik::dictionary::parse_stardict(parts[0], parts[1], parts[2], error);
+        (void)dorvanik::dictionary::parse_stardict(parts[0], parts[1], parts[2]);
     } else {
         dorvanik::gzip::inflate(input, 1 << 20);
         dorvanik::dictionary::strip_markup(input);
