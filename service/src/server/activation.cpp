@@ -48,7 +48,7 @@ std::string printable(std::string_view text)
 
 } // namespace
 
-int handed_listen_socket(std::string& error)
+Result<std::optional<int>> handed_listen_socket()
 {
     long pid = 0;
     long count = 0;
@@ -60,68 +60,61 @@ int handed_listen_socket(std::string& error)
     ::unsetenv("LISTEN_FDS");
     ::unsetenv("LISTEN_FDNAMES");
     if (!for_us || fds == nullptr) {
-        return -1; // meant for another process, or nothing handed over
+        return std::optional<int>(); // meant for another process, or nothing handed over
     }
     // Meant for this process but not a count: serving another address in its place would hide
     // the fault in the service manager's set-up.
     if (!handed) {
-        error = "LISTEN_FDS is \"" + printable(fds_text) +
-                "\", which is not a number of sockets handed over (the service serves one)";
-        return -2;
+        return Error{"LISTEN_FDS is \"" + printable(fds_text) +
+                     "\", which is not a number of sockets handed over (the service serves one)"};
     }
     if (count != 1) {
-        error = "the service manager handed over " + std::to_string(count) +
-                " sockets; the service serves one address (one ListenStream= in the socket unit)";
-        return -2;
+        return Error{"the service manager handed over " + std::to_string(count) +
+                     " sockets; the service serves one address (one ListenStream= in the socket unit)"};
     }
     const int fd = kFirstHandedFd;
     int type = 0;
     int listening = 0;
     socklen_t size = sizeof type;
     if (::fcntl(fd, F_GETFD) < 0) {
-        error = "descriptor 3, which the service manager should have handed over, is not open";
-        return -2;
+        return Error{"descriptor 3, which the service manager should have handed over, is not open"};
     }
     if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0) {
-        error = std::string("the handed-over descriptor is not a socket: ") + std::strerror(errno);
-        return -2;
+        return Error{std::string("the handed-over descriptor is not a socket: ") + std::strerror(errno)};
     }
     if (type != SOCK_STREAM) {
-        error = "the handed-over descriptor is not a stream socket";
-        return -2;
+        return Error{"the handed-over descriptor is not a stream socket"};
     }
     size = sizeof listening;
     if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening == 0) {
-        error = "the handed-over socket is not listening";
-        return -2;
+        return Error{"the handed-over socket is not listening"};
     }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    return fd;
+    return std::optional<int>(fd);
 }
 
-bool bound_address(int fd, std::string& host, int& port, std::string& error)
+Result<BoundAddress> bound_address(int fd)
 {
     sockaddr_storage address{};
     socklen_t size = sizeof address;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        error = std::strerror(errno);
-        return false;
+        return Error{std::strerror(errno)};
     }
+    BoundAddress bound;
     char text[INET6_ADDRSTRLEN] = {};
     if (address.ss_family == AF_INET) {
         const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
         ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-        port = ntohs(v4->sin_port);
+        bound.port = ntohs(v4->sin_port);
     } else if (address.ss_family == AF_INET6) {
         const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
         ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-        port = ntohs(v6->sin6_port);
+        bound.port = ntohs(v6->sin6_port);
     } else {
-        error = "the handed-over socket is not a TCP/IP socket";
-        return false;
+        return Error{"the handed-over socket is not a TCP/IP socket"};
     }
-    host = text;
-    return true;
+    bound.host = text;
+    return bound;
 }
 
 } // namespace dorvanik

@@ -446,46 +446,42 @@ void HttpServer::Impl::begin_stop()
     }
 }
 
-bool HttpServer::listen(const std::string& host, int port, std::string& error)
+Result<void> HttpServer::listen(const std::string& host, int port)
 {
     beast::error_code ec;
     const auto address = asio::ip::make_address(host == "localhost" ? "127.0.0.1" : host, ec);
     if (ec) {
-        error = "not an IP address: " + host;
-        return false;
+        return Error{"not an IP address: " + host};
     }
     const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
     auto& acceptor = impl_->acceptor;
     if (acceptor.open(endpoint.protocol(), ec) ||
         acceptor.set_option(asio::socket_base::reuse_address(true), ec) || acceptor.bind(endpoint, ec) ||
         acceptor.listen(asio::socket_base::max_listen_connections, ec)) {
-        error = ec.message();
-        return false;
+        return Error{ec.message()};
     }
     impl_->accept();
     impl_->watch_idle();
-    return true;
+    return {};
 }
 
-bool HttpServer::adopt(int fd, std::string& error)
+Result<void> HttpServer::adopt(int fd)
 {
     sockaddr_storage address{};
     socklen_t size = sizeof address;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
         (address.ss_family != AF_INET && address.ss_family != AF_INET6)) {
-        error = "the socket is not a TCP/IP socket";
         ::close(fd);
-        return false;
+        return Error{"the socket is not a TCP/IP socket"};
     }
     beast::error_code ec;
     if (impl_->acceptor.assign(address.ss_family == AF_INET ? tcp::v4() : tcp::v6(), fd, ec)) {
-        error = ec.message();
         ::close(fd);
-        return false;
+        return Error{ec.message()};
     }
     impl_->accept();
     impl_->watch_idle();
-    return true;
+    return {};
 }
 
 void HttpServer::run()

@@ -4,6 +4,8 @@
 // within a deadline (a client trickling bytes gains nothing), a kept-alive connection may wait idle only so
 // long, and open connections are capped. Requests go to Service; errors the front finds itself get Service's
 // error pages.
+#include "../core/result.h"
+
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -36,11 +38,11 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds and listens; false with error set when the address cannot be used.
-    bool listen(const std::string& host, int port, std::string& error);
+    // Binds and listens, or says why the address cannot be used.
+    Result<void> listen(const std::string& host, int port);
     // Serves on a socket that is already listening (handed over by the service manager); takes
     // ownership of fd.
-    bool adopt(int fd, std::string& error);
+    Result<void> adopt(int fd);
     // Serves until stop(), then returns once the open connections are done (idle ones are closed
     // at once, a request being answered is finished) or the grace period has passed.
     void run();

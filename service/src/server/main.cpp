@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <malloc.h>
+#include <optional>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <thread>
@@ -70,27 +71,34 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    dorvanik::Options options;
-    std::string error;
-    if (!dorvanik::parse_options(argc, argv, DORVANIK_DEFAULT_DB, options, error)) {
-        std::cerr << "dorvanik-service: " << error << "\n" << dorvanik::usage();
+    auto parsed = dorvanik::parse_options(argc, argv, DORVANIK_DEFAULT_DB);
+    if (!parsed) {
+        std::cerr << "dorvanik-service: " << parsed.error().message << "\n" << dorvanik::usage();
         return 2;
     }
+    dorvanik::Options& options = *parsed;
     if (options.show_help) {
         std::cout << dorvanik::usage();
         return 0;
     }
     // A socket handed over by the service manager is served in place of --listen's address.
-    const int handed = dorvanik::handed_listen_socket(error);
-    if (handed == -2) {
-        std::cerr << "dorvanik-service: " << error << "\n";
+    const auto handed_over = dorvanik::handed_listen_socket();
+    if (!handed_over) {
+        std::cerr << "dorvanik-service: " << handed_over.error().message << "\n";
         return 2;
     }
-    if (handed >= 0 && !dorvanik::bound_address(handed, options.host, options.port, error)) {
-        std::cerr << "dorvanik-service: cannot use the handed-over socket: " << error << "\n";
-        return 2;
+    const std::optional<int> handed = *handed_over;
+    if (handed) {
+        const auto bound = dorvanik::bound_address(*handed);
+        if (!bound) {
+            std::cerr << "dorvanik-service: cannot use the handed-over socket: " << bound.error().message
+                      << "\n";
+            return 2;
+        }
+        options.host = bound->host;
+        options.port = bound->port;
     }
-    if (handed < 0 && options.exit_when_idle.count() > 0) {
+    if (!handed && options.exit_when_idle.count() > 0) {
         std::cerr << "dorvanik-service: --exit-when-idle applies only to a socket the service manager "
                      "handed over, which starts the service again; serving until stopped\n";
         options.exit_when_idle = std::chrono::seconds(0);
@@ -148,10 +156,10 @@ int main(int argc, char** argv)
     limits.max_connections = options.max_connections;
     limits.exit_when_idle = options.exit_when_idle;
     dorvanik::HttpServer server(service, limits);
-    const bool serving =
-        handed >= 0 ? server.adopt(handed, error) : server.listen(options.host, options.port, error);
+    const auto serving = handed ? server.adopt(*handed) : server.listen(options.host, options.port);
     if (!serving) {
-        std::cerr << "dorvanik-service: cannot listen on " << options.host_header() << ": " << error << "\n";
+        std::cerr << "dorvanik-service: cannot listen on " << options.host_header() << ": "
+                  << serving.error().message << "\n";
         return 1;
     }
     std::thread stopper([&server, &signals] {

@@ -109,93 +109,88 @@ bool is_loopback(const std::string& host)
     return false;
 }
 
-bool parse_options(int argc, const char* const* argv, const std::string& default_db, Options& out,
-                   std::string& error)
+Result<Options> parse_options(int argc, const char* const* argv, const std::string& default_db)
 {
-    out = Options{};
+    Options out;
     out.db = default_db;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        auto value = [&](std::string_view name) -> const char* {
-            if (i + 1 >= argc) {
-                error = std::string(name) + " needs a value";
-                return nullptr;
-            }
-            return argv[++i];
+        // The option's value, or nullptr when the command line ends before it.
+        auto value = [&]() -> const char* {
+            return i + 1 < argc ? argv[++i] : nullptr;
+        };
+        auto needs_value = [&] {
+            return Error{std::string(arg) + " needs a value"};
         };
         // The value of a numeric option, from min to max.
-        auto number = [&](std::string_view name, long min, long max, std::size_t& to) {
-            const char* v = value(name);
+        auto number = [&](long min, long max, std::size_t& to) -> Result<void> {
+            const char* v = value();
             long n = 0;
             if (v == nullptr || !parse_number(v, min, max, n)) {
-                error = std::string(name) + " wants a number from " + std::to_string(min) + " to " +
-                        std::to_string(max);
-                return false;
+                return Error{std::string(arg) + " wants a number from " + std::to_string(min) + " to " +
+                             std::to_string(max)};
             }
             to = static_cast<std::size_t>(n);
-            return true;
+            return {};
         };
         if (arg == "--listen") {
-            const char* v = value(arg);
+            const char* v = value();
             if (v == nullptr) {
-                return false;
+                return needs_value();
             }
             if (!parse_listen(v, out.host, out.port)) {
-                error = "--listen wants HOST:PORT, e.g. 127.0.0.1:8428";
-                return false;
+                return Error{"--listen wants HOST:PORT, e.g. 127.0.0.1:8428"};
             }
         } else if (arg == "--db") {
-            const char* v = value(arg);
+            const char* v = value();
             if (v == nullptr) {
-                return false;
+                return needs_value();
             }
             out.db = v;
             out.db_given = true;
         } else if (arg == "--dictionaries") {
-            const char* v = value(arg);
+            const char* v = value();
             if (v == nullptr) {
-                return false;
+                return needs_value();
             }
             out.dictionaries = v;
             out.dictionaries_given = true;
         } else if (arg == "--threads") {
-            if (!number(arg, 1, 256, out.threads)) {
-                return false;
+            if (auto n = number(1, 256, out.threads); !n) {
+                return n.error();
             }
         } else if (arg == "--max-connections") {
-            if (!number(arg, 1, 1000000, out.max_connections)) {
-                return false;
+            if (auto n = number(1, 1000000, out.max_connections); !n) {
+                return n.error();
             }
         } else if (arg == "--cache-pages") {
-            if (!number(arg, 0, 1000000, out.cache_pages)) {
-                return false;
+            if (auto n = number(0, 1000000, out.cache_pages); !n) {
+                return n.error();
             }
         } else if (arg == "--public-host") {
-            const char* v = value(arg);
+            const char* v = value();
             if (v == nullptr || !is_host_name(v)) {
-                error = "--public-host wants a host name with an optional port, e.g. dict.example.org:8428";
-                return false;
+                return Error{
+                    "--public-host wants a host name with an optional port, e.g. dict.example.org:8428"};
             }
             out.public_hosts.emplace_back(v);
         } else if (arg == "--exit-when-idle") {
-            const char* v = value(arg);
+            const char* v = value();
             if (v == nullptr || !parse_duration(v, out.exit_when_idle)) {
-                error = "--exit-when-idle wants a time from 1s to 7 days, e.g. 900, 90s, 15m or 1h";
-                return false;
+                return Error{"--exit-when-idle wants a time from 1s to 7 days, e.g. 900, 90s, 15m or 1h"};
             }
         } else if (arg == "--allow-non-loopback") {
             out.allow_non_loopback = true;
         } else if (arg == "--help" || arg == "-h") {
             out.show_help = true;
         } else {
-            error = "unknown argument " + std::string(arg);
-            return false;
+            return Error{"unknown argument " + std::string(arg)};
         }
     }
     if (out.threads == 0) {
         out.threads = std::max(1u, std::thread::hardware_concurrency());
     }
-    return true;
+    return out;
 }
 
 std::string usage()

@@ -1,5 +1,7 @@
 #pragma once
 // Command line of dorvanik-service.
+#include "../core/result.h"
+
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -31,8 +33,8 @@ struct Options
     std::string host_header() const;
 };
 
-bool parse_options(int argc, const char* const* argv, const std::string& default_db, Options& out,
-                   std::string& error);
+// The options of a command line, or what is wrong with it.
+Result<Options> parse_options(int argc, const char* const* argv, const std::string& default_db);
 bool is_loopback(const std::string& host);
 std::string usage();
 
