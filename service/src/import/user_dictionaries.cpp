@@ -7,6 +7,7 @@
 #include "../core/text.h"
 #include "dictionary.h"
 #include "files.h"
+#include "temporary_file.h"
 #include "writer.h"
 
 #include <sqlite3.h>
@@ -338,14 +339,21 @@ Direction direction_from_headwords(const dictionary::Book& book, const Languages
 }
 
 // The settings of a side file: from=, to= (a code or an English name), name=; # starts a comment.
-bool read_side_file(const std::string& path, const std::string& within, const Languages& languages,
-                    std::optional<Direction>& direction, std::string& name, std::string& error)
+struct SideFile
 {
+    std::optional<Direction> direction; // when it gives from= and to=
+    std::string name;                   // empty when it gives none
+};
+
+Result<SideFile> read_side_file(const std::string& path, const std::string& within,
+                                const Languages& languages)
+{
+    SideFile side;
     const std::string file = fs::path(path).filename().string();
     const auto text = files::read_bounded(path, 64 * 1024, within);
     if (!text || !is_valid_utf8(*text)) {
-        error = "cannot read its side file " + file + (text ? std::string() : ": " + text.error().message);
-        return false;
+        return Error{"cannot read its side file " + file +
+                     (text ? std::string() : ": " + text.error().message)};
     }
     std::optional<std::pair<std::string, std::string>> from;
     std::optional<std::pair<std::string, std::string>> to;
@@ -364,31 +372,27 @@ bool read_side_file(const std::string& path, const std::string& within, const La
         if (key == "from" || key == "to") {
             const auto l = languages.find(value);
             if (!l) {
-                error = where + ": unknown language \"" + value + "\"";
-                return false;
+                return Error{where + ": unknown language \"" + value + "\""};
             }
             (key == "from" ? from : to) = l;
         } else if (key == "name" && !value.empty()) {
-            name = value;
+            side.name = value;
         } else {
-            error = where + ": expected from=, to= or name=";
-            return false;
+            return Error{where + ": expected from=, to= or name="};
         }
     }
     if (from.has_value() != to.has_value()) {
-        error = file + ": give both from= and to=";
-        return false;
+        return Error{file + ": give both from= and to="};
     }
     if (from) {
-        direction = direction_of(*from, *to);
-        if (!direction) {
-            error =
-                file + ": one of from= and to= must be Pashto (ps), the other a language other than Pashto";
-            return false;
+        side.direction = direction_of(*from, *to);
+        if (!side.direction) {
+            return Error{
+                file + ": one of from= and to= must be Pashto (ps), the other a language other than Pashto"};
         }
-        direction->how = "from " + file;
+        side.direction->how = "from " + file;
     }
-    return true;
+    return side;
 }
 
 std::string direction_name(const Direction& d)
@@ -408,96 +412,117 @@ bool sync_file(const std::string& path)
     return ok;
 }
 
-// Imports one dictionary into its cache: written to a temporary file beside it, then renamed.
-// message says what was imported, or why nothing was.
-bool import(const Files& f, const std::string& file, const std::string& folder, const std::string& stamp,
-            const std::string& cache, const Languages& languages, Dictionary& out, std::string& message)
+// What import() is asked: one dictionary, into its cache.
+struct ImportRequest
 {
-    std::string& error = message;
-    std::string side_name;
-    std::optional<Direction> direction;
-    if (!f.side.empty() && !read_side_file(f.side, folder, languages, direction, side_name, error)) {
-        return false;
+    const Files& files;
+    const std::string& file;   // the file it is named by (its .ifo or .index)
+    const std::string& folder; // the dictionaries folder, which its files must lie in
+    const std::string& stamp;  // what makes its cache still good (stamp_of)
+    const std::string& cache;  // the database to write
+    const Languages& languages;
+};
+
+// What import() wrote.
+struct ImportSummary
+{
+    std::string name;      // as the store shows it
+    std::string direction; // "EnglishToPashto", "PashtoToGerman"
+    std::string how;       // how the direction was known, for the log
+    long entries = 0;      // pairs written
+    bool cut_short = false;
+    std::size_t articles_read = 0;
+};
+
+// "1234 entries, from its title", and whether reading stopped early.
+std::string describe(const ImportSummary& s)
+{
+    std::string text = std::to_string(s.entries) + " entries, " + s.how;
+    if (s.cut_short) {
+        text += "; only the first " + std::to_string(s.articles_read) +
+                " articles were read (too many, or its index points at the same data over and over)";
     }
-    const auto read = f.stardict ? dictionary::read_stardict(file, max_file_bytes, folder)
-                                 : dictionary::read_dictd(file, max_file_bytes, folder);
+    return text;
+}
+
+// Imports one dictionary into its cache: written to a temporary file beside it, then renamed;
+// or says why nothing was.
+Result<ImportSummary> import(const ImportRequest& r)
+{
+    SideFile side;
+    if (!r.files.side.empty()) {
+        auto read = read_side_file(r.files.side, r.folder, r.languages);
+        if (!read) {
+            return read.error();
+        }
+        side = std::move(*read);
+    }
+    const auto read = r.files.stardict ? dictionary::read_stardict(r.file, max_file_bytes, r.folder)
+                                       : dictionary::read_dictd(r.file, max_file_bytes, r.folder);
     if (!read) {
-        error = read.error().message;
-        return false;
+        return read.error();
     }
     const dictionary::Book& book = *read;
-    const std::string stem = fs::path(f.base).filename().string();
+    const std::string stem = fs::path(r.files.base).filename().string();
+    std::optional<Direction> direction = side.direction;
     if (!direction) {
-        direction = direction_from_name(book.name, languages);
+        direction = direction_from_name(book.name, r.languages);
         if (direction) {
             direction->how = "from its title";
         }
     }
     if (!direction) {
-        direction = direction_from_name(stem, languages);
+        direction = direction_from_name(stem, r.languages);
         if (direction) {
             direction->how = "from its file name";
         }
     }
     if (!direction) {
-        direction = direction_from_headwords(book, languages);
+        direction = direction_from_headwords(book, r.languages);
     }
-    out.name = !side_name.empty() ? side_name : !book.name.empty() ? book.name : stem;
-    out.direction = direction_name(*direction);
-    const std::string temporary = cache + ".tmp-" + std::to_string(::getpid());
-    long added = 0;
+    ImportSummary summary;
+    summary.name = !side.name.empty() ? side.name : !book.name.empty() ? book.name : stem;
+    summary.direction = direction_name(*direction);
+    summary.how = direction->how;
+    summary.cut_short = book.cut_short;
+    summary.articles_read = book.articles.size();
+    TemporaryFile temporary(r.cache + ".tmp-" + std::to_string(::getpid()), r.cache);
     {
         DbWriter db;
-        if (const auto created = db.create(temporary); !created) {
-            error = "cannot write its cache " + temporary + ": " + created.error().message;
-            std::remove(temporary.c_str());
-            return false;
+        if (const auto created = db.create(temporary.path()); !created) {
+            return created.error().after("cannot write its cache " + temporary.path());
         }
         db.set_language(direction->code, direction->name, 1000);
         const std::string category =
             std::string(schema::user_dictionary_category) + ", " +
             (direction->to_pashto ? direction->name + " to Pashto" : "Pashto to " + direction->name);
-        const std::int64_t source = db.source(out.name, category, schema::user_dictionary_licence);
+        const std::int64_t source = db.source(summary.name, category, schema::user_dictionary_licence);
         for (const auto& a : book.articles) {
             const bool ok =
                 direction->to_pashto
                     ? db.add_pair(direction->code, a.headword, a.definition, source, schema::to_pashto)
                     : db.add_pair(direction->code, a.definition, a.headword, source, schema::from_pashto);
-            added += ok ? 1 : 0;
+            summary.entries += ok ? 1 : 0;
         }
-        db.set_meta(stamp_key, stamp);
-        db.set_meta("user_dictionary_name", out.name);
-        db.set_meta("user_dictionary_direction", out.direction);
+        db.set_meta(stamp_key, r.stamp);
+        db.set_meta("user_dictionary_name", summary.name);
+        db.set_meta("user_dictionary_direction", summary.direction);
         if (const auto finished = db.finish(false); !finished) {
-            error = "cannot write its cache " + temporary + ": " + finished.error().message;
-            std::remove(temporary.c_str());
-            return false;
+            return finished.error().after("cannot write its cache " + temporary.path());
         }
     }
-    if (added == 0) {
-        std::remove(temporary.c_str());
-        error = "none of its articles could be used";
-        return false;
+    if (summary.entries == 0) {
+        return Error{"none of its articles could be used"};
     }
-    std::error_code ec;
     // The cache holds the dictionary's text: for its owner alone, as the dictionary may be.
-    if (::chmod(temporary.c_str(), 0600) == 0 && sync_file(temporary)) {
-        fs::rename(temporary, cache, ec);
-    } else {
-        ec = std::make_error_code(std::errc::io_error);
+    if (::chmod(temporary.path().c_str(), 0600) != 0 || !sync_file(temporary.path())) {
+        return Error{"cannot write its cache " + r.cache + ": " +
+                     std::make_error_code(std::errc::io_error).message()};
     }
-    if (ec) {
-        error = "cannot write its cache " + cache + ": " + ec.message();
-        std::remove(temporary.c_str());
-        return false;
+    if (const auto moved = temporary.commit(); !moved) {
+        return moved.error().after("cannot write its cache " + r.cache);
     }
-    out.imported = true;
-    message = std::to_string(added) + " entries, " + direction->how;
-    if (book.cut_short) {
-        message += "; only the first " + std::to_string(book.articles.size()) +
-                   " articles were read (too many, or its index points at the same data over and over)";
-    }
-    return true;
+    return summary;
 }
 
 // Calls on_entry for each entry of dir; an error (a folder that goes away, one not readable) ends
@@ -538,7 +563,7 @@ std::vector<std::string> dictionary_files(const std::string& folder)
 // Makes the cache folder (0700, as its parent when that does not exist yet) and checks that it is
 // this user's own: a folder of another user, or one others may write, could hold caches planted
 // there and is not used. A folder of this user's that others may read is made private.
-bool private_folder(const std::string& path, std::string& problem, bool create = true)
+Result<void> private_folder(const std::string& path, bool create = true)
 {
     std::error_code ec;
     const fs::path folder(path);
@@ -551,20 +576,18 @@ bool private_folder(const std::string& path, std::string& problem, bool create =
     {
     };
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return false;
+        return Error{"cannot make the cache folder " + path};
     }
     if (st.st_uid != ::geteuid()) {
-        problem = "the cache folder " + path + " belongs to another user; it is not used";
-        return false;
+        return Error{"the cache folder " + path + " belongs to another user; it is not used"};
     }
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        problem = "others may write in the cache folder " + path + "; it is not used (chmod 700 it)";
-        return false;
+        return Error{"others may write in the cache folder " + path + "; it is not used (chmod 700 it)"};
     }
     if ((st.st_mode & 0077) != 0) {
         ::chmod(path.c_str(), 0700);
     }
-    return true;
+    return {};
 }
 
 bool process_gone(const std::string& pid)
@@ -599,9 +622,11 @@ Found prepare(const std::string& folder, const std::string& cache_folder, const 
     const std::vector<std::string> dictionaries = dictionary_files(folder);
     const std::string dictionaries_folder = fs::weakly_canonical(folder, ec).string();
     std::set<std::string> kept; // cache file names in use
-    std::string cache_problem;
-    const bool cache_ready =
-        !dictionaries.empty() && !cache_folder.empty() && private_folder(cache_folder, cache_problem);
+    Result<void> cache_folder_used = Error{"cannot make the cache folder " + cache_folder};
+    if (!dictionaries.empty() && !cache_folder.empty()) {
+        cache_folder_used = private_folder(cache_folder);
+    }
+    const bool cache_ready = cache_folder_used.ok();
     std::optional<Languages> languages;
     for (const auto& file : dictionaries) {
         const Files f = files_of(file);
@@ -622,37 +647,41 @@ Found prepare(const std::string& folder, const std::string& cache_folder, const 
             found.dictionaries.push_back(std::move(d));
             continue;
         }
-        std::string message;
+        std::string why; // it is skipped
         if (!cache_ready) {
-            message = cache_problem.empty() ? "cannot make the cache folder " + cache_folder : cache_problem;
+            why = cache_folder_used.error().message;
         } else {
             if (!languages) {
                 languages.emplace(main_db);
             }
-            bool imported = false;
             // One dictionary that cannot be read (out of memory on a hostile file, say) is left
-            // out; the others and the service go on.
+            // out; the others and the service go on. Its temporary file goes with the exception.
             try {
-                imported = import(f, file, dictionaries_folder, stamp, cache, *languages, d, message);
+                const auto imported =
+                    import(ImportRequest{f, file, dictionaries_folder, stamp, cache, *languages});
+                if (imported) {
+                    d.name = imported->name;
+                    d.direction = imported->direction;
+                    d.imported = true;
+                    log << "dorvanik-service: dictionary " << loggable(file) << " (" << loggable(d.name)
+                        << ", " << loggable(d.direction) << ") imported: " << loggable(describe(*imported))
+                        << "\n";
+                    found.dictionaries.push_back(std::move(d));
+                    continue;
+                }
+                why = imported.error().message;
             } catch (const std::exception& e) {
-                std::remove((cache + ".tmp-" + std::to_string(::getpid())).c_str());
-                message = std::string("cannot be read: ") + e.what();
-            }
-            if (imported) {
-                log << "dorvanik-service: dictionary " << loggable(file) << " (" << loggable(d.name) << ", "
-                    << loggable(d.direction) << ") imported: " << loggable(message) << "\n";
-                found.dictionaries.push_back(std::move(d));
-                continue;
+                why = std::string("cannot be read: ") + e.what();
             }
         }
-        log << "dorvanik-service: dictionary " << loggable(file) << " skipped: " << loggable(message) << "\n";
-        found.skipped.emplace_back(file, message);
+        log << "dorvanik-service: dictionary " << loggable(file) << " skipped: " << loggable(why) << "\n";
+        found.skipped.emplace_back(file, why);
         // A cache of an earlier version of a file that is now broken is of no more use.
         kept.erase(cache_name);
     }
     // The caches of dictionaries no longer in the folder, and temporary files of imports that died,
     // in a folder of this user's own only.
-    if (!cache_folder.empty() && (cache_ready || private_folder(cache_folder, cache_problem, false))) {
+    if (!cache_folder.empty() && (cache_ready || private_folder(cache_folder, false))) {
         std::vector<fs::path> stale;
         each_entry(cache_folder, [&](const fs::directory_entry& entry) {
             const std::string name = entry.path().filename().string();
