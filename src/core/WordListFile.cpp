@@ -151,8 +151,17 @@ QByteArray wordListRecord(const QString& entryText)
     return QByteArray(kRecordMark) + entryText.toUtf8() + QByteArray(kRecordEnd);
 }
 
-Result<void> appendWordListEntry(const QString& entryText, const QString& path)
+namespace {
+
+// How often an append starts again because the list's name led to another file once it was
+// locked.
+constexpr int kAppendAttempts = 3;
+
+// One attempt of appendWordListEntry. Sets `nameMoved`, and writes nothing, when the name no longer
+// leads to the file it locked.
+Result<void> appendToNamedFile(const QString& entryText, const QString& path, bool& nameMoved)
 {
+    nameMoved = false;
     const QByteArray fileName = QFile::encodeName(path);
 
     // Whether the file existed decides the wording of every error up to the write.
@@ -193,6 +202,17 @@ Result<void> appendWordListEntry(const QString& entryText, const QString& path)
     // lock loses nothing to this one. The length to cut back to is the file's own, once locked.
     if (::fstat(fd, &status) != 0)
         return fileError(opening, path, errno);
+    // While this waited for the lock the list may have been deleted (its window's "Delete ALL
+    // words") or replaced by another program: a record written into the file the name left would
+    // be lost, and reported as added.
+    struct stat named
+    {
+    };
+    if (::lstat(fileName.constData(), &named) != 0 || named.st_dev != status.st_dev ||
+        named.st_ino != status.st_ino) {
+        nameMoved = true;
+        return {};
+    }
     const off_t oldLength = status.st_size;
     QByteArray record;
     if (const int readError = recordForList(fd, oldLength, entryText, record); readError != 0)
@@ -217,6 +237,20 @@ Result<void> appendWordListEntry(const QString& entryText, const QString& path)
             return fileError(QLatin1String("write"), path, folderError);
     }
     return {};
+}
+
+} // namespace
+
+Result<void> appendWordListEntry(const QString& entryText, const QString& path)
+{
+    for (int attempt = 1;; ++attempt) {
+        bool nameMoved = false;
+        Result<void> appended = appendToNamedFile(entryText, path, nameMoved);
+        if (!nameMoved)
+            return appended;
+        if (attempt == kAppendAttempts)
+            return fileError(QLatin1String("open"), path, ESTALE);
+    }
 }
 
 WordListRows parseWordList(const QByteArray& bytes)

@@ -22,7 +22,9 @@ QByteArray wordListRecord(const QString& entryText);
 
 // Appends one record to the file at `path`, which is created 0600 (its folder 0700, with any missing
 // parents) when missing. The file is never opened through a symbolic link. A lock held on it by
-// another process is waited for up to two seconds; after that the append fails. The record is
+// another process is waited for up to two seconds; after that the append fails. When, once locked,
+// the name no longer leads to that file (deleted or replaced meanwhile), the append starts again
+// with the file the name leads to then (three times at most). The record is
 // wordListRecord(), or, in a file that begins with a UTF-16 byte-order mark, the same mark, text
 // and line breaks in UTF-16 of that byte order. It goes out in one write at the end of the file as
 // it is then, so a writer that takes no lock loses nothing; when any part of it fails the file is

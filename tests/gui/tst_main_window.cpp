@@ -3,6 +3,7 @@
 // page, the activation steps, the help command and the results view guard.
 #include "FixtureServer.h"
 #include "GuiTest.h"
+#include "LockHolder.h"
 #include "TestWorld.h"
 
 #include "core/WelcomePage.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void returnFromOwnBoxIsNoActivation();
     void helpOpensHelpPage();
     void addToListLinkStoresAndConfirms();
+    void addToListWhileTheListIsLocked();
     void audioLinkIsRefused();
     void guardErrorIsReported();
 
@@ -426,6 +428,66 @@ void TestMainWindow::addToListLinkStoresAndConfirms()
     // The page stays; the link was never fetched.
     QCOMPARE(ui().resultsView->url(), resultUrl);
     QVERIFY(m_world->service.targetsStartingWith("/dorvanik/addToList").isEmpty());
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Another program holds the word list's lock: while the added words wait for it, the window goes
+// on drawing itself and its timers fire; once it is let go, the words arrive in the order they were
+// added, each confirmed.
+void TestMainWindow::addToListWhileTheListIsLocked()
+{
+    showForm(m_world->service.base());
+    searchForBook();
+    const QString path = dorvanik::wordListPath();
+    QVERIFY(dorvanik::appendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path).ok());
+    const QByteArray before = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    LockHolder holder(path);
+    QVERIFY(holder.locked());
+
+    clickRefusedLink(ui().resultsView, QStringLiteral("add"));
+    // The append has the list open and waits for its lock.
+    QTRY_VERIFY(holdsOpen(path));
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, &timer, [&ticks] { ++ticks; });
+    timer.start();
+    PaintCounter painted(m_form.get());
+    m_form->update();
+    QTRY_VERIFY(painted.count > 0);
+    QTRY_VERIFY(ticks >= 3);
+    clickRefusedLink(ui().resultsView, QStringLiteral("addBlank"));
+    QVERIFY(m_world->messages.shown.isEmpty());
+
+    holder.release();
+    QTRY_COMPARE(m_world->messages.texts(),
+                 (QStringList{QStringLiteral("Word successfully added to your word list."),
+                              QStringLiteral("Word successfully added to your word list.")}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before + QByteArray("\xEF\xBB\xBF"
+                                                 "book-EnglishToPashto\n\r\n\r"
+                                                 "\xEF\xBB\xBF"
+                                                 "well-known-EnglishToPashto\n\r\n\r"));
 }
 
 void TestMainWindow::audioLinkIsRefused()

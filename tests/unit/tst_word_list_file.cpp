@@ -1,12 +1,17 @@
-// The word-list file: where it lives, its records byte for byte, reading them back, and every way
-// an append can fail without harming the file.
+// The word-list file: where it lives, its records byte for byte, reading them back, every way an
+// append can fail without harming the file, and the appends on a thread of their own.
+#include "core/WordListAppender.h"
 #include "core/WordListFile.h"
+
+#include "LockHolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -25,6 +30,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace dorvanik;
@@ -81,56 +87,6 @@ int permissions(const QString& path)
     return static_cast<int>(status.st_mode & 07777);
 }
 
-// Another process that holds an exclusive flock on a file until it goes out of scope.
-class LockHolder
-{
-public:
-    explicit LockHolder(const QString& path)
-    {
-        int ready[2];
-        int release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            return;
-        const QByteArray fileName = QFile::encodeName(path);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(fileName.constData(), O_RDONLY);
-            const char state = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'L' : 'F';
-            (void)!::write(ready[1], &state, 1);
-            char ignored = 0;
-            (void)!::read(release[0], &ignored, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char state = 0;
-        m_locked = m_pid > 0 && ::read(ready[0], &state, 1) == 1 && state == 'L';
-        ::close(ready[0]);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    ~LockHolder() { release(); }
-    bool locked() const { return m_locked; }
-    // Lets go of the lock: the holding process has ended when this returns.
-    void release()
-    {
-        if (m_release >= 0)
-            ::close(m_release);
-        m_release = -1;
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_locked = false;
-};
-
 // Runs `work` in a child process and returns what it returned, so that what the child changes
 // about itself (limits, mounts) stays there.
 QByteArray inChild(const std::function<QByteArray()>& work)
@@ -154,18 +110,6 @@ QByteArray inChild(const std::function<QByteArray()>& work)
     if (pid > 0)
         ::waitpid(pid, nullptr, 0);
     return message;
-}
-
-// Whether this process holds a descriptor open on the file at `path`.
-bool holdsOpen(const QString& path)
-{
-    const QFileInfoList descriptors = QDir(QStringLiteral("/proc/self/fd"))
-                                          .entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& descriptor : descriptors) {
-        if (descriptor.symLinkTarget() == path)
-            return true;
-    }
-    return false;
 }
 
 QByteArray appendResult(const QString& entryText, const QString& path)
@@ -227,6 +171,11 @@ private Q_SLOTS:
     void symbolicLinkRefused();
     void lockedFileFails();
     void appendWaitsForLock();
+    void nameMovedWhileWaitingForLock_data();
+    void nameMovedWhileWaitingForLock();
+    void appenderKeepsOrderWhileLocked();
+    void appenderReportsFailure();
+    void appenderEndsAfterItsAppends();
     void appendsAtOnceAllSucceed();
     void writerWithoutLockLosesNothing();
     void appendInListEncoding_data();
@@ -504,6 +453,121 @@ void TestWordListFile::appendWaitsForLock()
     holder.release();
     QCOMPARE(QString::fromUtf8(appending.get()), QStringLiteral("ok"));
     QCOMPARE(fileBytes(path), kBookRecord + kPenRecord);
+}
+
+void TestWordListFile::nameMovedWhileWaitingForLock_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QByteArray>("expected");
+
+    // "Delete ALL words" while an append waited: the word is the new list's first.
+    QTest::newRow("deleted") << false << kPenRecord;
+    // Another program put a list of its own in place: the word joins that one.
+    QTest::newRow("replaced") << true << kBookRecord + kBookRecord + kPenRecord;
+}
+
+// The append locked the file its name led to when it started; a record written there once the name
+// leads elsewhere would be lost, and reported as added.
+void TestWordListFile::nameMovedWhileWaitingForLock()
+{
+    QFETCH(bool, replaced);
+    QFETCH(QByteArray, expected);
+    const QString path = wordListPath();
+    QVERIFY(appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+    LockHolder holder(path);
+    QVERIFY(holder.locked());
+
+    auto appending = std::async(
+        std::launch::async, [&path] { return appendResult(QStringLiteral("pen-EnglishToPashto"), path); });
+    while (!holdsOpen(path) &&
+           appending.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+    }
+    if (replaced) {
+        const QString other = path + QStringLiteral(".new");
+        QVERIFY(writeFile(other, kBookRecord + kBookRecord));
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    } else {
+        QVERIFY(deleteWordList(path).ok());
+    }
+    holder.release();
+    QCOMPARE(QString::fromUtf8(appending.get()), QStringLiteral("ok"));
+    QCOMPARE(fileBytes(path), expected);
+}
+
+// While another program holds the list's lock, the asking thread's event loop keeps turning; the
+// words arrive, in the order they were added, once the lock is let go.
+void TestWordListFile::appenderKeepsOrderWhileLocked()
+{
+    const QString path = wordListPath();
+    QVERIFY(appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+    LockHolder holder(path);
+    QVERIFY(holder.locked());
+
+    WordListAppender appender;
+    QSignalSpy appended(&appender, &WordListAppender::appended);
+    QSignalSpy failed(&appender, &WordListAppender::failed);
+    appender.append(QStringLiteral("pen-EnglishToPashto"), path);
+    appender.append(QStringLiteral("cup-EnglishToPashto"), path);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, &timer, [&ticks] { ++ticks; });
+    timer.start();
+    QTRY_VERIFY(holdsOpen(path));
+    QTRY_VERIFY(ticks >= 3);
+    QVERIFY(appended.isEmpty());
+    QCOMPARE(fileBytes(path), kBookRecord);
+
+    holder.release();
+    QTRY_COMPARE(appended.size(), 2);
+    QCOMPARE(appended.at(0).at(0).toString(), QStringLiteral("pen-EnglishToPashto"));
+    QCOMPARE(appended.at(1).at(0).toString(), QStringLiteral("cup-EnglishToPashto"));
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(readRows(path),
+             (QStringList{QStringLiteral("book|EnglishToPashto"), QStringLiteral("pen|EnglishToPashto"),
+                          QStringLiteral("cup|EnglishToPashto")}));
+}
+
+// A failed append is told with the file's own error, and the next one goes on.
+void TestWordListFile::appenderReportsFailure()
+{
+    QDir().mkpath(dataHome());
+    const QString blocker = dataHome() + QStringLiteral("/file");
+    QVERIFY(writeFile(blocker, "x"));
+    const QString unreachable = blocker + QStringLiteral("/wordlist.txt");
+    const QString expected =
+        QString::fromUtf8(appendResult(QStringLiteral("pen-EnglishToPashto"), unreachable));
+    QVERIFY(expected.startsWith(QStringLiteral("Cannot create file \"")));
+
+    WordListAppender appender;
+    QSignalSpy appended(&appender, &WordListAppender::appended);
+    QSignalSpy failed(&appender, &WordListAppender::failed);
+    appender.append(QStringLiteral("pen-EnglishToPashto"), unreachable);
+    appender.append(QStringLiteral("book-EnglishToPashto"), wordListPath());
+    QTRY_COMPARE(appended.size(), 1);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().at(0).toString(), QStringLiteral("pen-EnglishToPashto"));
+    QCOMPARE(failed.first().at(1).toString(), expected);
+    QCOMPARE(fileBytes(wordListPath()), kBookRecord);
+}
+
+// The program ends while appends wait for a lock: the appender's end waits for them, and none is
+// lost.
+void TestWordListFile::appenderEndsAfterItsAppends()
+{
+    const QString path = wordListPath();
+    QVERIFY(appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path).ok());
+    LockHolder holder(path);
+    QVERIFY(holder.locked());
+    auto appender = std::make_unique<WordListAppender>();
+    for (int i = 0; i < 3; ++i)
+        appender->append(QStringLiteral("pen-EnglishToPashto"), path);
+    QTRY_VERIFY(holdsOpen(path));
+    // The lock goes while the appender ends.
+    std::thread releasing([&holder] { holder.release(); });
+    appender.reset();
+    releasing.join();
+    QCOMPARE(fileBytes(path), kBookRecord + kPenRecord + kPenRecord + kPenRecord);
 }
 
 // Two sessions of the same user adding words at the same moment: every append succeeds.
