@@ -15,6 +15,24 @@ QString languageName(const QString& caption);
 QString langToPashto(const QString& languageName);
 QString langFromPashto(const QString& languageName);
 
+// The language of a lookup panel, by the name the dictionary service knows it by ("English",
+// "Deutsch"): what the panel's searches and word lists ask for. Its caption in a menu or a label,
+// hotkey mark and all, is only shown.
+struct Language
+{
+    QString name;
+
+    // The language of a menu caption (languageName()).
+    static Language ofCaption(const QString& caption) { return Language{languageName(caption)}; }
+    // Each panel's language until one is chosen.
+    static Language english() { return Language{QStringLiteral("English")}; }
+
+    QString toPashto() const { return langToPashto(name); }
+    QString fromPashto() const { return langFromPashto(name); }
+
+    friend bool operator==(const Language&, const Language&) = default;
+};
+
 // The one rule by which every lookup addresses the dictionary service. The word, the lang value
 // and the code are percent-encoded, so that the service receives exactly the word's UTF-8 bytes
 // and a word such as "C#" or "a&b" cannot break the query.

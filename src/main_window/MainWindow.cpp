@@ -44,7 +44,7 @@ QLabel* panelLabel(const QString& text, QWidget* parent, int left, int top, int 
 QLabel* languageLabel(QWidget* parent, int left, int top)
 {
     // The chosen language's caption keeps its access-key marker, drawn as an underline.
-    auto* label = new dorvanik::platform::AccessKeyLabel(QStringLiteral("English"), parent);
+    auto* label = new dorvanik::platform::AccessKeyLabel(dorvanik::Language::english().name, parent);
     label->setFont(tahoma(16));
     label->move(left, top);
     label->adjustSize();
@@ -287,15 +287,13 @@ void MainWindow::searchInResultsView(const QString& word, const QString& lang)
 void MainWindow::searchToPashto()
 {
     m_toPashtoSuggestions->dismiss();
-    searchInResultsView(m_controls.toPashtoWordEdit->text(), dorvanik::langToPashto(dorvanik::languageName(
-                                                                 m_controls.toPashtoLanguageLabel->text())));
+    searchInResultsView(m_controls.toPashtoWordEdit->text(), m_toPashtoLanguage.toPashto());
 }
 
 void MainWindow::searchFromPashto()
 {
     m_pashtoSuggestions->dismiss();
-    searchInResultsView(m_controls.pashtoWordEdit->text(), dorvanik::langFromPashto(dorvanik::languageName(
-                                                               m_controls.fromPashtoLanguageLabel->text())));
+    searchInResultsView(m_controls.pashtoWordEdit->text(), m_fromPashtoLanguage.fromPashto());
 }
 
 void MainWindow::showSearchProgress(int progress, int maximum)

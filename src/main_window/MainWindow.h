@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/SearchAddress.h"
 #include "core/Settings.h"
 #include "platform/Window.h"
 
@@ -130,7 +131,7 @@ private:
 
     // Language pickers (MainWindowLanguages.cpp).
     void bindLanguagePickers();
-    void bindLanguagePicker(QPushButton* button, QMenu* menu, QLabel* label);
+    void bindLanguagePicker(QPushButton* button, QMenu* menu, QLabel* label, dorvanik::Language& chosen);
     void fetchLanguageList();
     void openLanguageMenu(QMenu* menu);
     dorvanik::Result<void> fillLanguageMenus(const dorvanik::platform::DocumentContent& page);
@@ -144,12 +145,15 @@ private:
 
     // The words under the word fields (MainWindowSuggestions.cpp).
     void bindSuggestions();
-    dorvanik::WordSuggestions* suggestWords(QLineEdit* field, QLabel* languageLabel, bool toPashto,
+    dorvanik::WordSuggestions* suggestWords(QLineEdit* field, bool toPashto,
                                             dorvanik::platform::SuggestionList** list);
 
     Controls m_controls;
     dorvanik::ServiceSettings m_settings;
     QString m_clientCode;
+    // Each panel's chosen language; its label only shows the caption it was chosen by.
+    dorvanik::Language m_toPashtoLanguage = dorvanik::Language::english();
+    dorvanik::Language m_fromPashtoLanguage = dorvanik::Language::english();
 
     std::unique_ptr<dorvanik::platform::TrayIcon> m_tray;
     dorvanik::WordSuggestions* m_toPashtoSuggestions = nullptr;

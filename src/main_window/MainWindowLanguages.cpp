@@ -65,16 +65,21 @@ void MainWindow::bindLanguagePickers()
                 }
             });
     });
-    bindLanguagePicker(c.toPashtoLanguageButton, c.toPashtoLanguageMenu, c.toPashtoLanguageLabel);
-    bindLanguagePicker(c.fromPashtoLanguageButton, c.fromPashtoLanguageMenu, c.fromPashtoLanguageLabel);
+    bindLanguagePicker(c.toPashtoLanguageButton, c.toPashtoLanguageMenu, c.toPashtoLanguageLabel,
+                       m_toPashtoLanguage);
+    bindLanguagePicker(c.fromPashtoLanguageButton, c.fromPashtoLanguageMenu, c.fromPashtoLanguageLabel,
+                       m_fromPashtoLanguage);
 }
 
-void MainWindow::bindLanguagePicker(QPushButton* button, QMenu* menu, QLabel* label)
+void MainWindow::bindLanguagePicker(QPushButton* button, QMenu* menu, QLabel* label,
+                                    dorvanik::Language& chosen)
 {
     connect(button, &QPushButton::clicked, this, [this, menu] { openLanguageMenu(menu); });
     connect(menu, &QMenu::aboutToShow, menu, [menu] { giveAccessKeys(menu); });
-    // The caption goes into the label as the menu holds it, access-key marker included.
-    connect(menu, &QMenu::triggered, label, [label](const QAction* item) {
+    // The panel keeps the language; the caption goes into the label as the menu holds it,
+    // access-key marker included.
+    connect(menu, &QMenu::triggered, label, [label, &chosen](const QAction* item) {
+        chosen = dorvanik::Language::ofCaption(item->text());
         label->setText(item->text());
         label->adjustSize();
     });

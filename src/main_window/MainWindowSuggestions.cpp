@@ -25,25 +25,21 @@ constexpr std::chrono::milliseconds kAnswerTimeout{1500};
 void MainWindow::bindSuggestions()
 {
     Controls& c = m_controls;
-    m_toPashtoSuggestions =
-        suggestWords(c.toPashtoWordEdit, c.toPashtoLanguageLabel, true, &c.toPashtoSuggestions);
-    m_pashtoSuggestions =
-        suggestWords(c.pashtoWordEdit, c.fromPashtoLanguageLabel, false, &c.pashtoSuggestions);
+    m_toPashtoSuggestions = suggestWords(c.toPashtoWordEdit, true, &c.toPashtoSuggestions);
+    m_pashtoSuggestions = suggestWords(c.pashtoWordEdit, false, &c.pashtoSuggestions);
     c.toPashtoSuggestions->setObjectName(QStringLiteral("toPashtoSuggestions"));
     c.pashtoSuggestions->setObjectName(QStringLiteral("pashtoSuggestions"));
 }
 
-WordSuggestions* MainWindow::suggestWords(QLineEdit* field, QLabel* languageLabel, bool toPashto,
-                                          SuggestionList** listOut)
+WordSuggestions* MainWindow::suggestWords(QLineEdit* field, bool toPashto, SuggestionList** listOut)
 {
     auto* rule = new WordSuggestions(m_settings.serviceBase, this);
     auto* request = new QuickRequest(kAnswerTimeout, this);
     auto* list = new SuggestionList(field, centralWidget());
     *listOut = list;
 
-    connect(field, &QLineEdit::textEdited, rule, [rule, languageLabel, toPashto](const QString& text) {
-        const QString name = dorvanik::languageName(languageLabel->text());
-        rule->textEdited(text, toPashto ? dorvanik::langToPashto(name) : dorvanik::langFromPashto(name));
+    connect(field, &QLineEdit::textEdited, rule, [this, rule, toPashto](const QString& text) {
+        rule->textEdited(text, toPashto ? m_toPashtoLanguage.toPashto() : m_fromPashtoLanguage.fromPashto());
     });
     connect(rule, &WordSuggestions::requestWanted, request, &QuickRequest::get);
     connect(rule, &WordSuggestions::requestDropped, request, &QuickRequest::abort);
