@@ -22,4 +22,16 @@ QString placeholderBanner()
                           "<center><h1>Advertisement</h1></center></body></html>");
 }
 
+QString ownPageColourStyle()
+{
+    // Author rules outrank the pages' bgcolor and color attributes, which stay as they are.
+    return QStringLiteral(":root{color-scheme:light dark}"
+                          "font[color=yellow]{color:#4a3400}"
+                          "@media (prefers-color-scheme:dark){"
+                          "html,body{background:#2b2219;color:#efe6d8}"
+                          "font[color=yellow]{color:#f2cf63}"
+                          "a{color:#9ec5ff}"
+                          "hr{border-color:#75624d}}");
+}
+
 } // namespace dorvanik

@@ -1,10 +1,13 @@
 #include "startup/Startup.h"
 
 #include "clipboard_translation/ClipboardTranslation.h"
+#include "core/BuiltInPages.h"
 #include "core/BundledService.h"
+#include "core/ColourScheme.h"
 #include "core/RestingSchedule.h"
 #include "core/Settings.h"
 #include "main_window/MainWindow.h"
+#include "platform/Appearance.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
@@ -162,6 +165,12 @@ int runProgram(int argc, char** argv)
     application.setTitle(QStringLiteral("Dorvanik Dictionaries 2016"));
     application.setWindowIcon(resources::programIcon());
     application.setDesktopFileName(QStringLiteral("org.dorvanik.Dictionaries"));
+    // Pages follow the desktop's colour scheme as it is when the program starts: the engine reads
+    // it once, before the first window's views start it.
+    const platform::DesktopAppearance appearance = platform::desktopAppearance();
+    platform::preferDarkPages(
+        desktopColourScheme(appearance.portalColourScheme, appearance.windowLightness) == ColourScheme::Dark);
+    platform::setOwnPageStyle(ownPageColourStyle());
 
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QStringList warnings;

@@ -20,6 +20,9 @@ table.inflection a.form{text-decoration:none}
 table.inflection .romanization{font-size:.78rem;color:#5d6678;white-space:nowrap}
 @media (max-width:400px){table.inflection tr.more{display:none}
 table.inflection{font-size:.78rem}table.inflection th,table.inflection td{padding:.1em .25em}}
+@media (prefers-color-scheme:dark){.form-of,details.inflection summary,table.inflection caption{color:#b9c3da}
+p.forms,table.inflection th,table.inflection .romanization{color:#a7b0c2}
+table.inflection th,table.inflection td{border-color:#3a414e}}
 )css";
 
 namespace {

@@ -77,7 +77,8 @@ Response Service::notices_page() const
         "html,body{margin:0;padding:0;width:100%;height:100%;overflow:hidden}"
         "body{padding:5px 10px;font-size:12px;line-height:1.45;background:#f4f6fa}"
         ".line{white-space:nowrap;overflow:hidden;text-overflow:ellipsis;margin:0}"
-        ".sources{white-space:normal;display:-webkit-box;-webkit-box-orient:vertical;-webkit-line-clamp:2}";
+        ".sources{white-space:normal;display:-webkit-box;-webkit-box-orient:vertical;-webkit-line-clamp:2}"
+        "@media (prefers-color-scheme:dark){body{background:#1d2129}}";
     html::begin_page(out, "Notices", "data-page=\"notices\"", strip_style);
     std::int64_t total = 0;
     for (const auto& l : store_.languages()) {

@@ -34,14 +34,28 @@ void setForEngineStart(const char* name, const QByteArray& value)
 
 void restoreUserEnvironment()
 {
-    for (const auto& [name, value] : savedEnvironment()) {
-        if (value) {
-            qputenv(name, *value);
+    // Last set, first restored: a value set twice goes back to what the user had.
+    auto& saved = savedEnvironment();
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+        if (it->second) {
+            qputenv(it->first, *it->second);
         } else {
-            qunsetenv(name);
+            qunsetenv(it->first);
         }
     }
-    savedEnvironment().clear();
+    saved.clear();
+}
+
+bool& engineStarted()
+{
+    static bool started = false;
+    return started;
+}
+
+QByteArray& ownPageStyle()
+{
+    static QByteArray style;
+    return style;
 }
 
 } // namespace
@@ -83,6 +97,31 @@ void prepareBrowserEngine()
     QWebEngineUrlScheme::registerScheme(own);
 }
 
+void preferDarkPages(bool dark)
+{
+    // Blink's preferred colour scheme: 0 dark, 1 light. A choice of the user's own in the engine's
+    // flags stays.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (engineStarted() || flags.contains("preferredColorScheme")) {
+        return;
+    }
+    const QByteArray setting = dark ? "preferredColorScheme=0" : "preferredColorScheme=1";
+    const qsizetype given = flags.indexOf("--blink-settings=");
+    if (given >= 0) {
+        // The engine reads one list of blink settings: ours joins the user's.
+        const qsizetype end = flags.indexOf(' ', given);
+        flags.insert(end < 0 ? flags.size() : end, "," + setting);
+    } else {
+        flags += " --blink-settings=" + setting;
+    }
+    setForEngineStart("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}
+
+void setOwnPageStyle(const QString& css)
+{
+    ownPageStyle() = css.isEmpty() ? QByteArray() : "<style>" + css.toUtf8() + "</style>";
+}
+
 QByteArray OwnPages::scheme()
 {
     return QByteArrayLiteral("dorvanik-page");
@@ -111,7 +150,7 @@ void OwnPages::requestStarted(QWebEngineUrlRequestJob* job)
         return;
     }
     auto* body = new QBuffer(job);
-    body->setData(*page);
+    body->setData(ownPageStyle() + *page);
     body->open(QIODevice::ReadOnly);
     job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
 }
@@ -136,6 +175,7 @@ const Engine& engine()
         auto* pages = new OwnPages(profile);
         profile->installUrlSchemeHandler(OwnPages::scheme(), pages);
         // The engine has read its settings.
+        engineStarted() = true;
         restoreUserEnvironment();
         return Engine{profile, pages};
     }();

@@ -16,6 +16,14 @@ namespace dorvanik::platform {
 // (the user's browser) see the user's environment unchanged.
 void prepareBrowserEngine();
 
+// Tells the engine, before it starts, which scheme pages that ask for one (their
+// "prefers-color-scheme" media query) get: the dark one or the light one. The engine reads it
+// once, at its start.
+void preferDarkPages(bool dark);
+
+// A style put in front of each of the program's own pages as the engine is given it.
+void setOwnPageStyle(const QString& css);
+
 // The program's own pages (the welcome page, the offline pages), served to the engine under
 // addresses of a scheme of ours, each load under a fresh one.
 class OwnPages : public QWebEngineUrlSchemeHandler
