@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QVariant>
 
 #include <fcntl.h>
 
@@ -22,20 +23,7 @@ Error writeError(const QString& path, const QString& reason)
     return Error{QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason)};
 }
 
-} // namespace
-
-QString preferencesPath()
-{
-    return platform::files::userFolder("XDG_CONFIG_HOME", u".config") + QStringLiteral("/dorvanik.conf");
-}
-
-int storedZoomLevel(ResultsView view)
-{
-    const QSettings preferences(preferencesPath(), QSettings::IniFormat);
-    return parseZoomLevel(preferences.value(zoomKey(view)).toString());
-}
-
-Result<void> storeZoomLevel(ResultsView view, int level)
+Result<void> storeValue(const QString& key, const QVariant& value)
 {
     const QString path = preferencesPath();
     const QByteArray encoded = QFile::encodeName(path);
@@ -51,12 +39,41 @@ Result<void> storeZoomLevel(ResultsView view, int level)
     platform::files::FileDescriptor(fd).close();
 
     QSettings preferences(path, QSettings::IniFormat);
-    preferences.setValue(zoomKey(view), level);
+    preferences.setValue(key, value);
     preferences.sync();
     if (preferences.status() != QSettings::NoError) {
         return writeError(path, QStringLiteral("The file could not be written."));
     }
     return {};
+}
+
+} // namespace
+
+QString preferencesPath()
+{
+    return platform::files::userFolder("XDG_CONFIG_HOME", u".config") + QStringLiteral("/dorvanik.conf");
+}
+
+int storedZoomLevel(ResultsView view)
+{
+    const QSettings preferences(preferencesPath(), QSettings::IniFormat);
+    return parseZoomLevel(preferences.value(zoomKey(view)).toString());
+}
+
+Result<void> storeZoomLevel(ResultsView view, int level)
+{
+    return storeValue(zoomKey(view), level);
+}
+
+QString storedAnkiDeck()
+{
+    const QSettings preferences(preferencesPath(), QSettings::IniFormat);
+    return preferences.value(QStringLiteral("anki/deck")).toString().trimmed();
+}
+
+Result<void> storeAnkiDeck(const QString& deck)
+{
+    return storeValue(QStringLiteral("anki/deck"), deck);
 }
 
 } // namespace dorvanik

@@ -21,4 +21,9 @@ int storedZoomLevel(ResultsView view);
 // a file that cannot be written is the error.
 Result<void> storeZoomLevel(ResultsView view, int level);
 
+// The Anki deck that cards from the word list go into; empty until one was chosen.
+QString storedAnkiDeck();
+// Keeps the Anki deck, as storeZoomLevel keeps its level.
+Result<void> storeAnkiDeck(const QString& deck);
+
 } // namespace dorvanik

@@ -316,6 +316,94 @@ QString translationFromSearchPage(const QByteArray& bytes, QDeadlineTimer deadli
     return translations.join(QStringLiteral("; "));
 }
 
+WordFacts wordFactsFromSearchPage(const QByteArray& bytes, QDeadlineTimer deadline)
+{
+    WordFacts facts;
+    facts.translation = translationFromSearchPage(bytes, deadline);
+    if (facts.translation.isEmpty()) {
+        return facts;
+    }
+    // The first entry, read tag by tag: its first note, and the first noun table's plural row.
+    const QString html = QString::fromUtf8(bytes);
+    const auto textAfter = [&html](const Tag& tag) {
+        const qsizetype end = html.indexOf(u'<', tag.end);
+        return decodeEntities(QStringView(html).mid(tag.end, (end < 0 ? html.size() : end) - tag.end))
+            .trimmed();
+    };
+    bool entrySeen = false;
+    bool noteSeen = false;
+    int depth = 0;
+    bool inNounTable = false;
+    bool pluralRow = false;
+    bool pluralCell = false;
+    int tagsRead = 0;
+    qsizetype i = html.indexOf(u'<');
+    while (i >= 0 && i < html.size()) {
+        if (++tagsRead % kTagsBetweenClockReads == 0 && deadline.hasExpired()) {
+            break;
+        }
+        qsizetype next = i + 1;
+        const std::optional<Tag> tag = readTag(html, i, next);
+        i = next < html.size() ? html.indexOf(u'<', next) : -1;
+        if (!tag) {
+            continue;
+        }
+        if (!entrySeen) {
+            if (!tag->closing && tag->name == QLatin1String("div") &&
+                hasClass(*tag, QStringLiteral("entry"))) {
+                entrySeen = true;
+                depth = 1;
+            }
+            continue;
+        }
+        if (tag->name == QLatin1String("div")) {
+            depth += tag->closing ? -1 : 1;
+            if (depth == 0) {
+                break;
+            }
+            continue;
+        }
+        if (tag->closing) {
+            if (tag->name == QLatin1String("table")) {
+                inNounTable = false;
+                if (!facts.plural.isEmpty()) {
+                    break;
+                }
+            } else if (tag->name == QLatin1String("tr")) {
+                pluralRow = false;
+                pluralCell = false;
+            }
+            continue;
+        }
+        if (!noteSeen && tag->name == QLatin1String("p") && hasClass(*tag, QStringLiteral("gloss"))) {
+            noteSeen = true;
+            const QString note = textAfter(*tag);
+            if (note.startsWith(QLatin1String("noun (f.)"))) {
+                facts.gender = QStringLiteral("feminine");
+            } else if (note.startsWith(QLatin1String("noun (m.)"))) {
+                facts.gender = QStringLiteral("masculine");
+            }
+        } else if (tag->name == QLatin1String("table") && facts.plural.isEmpty() &&
+                   hasClass(*tag, QStringLiteral("inflection")) &&
+                   tag->attributes.value(QStringLiteral("data-table")) == QLatin1String("Noun")) {
+            inNounTable = true;
+        } else if (inNounTable && tag->name == QLatin1String("th") &&
+                   textAfter(*tag) == QLatin1String("plural")) {
+            pluralRow = true;
+        } else if (pluralRow && tag->name == QLatin1String("td")) {
+            pluralCell = !pluralCell && facts.plural.isEmpty();
+            if (!pluralCell) {
+                pluralRow = false;
+            }
+        } else if (pluralCell && tag->name == QLatin1String("a") && hasClass(*tag, QStringLiteral("form"))) {
+            facts.plural = textAfter(*tag).left(kMostTranslationLength);
+            pluralRow = false;
+            pluralCell = false;
+        }
+    }
+    return facts;
+}
+
 Result<void> saveExportFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);

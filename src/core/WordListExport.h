@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AnkiConnect.h"
 #include "core/Result.h"
 #include "core/WordListFile.h"
 
@@ -62,6 +63,13 @@ QByteArray flashCardNotes(const std::vector<FlashCard>& cards);
 // has no translation. It reads the page once from start to end; past the deadline it stops with
 // what it has read.
 QString translationFromSearchPage(const QByteArray& html,
+                                  QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+
+// What a search page tells of its word for a flash card: the translation as above, and from the
+// first entry the gender its first note gives ("noun (f.)": "feminine", "noun (m.)": "masculine")
+// and the plural of its first noun table (the direct case of the row "plural"), each empty where
+// the page has none.
+WordFacts wordFactsFromSearchPage(const QByteArray& html,
                                   QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // Writes `bytes` to `path` in full or not at all: an existing file there is replaced only once

@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace dorvanik::platform {
 
@@ -15,6 +18,7 @@ namespace {
 
 MessageHook g_hook;
 SaveFileHook g_saveFileHook;
+ChoiceHook g_choiceHook;
 
 // The caption a box carries before the application title is set: the program file's name,
 // first letter capital, the rest lower case.
@@ -112,6 +116,35 @@ std::optional<SaveFileAnswer> askSaveFileName(const SaveFileRequest& request)
 void setSaveFileHook(SaveFileHook hook)
 {
     g_saveFileHook = std::move(hook);
+}
+
+std::optional<QString> askChoice(const ChoiceRequest& request)
+{
+    std::optional<QString> answer;
+    if (g_choiceHook) {
+        answer = g_choiceHook(request);
+    } else {
+        QStringList choices = request.choices;
+        if (!request.suggested.isEmpty() && !choices.contains(request.suggested)) {
+            choices.prepend(request.suggested);
+        }
+        bool ok = false;
+        const QString chosen =
+            QInputDialog::getItem(QApplication::activeWindow(), request.caption, request.label, choices,
+                                  std::max<qsizetype>(0, choices.indexOf(request.suggested)), true, &ok);
+        if (ok) {
+            answer = chosen;
+        }
+    }
+    if (!answer || answer->trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return answer->trimmed();
+}
+
+void setChoiceHook(ChoiceHook hook)
+{
+    g_choiceHook = std::move(hook);
 }
 
 } // namespace dorvanik::platform

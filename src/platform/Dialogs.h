@@ -75,4 +75,21 @@ std::optional<SaveFileAnswer> askSaveFileName(const SaveFileRequest& request);
 using SaveFileHook = std::function<std::optional<SaveFileAnswer>(const SaveFileRequest&)>;
 void setSaveFileHook(SaveFileHook hook);
 
+// A box that asks for one name from a list, or another typed in its place (Anki's deck, say).
+struct ChoiceRequest
+{
+    QString caption;
+    QString label;
+    QStringList choices;
+    QString suggested; // shown chosen at first
+};
+
+// The chosen or typed name, blanks at its ends removed, or nothing when the user cancelled or left
+// it empty.
+std::optional<QString> askChoice(const ChoiceRequest& request);
+
+// Test seam: while a hook is set no box is shown; the hook sees each request and answers.
+using ChoiceHook = std::function<std::optional<QString>(const ChoiceRequest&)>;
+void setChoiceHook(ChoiceHook hook);
+
 } // namespace dorvanik::platform

@@ -1,6 +1,8 @@
 #include "startup/Startup.h"
 
+#include "anki_cards/AnkiCards.h"
 #include "clipboard_translation/ClipboardTranslation.h"
+#include "core/AnkiConnect.h"
 #include "core/BuiltInPages.h"
 #include "core/BundledService.h"
 #include "core/ColourScheme.h"
@@ -196,7 +198,9 @@ int runProgram(int argc, char** argv)
     auto wordListWindow = std::make_unique<WordListWindow>(settings);
     // Made after the windows it serves, gone before them.
     ClipboardTranslation clipboardTranslation(settings, *popupWindow);
+    AnkiCards ankiCards(settings, kAnkiConnectPort);
     linkWordList(*mainWindow, *wordListWindow);
+    linkAnkiCards(*wordListWindow, ankiCards);
     linkClipboardTranslation(*mainWindow, clipboardTranslation);
     linkResting(*mainWindow, *popupWindow, resting);
 

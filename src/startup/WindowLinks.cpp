@@ -1,5 +1,6 @@
 #include "startup/WindowLinks.h"
 
+#include "anki_cards/AnkiCards.h"
 #include "clipboard_translation/ClipboardTranslation.h"
 #include "core/RestingSchedule.h"
 #include "main_window/MainWindow.h"
@@ -39,6 +40,13 @@ void linkResting(MainWindow& mainWindow, PopupWindow& popupWindow, RestingSchedu
     QObject::connect(&popupWindow, &PopupWindow::shownChanged, &schedule, &RestingSchedule::setPopupShown);
     QObject::connect(&schedule, &RestingSchedule::restNow, &schedule,
                      &platform::BrowserView::restUnseenViews);
+}
+
+void linkAnkiCards(WordListWindow& wordListWindow, AnkiCards& cards)
+{
+    QObject::connect(&wordListWindow, &WordListWindow::sendToAnkiRequested, &cards, &AnkiCards::send);
+    QObject::connect(&wordListWindow, &WordListWindow::ankiDeckChangeRequested, &cards,
+                     &AnkiCards::changeDeck);
 }
 
 } // namespace dorvanik

@@ -6,6 +6,7 @@ class WordListWindow;
 
 namespace dorvanik {
 
+class AnkiCards;
 class ClipboardTranslation;
 class RestingSchedule;
 
@@ -20,5 +21,9 @@ void linkClipboardTranslation(MainWindow& mainWindow, ClipboardTranslation& tran
 // With the main window hidden in the notification area and no popup showing, the schedule's wait
 // runs; at its end the pages no window shows are let go, and the engine's renderer ends with them.
 void linkResting(MainWindow& mainWindow, PopupWindow& popupWindow, RestingSchedule& schedule);
+
+// The word list window's "Send to Anki…" sends its rows' cards into Anki; "Anki Deck…" asks for
+// another deck.
+void linkAnkiCards(WordListWindow& wordListWindow, AnkiCards& cards);
 
 } // namespace dorvanik

@@ -69,6 +69,12 @@ void WordListWindow::buildControls()
     c.wordMenu = new QMenu(this);
     c.wordMenu->setObjectName(QStringLiteral("wordMenu"));
     c.exportAction = c.wordMenu->addAction(QStringLiteral("&Export…"));
+    c.wordMenu->addSeparator();
+    c.sendToAnkiAction = c.wordMenu->addAction(QStringLiteral("Send to &Anki…"));
+    c.ankiDeckAction = c.wordMenu->addAction(QStringLiteral("Anki &Deck…"));
+    connect(c.sendToAnkiAction, &QAction::triggered, this,
+            [this] { Q_EMIT sendToAnkiRequested(m_controls.wordTable->rows()); });
+    connect(c.ankiDeckAction, &QAction::triggered, this, &WordListWindow::ankiDeckChangeRequested);
     connect(c.wordTable, &WordListTable::menuRequested, this, &WordListWindow::showWordMenu);
     connect(c.exportAction, &QAction::triggered, this,
             [this] { m_exporter->exportRows(m_controls.wordTable->rows()); });
@@ -127,6 +133,7 @@ void WordListWindow::showWordMenu(const QPoint& globalPosition)
 {
     // An empty list has nothing to export; one export runs at a time.
     m_controls.exportAction->setEnabled(!m_controls.wordTable->rows().empty() && !m_exporter->isBusy());
+    m_controls.sendToAnkiAction->setEnabled(!m_controls.wordTable->rows().empty());
     m_controls.wordMenu->popup(globalPosition);
 }
 

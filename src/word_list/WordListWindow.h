@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 #include "core/Settings.h"
+#include "core/WordListFile.h"
 #include "platform/Window.h"
 
 class QAction;
@@ -27,6 +28,9 @@ public:
         // The grid's context menu, and in it "Export…".
         QMenu* wordMenu = nullptr;
         QAction* exportAction = nullptr;
+        // "Send to Anki…" and the choice of its deck.
+        QAction* sendToAnkiAction = nullptr;
+        QAction* ankiDeckAction = nullptr;
     };
 
     // The exported flash cards take their translations from the service `settings` name (by
@@ -49,6 +53,9 @@ public:
 Q_SIGNALS:
     // An entry was chosen: its word and dictionary. The window hides afterwards.
     void entryChosen(const QString& word, const QString& dictionary);
+    // "Send to Anki…": the rows of the list; "Anki Deck…".
+    void sendToAnkiRequested(const dorvanik::WordListRows& rows);
+    void ankiDeckChangeRequested();
 
 private:
     void buildControls();
