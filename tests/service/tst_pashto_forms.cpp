@@ -180,6 +180,12 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "لاسونه|لاس|plural|",
         "لاسونو|لاس|plural, oblique case|",
         "ښارونو|ښار|plural, oblique case|",
+        // after له and تر, and a measure counted after a number: -ه (له کوره, درې ځله)
+        "کوره|کور|singular, after له or تر (ablative)|",
+        "لاسه|لاس|singular, after له or تر (ablative)|",
+        "ځایه|ځای|singular, after له or تر (ablative)|",
+        "ځله|ځل|singular, after له or تر (ablative)|",
+        "پلاره|پلار|singular, after له or تر (ablative)|",
         // masculine animate: -ان
         "هلکان|هلک|plural|",
         "هلکانو|هلک|plural, oblique case|",
@@ -746,6 +752,10 @@ void PashtoFormsTest::formIsNotMade_data()
         // no short present of a verb of an adjective and کېدل
         "پوهي|پوهېدل|",
         "اوس شي|اوسېدل|",
+        // no -ه after a final -ه, nor on an animate noun, whose -ه is its vocative
+        "زړهه|زړه|",
+        "وادهه|واده|",
+        "هلکه|هلک|singular, after له or تر (ablative)",
         // endings of another class
         "ښځهو|ښځه|",
         "ښځهګانې|ښځه|",
@@ -758,7 +768,7 @@ void PashtoFormsTest::formIsNotMade_data()
         "غټي|غټ|",
         "ښکلۍ|ښکلی|",
         "لومړې|لومړی|",
-        "سوره|سور|",
+        "سوره|سور|feminine", // the noun سور (breadth) has سوره after له
         "پوخه|پوخ|",
         "وروره|ورور|plural",
         "خورې|خور|",

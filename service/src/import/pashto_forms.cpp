@@ -371,9 +371,22 @@ bool ends_with_vowel_letter(std::string_view w)
 
 struct NounCells
 {
-    std::vector<Stem> sg_obl, pl, pl_obl, voc_sg, voc_pl;
+    std::vector<Stem> sg_obl, pl, pl_obl, voc_sg, voc_pl, ablative;
     bool plural_only = false;
 };
+
+// A masculine noun that ends in a consonant takes -ه after له, تر and په (له کوره, تر ښاره, له
+// لاسه ورکول, په زوره), and the same spelling counts its measures after a number (درې ځله, دوه
+// ساعته). Not after a final -ه or a vowel letter (و and ی of ځای, پلو are consonants here).
+bool takes_ablative(std::string_view lemma)
+{
+    for (const std::string_view v : {"ه", "ا", "ي", "ې", "ۍ"}) {
+        if (ends_with(lemma, v)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 void override_cells(const Line& line, NounCells& c)
 {
@@ -419,6 +432,9 @@ forms::Forms noun_forms(const Line& line, std::string_view roman)
         c.sg_obl = {self};
         c.pl = {with_ending(n, "ونه", "oona")};
         c.pl_obl = {with_ending(n, "ونو", "oono")};
+        if (takes_ablative(l)) {
+            c.ablative = {with_ending(Nominal{n.text, n.roman, n.known, false}, "ه", "a")};
+        }
     } else if (k == "m-an") {
         const auto n = nominal_stem(l, roman, "", {});
         c.sg_obl = {self};
@@ -490,6 +506,10 @@ forms::Forms noun_forms(const Line& line, std::string_view roman)
     } else if (k == "m-irr" || k == "f-irr") {
         if (k == "m-irr") {
             c.sg_obl = {self};
+            if (takes_ablative(l)) {
+                const auto n = nominal_stem(l, roman, "", {});
+                c.ablative = {with_ending(Nominal{n.text, n.roman, n.known, false}, "ه", "a")};
+            }
         } else if (ends_with(l, "ه")) {
             c.sg_obl = {with_ending(nominal_stem(l, roman, "ه", {"a", "ə"}), "ې", "e")};
         } else if (ends_with_vowel_letter(l)) {
@@ -523,6 +543,10 @@ forms::Forms noun_forms(const Line& line, std::string_view roman)
     }
     for (const auto& s : c.voc_pl) {
         out.add(s, "plural, vocative case", {}, "plural", "vocative");
+    }
+    // Found by a search, shown in no table: the table's cases are the ones every noun has.
+    for (const auto& s : c.ablative) {
+        out.variant(s, "singular, after له or تر (ablative)", {});
     }
     return out.take();
 }
