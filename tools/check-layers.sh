@@ -11,7 +11,8 @@
 # Exits non-zero on a breach. With --graph it prints "from -> to (includes)" lines as well.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$ROOT/src"
+# DORVANIK_LAYERS_SRC checks another tree in place of src/ (the checker's own test does).
+cd "${DORVANIK_LAYERS_SRC:-$ROOT/src}"
 
 status=0
 breach() {
