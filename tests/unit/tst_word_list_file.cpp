@@ -252,7 +252,7 @@ void TestWordListFile::appendWritesRecords()
     QCOMPARE(wordListRecord(QStringLiteral("book-EnglishToPashto")), kBookRecord);
 
     const Result<void> first = appendWordListEntry(QStringLiteral("book-EnglishToPashto"), path);
-    QVERIFY2(first.ok(), qPrintable(first.error().message));
+    QVERIFY2(first.ok(), first.ok() ? "" : qPrintable(first.error().message));
     QCOMPARE(fileBytes(path), kBookRecord);
     QCOMPARE(permissions(path), 0600);
     QCOMPARE(permissions(wordListFolder()), 0700);
@@ -260,7 +260,7 @@ void TestWordListFile::appendWritesRecords()
     QCOMPARE(permissions(dataHomeParent), 0700);
 
     const Result<void> second = appendWordListEntry(QStringLiteral("pen-EnglishToPashto"), path);
-    QVERIFY2(second.ok(), qPrintable(second.error().message));
+    QVERIFY2(second.ok(), second.ok() ? "" : qPrintable(second.error().message));
     QCOMPARE(fileBytes(path), kBookRecord + kPenRecord);
     QCOMPARE(readRows(path),
              QStringList({QStringLiteral("book|EnglishToPashto"), QStringLiteral("pen|EnglishToPashto")}));
@@ -651,7 +651,7 @@ void TestWordListFile::writerWithoutLockLosesNothing()
     ::close(written[1]);
     for (int i = 0; i < kOurs; ++i) {
         const Result<void> appended = appendWordListEntry(QStringLiteral("ours%1-X").arg(i), path);
-        QVERIFY2(appended.ok(), qPrintable(appended.error().message));
+        QVERIFY2(appended.ok(), appended.ok() ? "" : qPrintable(appended.error().message));
     }
     const char c = 's';
     (void)!::write(stop[1], &c, 1);
@@ -727,7 +727,7 @@ void TestWordListFile::appendInListEncoding()
     const QString path = wordListPath();
     QVERIFY(writeFile(path, before));
     const Result<void> appended = appendWordListEntry(QStringLiteral("\u067Ea\U0001F4D6-Y"), path);
-    QVERIFY2(appended.ok(), qPrintable(appended.error().message));
+    QVERIFY2(appended.ok(), appended.ok() ? "" : qPrintable(appended.error().message));
     QCOMPARE(fileBytes(path), before + added);
     QCOMPARE(readRows(path), rows);
 }
