@@ -16,10 +16,10 @@ namespace dorvanik {
 Result<void> FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena)
 {
     bool present = false;
-    if (auto read = sql::each_row(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='form'",
-                                  [&](sqlite3_stmt*) { present = true; });
-        !read) {
-        return read;
+    const auto table = sql::each_row(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='form'",
+                                     [&](sqlite3_stmt*) { present = true; });
+    if (!table) {
+        return table;
     }
     if (!present) {
         return {};

@@ -138,22 +138,22 @@ public:
             forms_read =
                 forms_db ? store_.forms_.read(forms_db->get(), forms_arena) : Result<void>(forms_db.error());
         });
-        if (auto read = read_meta(db_, path); !read) {
-            return read.error();
-        } else {
-            store_.meta_ = std::move(*read);
+        auto meta = read_meta(db_, path);
+        if (!meta) {
+            return meta.error();
         }
+        store_.meta_ = std::move(*meta);
         if (auto read = read_sources(); !read) {
             return read;
         }
         if (auto read = read_pairs(path); !read) {
             return read;
         }
-        if (auto read = read_language_rows(db_); !read) {
-            return read.error();
-        } else {
-            language_rows_ = std::move(*read);
+        auto languages = read_language_rows(db_);
+        if (!languages) {
+            return languages.error();
         }
+        language_rows_ = std::move(*languages);
         for (const auto& a : added) {
             if (const auto read = read_added(a); !read) {
                 failures.emplace_back(a, read.error().message);
@@ -248,47 +248,42 @@ private:
         std::int64_t next_source = store_.sources_.empty() ? 1 : store_.sources_.rbegin()->first + 1;
         std::map<std::int64_t, std::int64_t> source_ids; // its id -> ours
         std::vector<std::pair<std::int64_t, SourceInfo>> sources;
-        if (auto read = sql::each_row(db->get(), "SELECT id, package, category, licence FROM source",
-                                      [&](sqlite3_stmt* row) {
-                                          source_ids[sqlite3_column_int64(row, 0)] = next_source;
-                                          sources.emplace_back(next_source++,
-                                                               SourceInfo{sql::column_text(row, 1),
-                                                                          sql::column_text(row, 2),
-                                                                          sql::column_text(row, 3), 0});
-                                      });
-            !read) {
-            return read;
+        const auto sources_read = sql::each_row(
+            db->get(), "SELECT id, package, category, licence FROM source", [&](sqlite3_stmt* row) {
+                source_ids[sqlite3_column_int64(row, 0)] = next_source;
+                sources.emplace_back(next_source++,
+                                     SourceInfo{sql::column_text(row, 1), sql::column_text(row, 2),
+                                                sql::column_text(row, 3), 0});
+            });
+        if (!sources_read) {
+            return sources_read;
         }
         const std::int64_t id_offset = rows_.empty() ? 0 : rows_.back().id;
         std::vector<Row> rows;
         std::vector<std::string_view> langs;
-        if (auto read = sql::each_row(db->get(), "SELECT count(*) FROM pair",
-                                      [&](sqlite3_stmt* row) {
-                                          const auto n = static_cast<std::size_t>(
-                                              std::max<std::int64_t>(0, sqlite3_column_int64(row, 0)));
-                                          rows.reserve(n);
-                                          langs.reserve(n);
-                                          added_texts_.reserve(added_texts_count_ + n * 2);
-                                          added_texts_count_ += n * 2;
-                                      });
-            !read) {
-            return read;
+        const auto counted = sql::each_row(db->get(), "SELECT count(*) FROM pair", [&](sqlite3_stmt* row) {
+            const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, sqlite3_column_int64(row, 0)));
+            rows.reserve(n);
+            langs.reserve(n);
+            added_texts_.reserve(added_texts_count_ + n * 2);
+            added_texts_count_ += n * 2;
+        });
+        if (!counted) {
+            return counted;
         }
         const std::string query = std::string(pair_select) + " ORDER BY id";
-        if (auto read = sql::each_row(db->get(), query.c_str(),
-                                      [&](sqlite3_stmt* row) {
-                                          const auto source = source_ids.find(sqlite3_column_int64(row, 7));
-                                          const std::int64_t id = sqlite3_column_int64(row, 0);
-                                          if (source == source_ids.end() || id <= 0) {
-                                              return;
-                                          }
-                                          const PairRow p =
-                                              pair_row(row, added_texts_, id_offset + id, source->second);
-                                          rows.push_back(p.row);
-                                          langs.push_back(p.lang);
-                                      });
-            !read) {
-            return read;
+        const auto pairs_read = sql::each_row(db->get(), query.c_str(), [&](sqlite3_stmt* row) {
+            const auto source = source_ids.find(sqlite3_column_int64(row, 7));
+            const std::int64_t id = sqlite3_column_int64(row, 0);
+            if (source == source_ids.end() || id <= 0) {
+                return;
+            }
+            const PairRow p = pair_row(row, added_texts_, id_offset + id, source->second);
+            rows.push_back(p.row);
+            langs.push_back(p.lang);
+        });
+        if (!pairs_read) {
+            return pairs_read;
         }
         rows_.insert(rows_.end(), rows.begin(), rows.end());
         lang_of_.insert(lang_of_.end(), langs.begin(), langs.end());
@@ -332,17 +327,17 @@ private:
         if (!middle) {
             return middle.error();
         }
-        if (auto read = sql::each_row(db_, count->get(),
-                                      [&](sqlite3_stmt* row) { rows = sqlite3_column_int64(row, 0); });
-            !read) {
-            return read;
+        const auto counted =
+            sql::each_row(db_, count->get(), [&](sqlite3_stmt* row) { rows = sqlite3_column_int64(row, 0); });
+        if (!counted) {
+            return counted;
         }
         sqlite3_bind_int64(middle->get(), 1, rows / 2);
         split = std::numeric_limits<std::int64_t>::max();
-        if (auto read = sql::each_row(db_, middle->get(),
-                                      [&](sqlite3_stmt* row) { split = sqlite3_column_int64(row, 0); });
-            !read) {
-            return read;
+        const auto split_read = sql::each_row(
+            db_, middle->get(), [&](sqlite3_stmt* row) { split = sqlite3_column_int64(row, 0); });
+        if (!split_read) {
+            return split_read;
         }
         // Each half fills its own part of rows_ and lang_of_.
         const auto total = static_cast<std::size_t>(rows);

@@ -201,7 +201,7 @@ std::map<std::string, std::string> meta_of(const std::string& path)
     if (!db || !has_expected_schema(db.get())) {
         return meta;
     }
-    // Meta that cannot be read (in part) is a stamp that does not match: the cache is made again.
+    // What can be read of it is taken; a cache without a matching stamp is made again.
     (void)sql::each_row(db.get(), "SELECT key, value FROM meta", [&](sqlite3_stmt* row) {
         meta[sql::column_text(row, 0)] = sql::column_text(row, 1);
     });
@@ -218,7 +218,7 @@ struct Languages
     explicit Languages(const std::string& main_db)
     {
         const Database db = open_read_only(main_db);
-        // Without the main database's names, Pashto and the three-letter codes are still known.
+        // Without the main database's names only Pashto is known.
         if (db) {
             (void)sql::each_row(db.get(), "SELECT code, name FROM language", [&](sqlite3_stmt* row) {
                 const std::string code = sql::column_text(row, 0);

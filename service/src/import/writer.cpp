@@ -311,13 +311,12 @@ Result<DbWriter::Rekeyed> DbWriter::rekey()
             return write.error();
         }
         std::vector<std::pair<std::int64_t, std::pair<std::string, std::string>>> rows;
-        if (const auto read = sql::each_row(db_, "SELECT id, word, ps FROM pair",
-                                            [&](sqlite3_stmt* row) {
-                                                rows.push_back({sqlite3_column_int64(row, 0),
-                                                                {normalise_key(sql::column_text(row, 1)),
-                                                                 normalise_key(sql::column_text(row, 2))}});
-                                            });
-            !read) {
+        const auto read = sql::each_row(db_, "SELECT id, word, ps FROM pair", [&](sqlite3_stmt* row) {
+            rows.push_back(
+                {sqlite3_column_int64(row, 0),
+                 {normalise_key(sql::column_text(row, 1)), normalise_key(sql::column_text(row, 2))}});
+        });
+        if (!read) {
             return read.error();
         }
         for (const auto& [id, keys] : rows) {
@@ -338,12 +337,10 @@ Result<DbWriter::Rekeyed> DbWriter::rekey()
             return write.error();
         }
         std::vector<std::pair<std::int64_t, std::string>> rows;
-        if (const auto read = sql::each_row(db_, "SELECT id, form FROM form",
-                                            [&](sqlite3_stmt* row) {
-                                                rows.emplace_back(sqlite3_column_int64(row, 0),
-                                                                  normalise_key(sql::column_text(row, 1)));
-                                            });
-            !read) {
+        const auto read = sql::each_row(db_, "SELECT id, form FROM form", [&](sqlite3_stmt* row) {
+            rows.emplace_back(sqlite3_column_int64(row, 0), normalise_key(sql::column_text(row, 1)));
+        });
+        if (!read) {
             return read.error();
         }
         for (const auto& [id, key] : rows) {
@@ -358,12 +355,11 @@ Result<DbWriter::Rekeyed> DbWriter::rekey()
     // Word-list spellings: keyed by their key, so written anew (two may now share one key).
     {
         std::vector<std::pair<std::string, std::int64_t>> spellings;
-        if (const auto read = sql::each_row(db_, "SELECT word, source_id FROM pashto_word ORDER BY key",
-                                            [&](sqlite3_stmt* row) {
-                                                spellings.emplace_back(sql::column_text(row, 0),
-                                                                       sqlite3_column_int64(row, 1));
-                                            });
-            !read) {
+        const auto read = sql::each_row(
+            db_, "SELECT word, source_id FROM pashto_word ORDER BY key", [&](sqlite3_stmt* row) {
+                spellings.emplace_back(sql::column_text(row, 0), sqlite3_column_int64(row, 1));
+            });
+        if (!read) {
             return read.error();
         }
         if (auto emptied = exec("DELETE FROM pashto_word"); !emptied) {
