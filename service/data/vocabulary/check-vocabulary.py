@@ -515,17 +515,19 @@ def main():
     news_path = option("--news", NEWS)
     news = news_words(news_path)
     database = option("--database", default_database())
-    forms = None
+    forms, forms_why = None, "no built database: build the service or pass --database"
     if database and os.path.exists(database):
         try:
             forms = rule_forms(database, written_stems())
         except sqlite3.Error as e:
-            print(f"forms: the database {database} cannot be read ({e})", file=sys.stderr)
+            forms_why = f"the database {os.path.normpath(database)} cannot be read: {e}"
+    elif database:
+        forms_why = f"{os.path.normpath(database)} is not here"
     lists = "lists: tesseract's Pashto word list, CLDR, Pashto gettext catalogs"
     lists += (f", the news word list {os.path.normpath(news_path)}" if news is not None else
               f"; the news word list not used ({os.path.normpath(news_path) if news_path else 'no --news'} is not here)")
     lists += (f"; forms of the database {os.path.normpath(database)}" if forms is not None else
-              "; forms not used (no built database: build the service or pass --database)")
+              f"; forms not used ({forms_why})")
     print(lists)
     attestation = Attestation(known, news, forms)
     known = attestation.with_news

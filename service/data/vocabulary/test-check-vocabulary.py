@@ -237,9 +237,21 @@ class Attestation(unittest.TestCase):
                 cv.main()
         text = out.getvalue()
         self.assertIn("the news word list not used", text)
-        self.assertIn("forms not used", text)
+        self.assertIn("forms not used (", text)
+        self.assertIn("none.sqlite is not here", text)
         self.assertRegex(text, r"attested by: the earlier lists as written \d+, the news word list 0, "
                                r"the ی/ي rule \d+, a form 0")
+
+    def test_a_database_that_cannot_be_read_is_named(self):
+        with tempfile.TemporaryDirectory() as work:
+            words, database = os.path.join(work, "words.txt"), os.path.join(work, "old.sqlite")
+            open(words, "w", encoding="utf-8").close()
+            sqlite3.connect(database).execute("CREATE TABLE meta(key TEXT)").connection.close()
+            out = io.StringIO()
+            with mock.patch.object(cv, "ROWS", []), redirect_stdout(out), mock.patch.object(sys, "argv", [
+                    "check-vocabulary.py", "--wordlist", words, "--database", database, "--no-write"]):
+                cv.main()
+        self.assertRegex(out.getvalue(), r"forms not used \(the database .*old\.sqlite cannot be read: no such table: form\)")
 
     def test_rule_forms_leave_out_what_a_hand_wrote(self):
         with tempfile.TemporaryDirectory() as work:
