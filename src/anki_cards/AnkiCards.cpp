@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QFutureWatcher>
+#include <QProgressDialog>
 #include <QPromise>
 #include <QSet>
 #include <QThreadPool>
@@ -32,9 +33,9 @@ QString count(qsizetype n, const QString& one, const QString& many)
 
 } // namespace
 
-AnkiCards::AnkiCards(const ServiceSettings& settings, quint16 ankiPort, QObject* parent)
-    : QObject(parent), m_settings(settings), m_anki(new platform::LoopbackPost(ankiPort, this)),
-      m_fetcher(new platform::PageFetcher(this))
+AnkiCards::AnkiCards(const ServiceSettings& settings, quint16 ankiPort, QWidget* window)
+    : m_settings(settings), m_anki(new platform::LoopbackPost(ankiPort, this)),
+      m_fetcher(new platform::PageFetcher(this)), m_window(window)
 {
     // Each answer on a turn of its own: a message box it leads to runs the event loop.
     connect(m_anki, &platform::LoopbackPost::answered, this, &AnkiCards::onAnswered, Qt::QueuedConnection);
@@ -54,7 +55,10 @@ AnkiCards::AnkiCards(const ServiceSettings& settings, quint16 ankiPort, QObject*
         Qt::QueuedConnection);
 }
 
-AnkiCards::~AnkiCards() = default;
+AnkiCards::~AnkiCards()
+{
+    delete m_progress;
+}
 
 void AnkiCards::send(const WordListRows& rows)
 {
@@ -103,13 +107,20 @@ void AnkiCards::onAnswered(const QByteArray& body)
         }
         fetchWords();
         return;
-    case Step::CheckingNotes: {
-        const auto can = readCanAddNotes(body, m_notes.size());
-        if (!can) {
-            fail(can.error().message + QStringLiteral("\n\nNo card was sent."));
+    case Step::CheckingNotes:
+    case Step::CheckingNotesPlainly: {
+        if (m_step == Step::CheckingNotes && isUnsupportedAction(body)) {
+            m_step = Step::CheckingNotesPlainly;
+            m_anki->post(canAddNotesRequest(m_notes));
             return;
         }
-        onCanAdd(can.value());
+        const auto checks = m_step == Step::CheckingNotes ? readNoteChecks(body, m_notes.size())
+                                                          : readCanAddNotes(body, m_notes.size());
+        if (!checks) {
+            fail(checks.error().message + QStringLiteral("\n\nNo card was sent."));
+            return;
+        }
+        onChecked(checks.value());
         return;
     }
     case Step::AddingNotes: {
@@ -184,8 +195,10 @@ void AnkiCards::fetchWords()
     m_facts.assign(m_words.size(), WordFacts{});
     m_reached.assign(m_words.size(), false);
     m_reading = 0;
+    m_answers = 0;
     m_fetchDone = false;
     ++m_run;
+    showProgress(QStringLiteral("Looking up the words for their cards…"), static_cast<int>(m_words.size()));
     QStringList addresses;
     for (const WordListRow& word : m_words) {
         addresses.append(
@@ -198,6 +211,9 @@ void AnkiCards::onFetched(int index, bool reached, const QByteArray& body)
 {
     const auto i = static_cast<size_t>(index);
     m_reached[i] = reached;
+    if (m_progress) {
+        m_progress->setValue(++m_answers);
+    }
     if (!reached) {
         return;
     }
@@ -247,37 +263,64 @@ void AnkiCards::checkNotesWhenRead()
         return;
     }
     m_step = Step::CheckingNotes;
-    m_anki->post(canAddNotesRequest(m_notes));
+    if (m_progress) {
+        m_progress->setLabelText(QStringLiteral("Sending the cards to Anki…"));
+    }
+    m_anki->post(noteChecksRequest(m_notes));
 }
 
-void AnkiCards::onCanAdd(const std::vector<bool>& can)
+void AnkiCards::onChecked(const std::vector<NoteCheck>& checks)
 {
     m_newNotes.clear();
+    m_inDeck = 0;
+    m_refused = 0;
+    m_refusal.clear();
     for (size_t i = 0; i < m_notes.size(); ++i) {
-        if (can[i]) {
+        switch (checks[i].kind) {
+        case NoteCheck::Kind::New:
             m_newNotes.push_back(m_notes[i]);
+            break;
+        case NoteCheck::Kind::InDeck:
+            ++m_inDeck;
+            break;
+        case NoteCheck::Kind::Refused:
+            ++m_refused;
+            if (m_refusal.isEmpty()) {
+                m_refusal = checks[i].reason;
+            }
+            break;
         }
     }
     if (m_newNotes.empty()) {
+        if (m_refused > 0) {
+            fail(QStringLiteral("Anki would not take the cards: %1\n\nNo card was sent.")
+                     .arg(m_refusal.isEmpty() ? QStringLiteral("it gave no reason.") : m_refusal));
+            return;
+        }
+        closeProgress();
         const bool all = std::count(m_reached.begin(), m_reached.end(), false) == 0;
         platform::showMessage(
             (all ? QStringLiteral("Every word is in the Anki deck \"%1\" already: no card was sent.")
-                 : QStringLiteral("No card was sent: the words that could be looked up are in "
-                                  "the Anki deck \"%1\" already, and the dictionary service "
-                                  "could not be reached for the others."))
+                 : QStringLiteral("No card was sent: the words that could be looked up are in the Anki deck "
+                                  "\"%1\" already, and the dictionary service could not be reached for the "
+                                  "others."))
                 .arg(m_deck));
         finish();
         return;
     }
     m_step = Step::AddingNotes;
+    // Once Anki adds them, the cards cannot be called back.
+    if (m_progress) {
+        m_progress->setCancelButton(nullptr);
+    }
     m_anki->post(addNotesRequest(m_newNotes));
 }
 
 void AnkiCards::onAdded(const std::vector<bool>& added)
 {
     const auto sent = static_cast<qsizetype>(std::count(added.begin(), added.end(), true));
-    const auto refused = static_cast<qsizetype>(added.size()) - sent;
-    const auto had = static_cast<qsizetype>(m_notes.size() - m_newNotes.size());
+    const auto refused = static_cast<qsizetype>(added.size()) - sent + m_refused;
+    const qsizetype had = m_inDeck;
     const auto unreached = static_cast<qsizetype>(std::count(m_reached.begin(), m_reached.end(), false));
     QString message = count(sent, QStringLiteral("card was"), QStringLiteral("cards were")) +
                       QStringLiteral(" sent to the Anki deck \"%1\".").arg(m_deck);
@@ -289,7 +332,8 @@ void AnkiCards::onAdded(const std::vector<bool>& added)
     if (refused > 0) {
         message += QStringLiteral("\n\n") +
                    count(refused, QStringLiteral("card was"), QStringLiteral("cards were")) +
-                   QStringLiteral(" refused by Anki.");
+                   QStringLiteral(" refused by Anki") +
+                   (m_refusal.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + m_refusal);
     }
     if (unreached > 0) {
         message += QStringLiteral("\n\n") +
@@ -297,18 +341,54 @@ void AnkiCards::onAdded(const std::vector<bool>& added)
                          QStringLiteral("word was not sent: the dictionary service could not be reached."),
                          QStringLiteral("words were not sent: the dictionary service could not be reached."));
     }
+    closeProgress();
     platform::showMessage(message);
     finish();
 }
 
+void AnkiCards::cancel()
+{
+    if (m_step != Step::Idle && m_step != Step::AddingNotes) {
+        finish();
+    }
+}
+
+void AnkiCards::showProgress(const QString& text, int steps)
+{
+    closeProgress();
+    m_progress = new QProgressDialog(text, QStringLiteral("Cancel"), 0, steps, m_window);
+    m_progress->setObjectName(QStringLiteral("ankiProgress"));
+    m_progress->setWindowTitle(kCaption);
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    // A few words are sent before the box would be worth showing.
+    m_progress->setMinimumDuration(400);
+    m_progress->setValue(0);
+    connect(m_progress, &QProgressDialog::canceled, this, &AnkiCards::cancel);
+}
+
+void AnkiCards::closeProgress()
+{
+    // The box goes before any message, so that the message is not hidden behind it.
+    if (m_progress) {
+        m_progress->disconnect(this);
+        m_progress->hide();
+        m_progress->deleteLater();
+        m_progress = nullptr;
+    }
+}
+
 void AnkiCards::fail(const QString& message)
 {
+    closeProgress();
     platform::showErrorReport(message);
     finish();
 }
 
 void AnkiCards::finish()
 {
+    closeProgress();
     ++m_run;
     m_fetcher->cancel();
     m_anki->cancel();

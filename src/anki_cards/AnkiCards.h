@@ -5,8 +5,12 @@
 #include "core/WordListFile.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <vector>
+
+class QProgressDialog;
+class QWidget;
 
 namespace dorvanik {
 
@@ -24,8 +28,9 @@ class AnkiCards : public QObject
     Q_OBJECT
 
 public:
-    // `ankiPort` is AnkiConnect's on this machine (kAnkiConnectPort; tests give their own).
-    AnkiCards(const ServiceSettings& settings, quint16 ankiPort, QObject* parent = nullptr);
+    // `ankiPort` is AnkiConnect's on this machine (kAnkiConnectPort; tests give their own). Its
+    // boxes open over `window`.
+    AnkiCards(const ServiceSettings& settings, quint16 ankiPort, QWidget* window);
     ~AnkiCards() override;
 
     // One note per different word of `rows`, into the chosen deck. Ignored while a sending runs.
@@ -33,6 +38,8 @@ public:
     // Asks for another deck for the next cards.
     void changeDeck();
     bool isBusy() const { return m_step != Step::Idle; }
+    // Stops a sending before Anki is asked to add the cards: nothing is sent.
+    void cancel();
 
 Q_SIGNALS:
     // A sending or a change of deck has ended, however it ended.
@@ -47,6 +54,7 @@ private:
         CreatingDeck,
         FetchingWords,
         CheckingNotes,
+        CheckingNotesPlainly, // an older AnkiConnect, which gives no reasons
         AddingNotes,
     };
 
@@ -56,14 +64,19 @@ private:
     void fetchWords();
     void onFetched(int index, bool reached, const QByteArray& body);
     void checkNotesWhenRead();
-    void onCanAdd(const std::vector<bool>& can);
+    void onChecked(const std::vector<NoteCheck>& checks);
     void onAdded(const std::vector<bool>& added);
+    void showProgress(const QString& text, int steps);
+    void closeProgress();
     void fail(const QString& message);
     void finish();
 
     ServiceSettings m_settings;
     platform::LoopbackPost* m_anki;
     platform::PageFetcher* m_fetcher;
+    QPointer<QWidget> m_window;
+    QPointer<QProgressDialog> m_progress;
+    int m_answers = 0;
     Step m_step = Step::Idle;
     QString m_deck;
     // The different words of the rows, and for each what the service told of it.
@@ -75,6 +88,9 @@ private:
     int m_run = 0;
     std::vector<AnkiNote> m_notes;
     std::vector<AnkiNote> m_newNotes;
+    qsizetype m_inDeck = 0;
+    qsizetype m_refused = 0;
+    QString m_refusal;
 };
 
 } // namespace dorvanik

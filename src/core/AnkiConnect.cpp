@@ -115,6 +115,11 @@ QByteArray canAddNotesRequest(const std::vector<AnkiNote>& notes)
     return notesRequest(QStringLiteral("canAddNotes"), notes);
 }
 
+QByteArray noteChecksRequest(const std::vector<AnkiNote>& notes)
+{
+    return notesRequest(QStringLiteral("canAddNotesWithErrorDetail"), notes);
+}
+
 QByteArray addNotesRequest(const std::vector<AnkiNote>& notes)
 {
     return notesRequest(QStringLiteral("addNotes"), notes);
@@ -130,7 +135,7 @@ Result<QStringList> readDeckNames(const QByteArray& answer)
         return unreadable();
     }
     QStringList names;
-    for (const QJsonValue& name : result.value().toArray()) {
+    for (const QJsonValue name : result.value().toArray()) {
         if (!name.isString()) {
             return unreadable();
         }
@@ -148,7 +153,7 @@ Result<void> readCreateDeck(const QByteArray& answer)
     return {};
 }
 
-Result<std::vector<bool>> readCanAddNotes(const QByteArray& answer, size_t notes)
+Result<std::vector<NoteCheck>> readCanAddNotes(const QByteArray& answer, size_t notes)
 {
     auto result = resultOf(answer);
     if (!result) {
@@ -158,14 +163,50 @@ Result<std::vector<bool>> readCanAddNotes(const QByteArray& answer, size_t notes
     if (!result.value().isArray() || static_cast<size_t>(list.size()) != notes) {
         return unreadable();
     }
-    std::vector<bool> can;
-    for (const QJsonValue& value : list) {
+    std::vector<NoteCheck> checks;
+    for (const QJsonValue value : list) {
         if (!value.isBool()) {
             return unreadable();
         }
-        can.push_back(value.toBool());
+        checks.push_back(NoteCheck{value.toBool() ? NoteCheck::Kind::New : NoteCheck::Kind::InDeck, {}});
     }
-    return can;
+    return checks;
+}
+
+Result<std::vector<NoteCheck>> readNoteChecks(const QByteArray& answer, size_t notes)
+{
+    auto result = resultOf(answer);
+    if (!result) {
+        return result.error();
+    }
+    const QJsonArray list = result.value().toArray();
+    if (!result.value().isArray() || static_cast<size_t>(list.size()) != notes) {
+        return unreadable();
+    }
+    std::vector<NoteCheck> checks;
+    for (const QJsonValue value : list) {
+        const QJsonValue canAdd = value.toObject().value(QStringLiteral("canAdd"));
+        if (!canAdd.isBool()) {
+            return unreadable();
+        }
+        if (canAdd.toBool()) {
+            checks.push_back(NoteCheck{NoteCheck::Kind::New, {}});
+            continue;
+        }
+        const QString reason = value.toObject().value(QStringLiteral("error")).toString().trimmed();
+        // AnkiConnect's words for a note whose first field its deck has.
+        const bool inDeck = reason.contains(QLatin1String("duplicate"), Qt::CaseInsensitive);
+        checks.push_back(NoteCheck{inDeck ? NoteCheck::Kind::InDeck : NoteCheck::Kind::Refused,
+                                   inDeck ? QString() : reason});
+    }
+    return checks;
+}
+
+bool isUnsupportedAction(const QByteArray& answer)
+{
+    const QJsonValue error = QJsonDocument::fromJson(answer).object().value(QStringLiteral("error"));
+    return error.isString() &&
+           error.toString().trimmed().startsWith(QLatin1String("unsupported action"), Qt::CaseInsensitive);
 }
 
 Result<std::vector<bool>> readAddNotes(const QByteArray& answer, size_t notes)
@@ -179,7 +220,7 @@ Result<std::vector<bool>> readAddNotes(const QByteArray& answer, size_t notes)
         return unreadable();
     }
     std::vector<bool> added;
-    for (const QJsonValue& value : list) {
+    for (const QJsonValue value : list) {
         if (!value.isNull() && !value.isDouble()) {
             return unreadable();
         }

@@ -48,6 +48,9 @@ QByteArray createDeckRequest(const QString& deck);
 // Each note with "modelName" "Basic", the fields "Front" and "Back", the tag "dorvanik", and the
 // options that make Anki refuse a note whose front its deck has already.
 QByteArray canAddNotesRequest(const std::vector<AnkiNote>& notes);
+// The same question, answered with Anki's reason for each note it would refuse (AnkiConnect of
+// 2023 on; an older one answers "unsupported action").
+QByteArray noteChecksRequest(const std::vector<AnkiNote>& notes);
 QByteArray addNotesRequest(const std::vector<AnkiNote>& notes);
 
 // The answers: {"result": ..., "error": null}. An "error" that is not null is the error, in Anki's
@@ -55,8 +58,27 @@ QByteArray addNotesRequest(const std::vector<AnkiNote>& notes);
 // not one per note), is the error "Anki's answer could not be read."
 Result<QStringList> readDeckNames(const QByteArray& answer);
 Result<void> readCreateDeck(const QByteArray& answer);
-// Whether each note may be added (false: its front is in the deck already).
-Result<std::vector<bool>> readCanAddNotes(const QByteArray& answer, size_t notes);
+// What Anki would do with a note: add it, refuse it as one its deck has (the same front), or
+// refuse it for another reason (a note type it lacks, say), in Anki's words.
+struct NoteCheck
+{
+    enum class Kind
+    {
+        New,
+        InDeck,
+        Refused,
+    };
+    Kind kind = Kind::New;
+    QString reason;
+
+    friend bool operator==(const NoteCheck&, const NoteCheck&) = default;
+};
+// The answer to canAddNotes: a note Anki would not add is taken to be one its deck has, the only
+// reason this answer can tell.
+Result<std::vector<NoteCheck>> readCanAddNotes(const QByteArray& answer, size_t notes);
+Result<std::vector<NoteCheck>> readNoteChecks(const QByteArray& answer, size_t notes);
+// Whether Anki answered that it does not know the action (an older AnkiConnect).
+bool isUnsupportedAction(const QByteArray& answer);
 // Whether each note was added: a note Anki refused has null for its id.
 Result<std::vector<bool>> readAddNotes(const QByteArray& answer, size_t notes);
 

@@ -129,9 +129,9 @@ std::optional<QString> askChoice(const ChoiceRequest& request)
             choices.prepend(request.suggested);
         }
         bool ok = false;
-        const QString chosen =
-            QInputDialog::getItem(QApplication::activeWindow(), request.caption, request.label, choices,
-                                  std::max<qsizetype>(0, choices.indexOf(request.suggested)), true, &ok);
+        const QString chosen = QInputDialog::getItem(
+            QApplication::activeWindow(), request.caption, request.label, choices,
+            static_cast<int>(std::max<qsizetype>(0, choices.indexOf(request.suggested))), true, &ok);
         if (ok) {
             answer = chosen;
         }

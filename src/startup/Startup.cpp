@@ -198,7 +198,7 @@ int runProgram(int argc, char** argv)
     auto wordListWindow = std::make_unique<WordListWindow>(settings);
     // Made after the windows it serves, gone before them.
     ClipboardTranslation clipboardTranslation(settings, *popupWindow);
-    AnkiCards ankiCards(settings, kAnkiConnectPort);
+    AnkiCards ankiCards(settings, kAnkiConnectPort, wordListWindow.get());
     linkWordList(*mainWindow, *wordListWindow);
     linkAnkiCards(*wordListWindow, ankiCards);
     linkClipboardTranslation(*mainWindow, clipboardTranslation);

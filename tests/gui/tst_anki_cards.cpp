@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -47,7 +49,8 @@ public:
     QList<QJsonObject> requests;
     QList<QByteArray> headers;
     QStringList decks = {u"Default"_s};
-    QSet<QString> fronts; // "deck/front" of the notes it has
+    QSet<QString> fronts;      // "deck/front" of the notes it has
+    bool olderVersion = false; // without canAddNotesWithErrorDetail
 
     QStringList actions() const
     {
@@ -85,11 +88,20 @@ private:
             decks.append(params.value(u"deck"_s).toString());
             return 1234;
         }
+        if (action == u"canAddNotesWithErrorDetail"_s && olderVersion) {
+            return QJsonValue(QJsonValue::Undefined);
+        }
         QJsonArray result;
         for (const QJsonValue& value : params.value(u"notes"_s).toArray()) {
             const QString note = key(value.toObject());
             if (action == u"canAddNotes"_s) {
                 result.append(!fronts.contains(note));
+            } else if (action == u"canAddNotesWithErrorDetail"_s) {
+                result.append(
+                    fronts.contains(note)
+                        ? QJsonObject{{u"canAdd"_s, false},
+                                      {u"error"_s, u"cannot create note because it is a duplicate"_s}}
+                        : QJsonObject{{u"canAdd"_s, true}});
             } else if (fronts.contains(note)) {
                 result.append(QJsonValue::Null);
             } else {
@@ -123,8 +135,13 @@ private:
             buffer.remove(0, end + 4 + length);
             headers.append(header);
             requests.append(request);
+            const QJsonValue result = answer(request);
+            // An action it does not know gets AnkiConnect's error.
             const QByteArray body =
-                QJsonDocument(QJsonObject{{u"result"_s, answer(request)}, {u"error"_s, QJsonValue::Null}})
+                QJsonDocument(
+                    result.isUndefined()
+                        ? QJsonObject{{u"result"_s, QJsonValue::Null}, {u"error"_s, u"unsupported action"_s}}
+                        : QJsonObject{{u"result"_s, result}, {u"error"_s, QJsonValue::Null}})
                     .toJson(QJsonDocument::Compact);
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                           QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -154,9 +171,11 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void sendsOneNotePerWordIntoTheChosenDeck();
+    void wordsInTheDeckAreNotSentAgain_data();
     void wordsInTheDeckAreNotSentAgain();
     void ankiNotRunning();
     void serviceUnreachable();
+    void cancelledWhileLookingUp();
     void deckChanged();
 
 private:
@@ -205,7 +224,7 @@ void TestAnkiCards::cleanup()
 void TestAnkiCards::makeWindow(quint16 ankiPort)
 {
     m_window = std::make_unique<WordListWindow>(m_world->settings());
-    m_cards = std::make_unique<dorvanik::AnkiCards>(m_world->settings(), ankiPort);
+    m_cards = std::make_unique<dorvanik::AnkiCards>(m_world->settings(), ankiPort, m_window.get());
     dorvanik::linkAnkiCards(*m_window, *m_cards);
 }
 
@@ -240,7 +259,7 @@ void TestAnkiCards::sendsOneNotePerWordIntoTheChosenDeck()
     QVERIFY(sendAndWait());
 
     QCOMPARE(m_anki->actions(),
-             QStringList({u"deckNames"_s, u"createDeck"_s, u"canAddNotes"_s, u"addNotes"_s}));
+             QStringList({u"deckNames"_s, u"createDeck"_s, u"canAddNotesWithErrorDetail"_s, u"addNotes"_s}));
     for (const QJsonObject& request : m_anki->requests) {
         QCOMPARE(request.value(u"version"_s).toInt(), 6);
     }
@@ -255,7 +274,7 @@ void TestAnkiCards::sendsOneNotePerWordIntoTheChosenDeck()
     QCOMPARE(dorvanik::storedAnkiDeck(), u"Pashto"_s);
 
     const QJsonArray notes = m_anki->notesOf(u"addNotes"_s);
-    QCOMPARE(notes, m_anki->notesOf(u"canAddNotes"_s));
+    QCOMPARE(notes, m_anki->notesOf(u"canAddNotesWithErrorDetail"_s));
     QCOMPARE(notes.size(), 2); // the word listed twice is one card
     const QList<QPair<QString, QString>> expected = {
         {u"woman"_s, u"ښځه<br>feminine; plural ښځې"_s},
@@ -277,13 +296,27 @@ void TestAnkiCards::sendsOneNotePerWordIntoTheChosenDeck()
     m_world->messages.shown.clear();
     QVERIFY(sendAndWait());
     QCOMPARE(m_asked.size(), 1);
-    QCOMPARE(m_anki->actions(), QStringList({u"deckNames"_s, u"canAddNotes"_s}));
+    QCOMPARE(m_anki->actions(), QStringList({u"deckNames"_s, u"canAddNotesWithErrorDetail"_s}));
     QCOMPARE(m_world->messages.texts(),
              QStringList({u"Every word is in the Anki deck \"Pashto\" already: no card was sent."_s}));
 }
 
+void TestAnkiCards::wordsInTheDeckAreNotSentAgain_data()
+{
+    QTest::addColumn<bool>("olderVersion");
+    QTest::addColumn<QStringList>("actions");
+    QTest::newRow("AnkiConnect with the reasons")
+        << false << QStringList({u"deckNames"_s, u"canAddNotesWithErrorDetail"_s, u"addNotes"_s});
+    QTest::newRow("an older AnkiConnect")
+        << true
+        << QStringList({u"deckNames"_s, u"canAddNotesWithErrorDetail"_s, u"canAddNotes"_s, u"addNotes"_s});
+}
+
 void TestAnkiCards::wordsInTheDeckAreNotSentAgain()
 {
+    QFETCH(bool, olderVersion);
+    QFETCH(QStringList, actions);
+    m_anki->olderVersion = olderVersion;
     QVERIFY(dorvanik::storeAnkiDeck(u"Pashto"_s).ok());
     m_anki->decks.append(u"Pashto"_s);
     m_anki->fronts.insert(u"Pashto/woman"_s);
@@ -292,7 +325,7 @@ void TestAnkiCards::wordsInTheDeckAreNotSentAgain()
     writeList({u"woman-EnglishToPashto"_s, u"کور-PashtoToEnglish"_s});
     QVERIFY(sendAndWait());
     QVERIFY(m_asked.isEmpty());
-    QCOMPARE(m_anki->actions(), QStringList({u"deckNames"_s, u"canAddNotes"_s, u"addNotes"_s}));
+    QCOMPARE(m_anki->actions(), actions);
     const QJsonArray added = m_anki->notesOf(u"addNotes"_s);
     QCOMPARE(added.size(), 1);
     QCOMPARE(added.at(0).toObject().value(u"fields"_s).toObject().value(u"Front"_s).toString(), u"کور"_s);
@@ -326,7 +359,7 @@ void TestAnkiCards::serviceUnreachable()
     m_window = std::make_unique<WordListWindow>(m_world->settings());
     const dorvanik::ServiceSettings away =
         guitest::settingsFor(guitest::unreachableBase(), m_world->site.base());
-    m_cards = std::make_unique<dorvanik::AnkiCards>(away, m_anki->port());
+    m_cards = std::make_unique<dorvanik::AnkiCards>(away, m_anki->port(), m_window.get());
     dorvanik::linkAnkiCards(*m_window, *m_cards);
     writeList({u"woman-EnglishToPashto"_s});
     QVERIFY(sendAndWait());
@@ -334,6 +367,30 @@ void TestAnkiCards::serviceUnreachable()
     QCOMPARE(m_world->messages.texts(),
              QStringList({u"No card was sent: the dictionary service could not be reached for the words' "
                           "translations."_s}));
+}
+
+void TestAnkiCards::cancelledWhileLookingUp()
+{
+    QVERIFY(dorvanik::storeAnkiDeck(u"Default"_s).ok());
+    m_world->service.setRoute([](const QByteArray&) {
+        FixtureServer::Reply slow = FixtureServer::page(hitPage("ښځه", "noun (f.)", "ښځې"));
+        slow.delayMs = 60000;
+        return slow;
+    });
+    makeWindow(m_anki->port());
+    writeList({u"woman-EnglishToPashto"_s});
+    QSignalSpy done(m_cards.get(), &dorvanik::AnkiCards::done);
+    m_window->controls().sendToAnkiAction->trigger();
+    QProgressDialog* progress = nullptr;
+    QTRY_VERIFY((progress = m_window->findChild<QProgressDialog*>(u"ankiProgress"_s)) != nullptr &&
+                progress->isVisible());
+    auto* cancelButton = progress->findChild<QPushButton*>();
+    QVERIFY(cancelButton);
+    QTest::mouseClick(cancelButton, Qt::LeftButton);
+    QVERIFY(done.count() == 1 || done.wait(20000));
+    QVERIFY(!m_cards->isBusy());
+    QCOMPARE(m_anki->actions(), QStringList({u"deckNames"_s}));
+    QVERIFY(m_world->messages.shown.isEmpty());
 }
 
 void TestAnkiCards::deckChanged()

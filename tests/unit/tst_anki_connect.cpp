@@ -16,7 +16,6 @@ using dorvanik::WordFacts;
 
 Q_DECLARE_METATYPE(WordFacts)
 Q_DECLARE_METATYPE(AnkiNote)
-Q_DECLARE_METATYPE(std::vector<bool>)
 
 class TestAnkiConnect : public QObject
 {
@@ -32,6 +31,8 @@ private Q_SLOTS:
     void deckNamesAnswer();
     void noteAnswers_data();
     void noteAnswers();
+    void unsupportedAction_data();
+    void unsupportedAction();
     void wordFacts_data();
     void wordFacts();
 };
@@ -78,8 +79,8 @@ void TestAnkiConnect::noteRequestFields()
 {
     const std::vector<AnkiNote> notes = {{u"Pashto"_s, u"woman"_s, u"ښځه"_s},
                                          {u"Pashto"_s, u"کور"_s, u"house"_s}};
-    for (const QByteArray& request :
-         {dorvanik::canAddNotesRequest(notes), dorvanik::addNotesRequest(notes)}) {
+    for (const QByteArray& request : {dorvanik::canAddNotesRequest(notes), dorvanik::noteChecksRequest(notes),
+                                      dorvanik::addNotesRequest(notes)}) {
         const QJsonObject body = parsed(request);
         QCOMPARE(body.value(u"version"_s).toInt(), 6);
         const QJsonArray list = body.value(u"params"_s).toObject().value(u"notes"_s).toArray();
@@ -102,6 +103,8 @@ void TestAnkiConnect::noteRequestFields()
              QStringLiteral("canAddNotes"));
     QCOMPARE(parsed(dorvanik::addNotesRequest(notes)).value(u"action"_s).toString(),
              QStringLiteral("addNotes"));
+    QCOMPARE(parsed(dorvanik::noteChecksRequest(notes)).value(u"action"_s).toString(),
+             QStringLiteral("canAddNotesWithErrorDetail"));
 }
 
 void TestAnkiConnect::notes_data()
@@ -176,39 +179,106 @@ void TestAnkiConnect::deckNamesAnswer()
     }
 }
 
+namespace {
+
+// What an answer about two notes was read as, in words: "new,in deck", "added,refused", or the error.
+QString readAs(const QString& action, const QByteArray& answer)
+{
+    QStringList words;
+    if (action == u"addNotes"_s) {
+        const auto added = dorvanik::readAddNotes(answer, 2);
+        if (!added) {
+            return added.error().message;
+        }
+        for (const bool one : added.value()) {
+            words.append(one ? u"added"_s : u"refused"_s);
+        }
+        return words.join(u',');
+    }
+    const auto checks = action == u"canAddNotes"_s ? dorvanik::readCanAddNotes(answer, 2)
+                                                   : dorvanik::readNoteChecks(answer, 2);
+    if (!checks) {
+        return checks.error().message;
+    }
+    for (const dorvanik::NoteCheck& check : checks.value()) {
+        switch (check.kind) {
+        case dorvanik::NoteCheck::Kind::New:
+            words.append(u"new"_s);
+            break;
+        case dorvanik::NoteCheck::Kind::InDeck:
+            words.append(u"in deck"_s);
+            break;
+        case dorvanik::NoteCheck::Kind::Refused:
+            words.append(u"refused: "_s + check.reason);
+            break;
+        }
+    }
+    return words.join(u',');
+}
+
+} // namespace
+
 void TestAnkiConnect::noteAnswers_data()
 {
-    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("action");
     QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<std::vector<bool>>("read");
-    QTest::addColumn<bool>("ok");
-    QTest::newRow("can add one of two") << false << QByteArray(R"({"result": [false, true], "error": null})")
-                                        << std::vector<bool>{false, true} << true;
+    QTest::addColumn<QString>("read");
+    const QString unreadable = u"Anki's answer could not be read."_s;
+    QTest::newRow("can add one of two")
+        << u"canAddNotes"_s << QByteArray(R"({"result": [false, true], "error": null})") << u"in deck,new"_s;
     QTest::newRow("can add: too few")
-        << false << QByteArray(R"({"result": [true], "error": null})") << std::vector<bool>{} << false;
+        << u"canAddNotes"_s << QByteArray(R"({"result": [true], "error": null})") << unreadable;
     QTest::newRow("can add: not booleans")
-        << false << QByteArray(R"({"result": [1, 0], "error": null})") << std::vector<bool>{} << false;
+        << u"canAddNotes"_s << QByteArray(R"({"result": [1, 0], "error": null})") << unreadable;
+    QTest::newRow("checks: a duplicate and a note type Anki lacks")
+        << u"canAddNotesWithErrorDetail"_s
+        << QByteArray(
+               R"({"result": [{"canAdd": false, "error": "cannot create note because it is a duplicate"},)"
+               R"( {"canAdd": false, "error": "model was not found: Basic"}], "error": null})")
+        << u"in deck,refused: model was not found: Basic"_s;
+    QTest::newRow("checks: both new")
+        << u"canAddNotesWithErrorDetail"_s
+        << QByteArray(R"({"result": [{"canAdd": true}, {"canAdd": true}], "error": null})") << u"new,new"_s;
+    QTest::newRow("checks: no canAdd")
+        << u"canAddNotesWithErrorDetail"_s
+        << QByteArray(R"({"result": [{}, {"canAdd": true}], "error": null})") << unreadable;
     QTest::newRow("added one, refused one")
-        << true << QByteArray(R"({"result": [1496198395707, null], "error": null})")
-        << std::vector<bool>{true, false} << true;
+        << u"addNotes"_s << QByteArray(R"({"result": [1496198395707, null], "error": null})")
+        << u"added,refused"_s;
     QTest::newRow("added: an id that is text")
-        << true << QByteArray(R"({"result": ["1", 2], "error": null})") << std::vector<bool>{} << false;
+        << u"addNotes"_s << QByteArray(R"({"result": ["1", 2], "error": null})") << unreadable;
     QTest::newRow("added: Anki's error")
-        << true << QByteArray(R"({"result": null, "error": "cannot create note because it is a duplicate"})")
-        << std::vector<bool>{} << false;
+        << u"addNotes"_s
+        << QByteArray(R"({"result": null, "error": "cannot create note because it is a duplicate"})")
+        << u"Anki refused the request: cannot create note because it is a duplicate"_s;
 }
 
 void TestAnkiConnect::noteAnswers()
 {
-    QFETCH(bool, adding);
+    QFETCH(QString, action);
     QFETCH(QByteArray, answer);
-    QFETCH(std::vector<bool>, read);
-    QFETCH(bool, ok);
-    const auto result = adding ? dorvanik::readAddNotes(answer, 2) : dorvanik::readCanAddNotes(answer, 2);
-    QCOMPARE(result.ok(), ok);
-    if (ok) {
-        QCOMPARE(result.value(), read);
-    }
+    QFETCH(QString, read);
+    QCOMPARE(readAs(action, answer), read);
+}
+
+void TestAnkiConnect::unsupportedAction_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("unsupported");
+    QTest::newRow("an older AnkiConnect")
+        << QByteArray(R"({"result": null, "error": "unsupported action"})") << true;
+    QTest::newRow("another error") << QByteArray(
+                                          R"({"result": null, "error": "collection is not available"})")
+                                   << false;
+    QTest::newRow("an answer") << QByteArray(R"({"result": [], "error": null})") << false;
+    QTest::newRow("not JSON") << QByteArray("unsupported action") << false;
+}
+
+void TestAnkiConnect::unsupportedAction()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, unsupported);
+    QCOMPARE(dorvanik::isUnsupportedAction(answer), unsupported);
 }
 
 void TestAnkiConnect::wordFacts_data()
