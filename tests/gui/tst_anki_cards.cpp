@@ -92,7 +92,7 @@ private:
             return QJsonValue(QJsonValue::Undefined);
         }
         QJsonArray result;
-        for (const QJsonValue& value : params.value(u"notes"_s).toArray()) {
+        for (const QJsonValue value : params.value(u"notes"_s).toArray()) {
             const QString note = key(value.toObject());
             if (action == u"canAddNotes"_s) {
                 result.append(!fronts.contains(note));
