@@ -121,6 +121,8 @@ void ServiceE2eTest::everydayWords_data()
         << QByteArray("%DA%A9%D9%88%D8%B1") << QByteArray("PashtoToEnglish") << QStringLiteral("house");
     QTest::newRow("Pashto to German") << QByteArray("%D8%A7%D9%81%D8%BA%D8%A7%D9%86%D8%B3%D8%AA%D8%A7%D9%86")
                                       << QByteArray("PashtoToGerman") << QStringLiteral("Afghanistan");
+    QTest::newRow("Pashto word that ends in ته") << QUrl::toPercentEncoding(QStringLiteral("ګوته"))
+                                                 << QByteArray("PashtoToEnglish") << QStringLiteral("finger");
     QTest::newRow("German to Pashto")
         << QByteArray("Freitag") << QByteArray("GermanToPashto") << QStringLiteral("جمعه");
 }
@@ -162,6 +164,9 @@ void ServiceE2eTest::wordsFoundThroughTheirForms_data()
     QTest::newRow("possessive, curly") << QStringLiteral("people\u2019s") << en << QStringLiteral("people");
     QTest::newRow("joined possessive") << QStringLiteral("دافغانستان") << ps << QStringLiteral("افغانستان");
     QTest::newRow("joined possessive, form") << QStringLiteral("ددې") << ps << QStringLiteral("دا");
+    // ته (to) after a Pashto word, only where the whole word finds nothing (ګوته stays finger)
+    QTest::newRow("joined postposition") << QStringLiteral("کورته") << ps << QStringLiteral("کور");
+    QTest::newRow("joined postposition, form") << QStringLiteral("کورونوته") << ps << QStringLiteral("کور");
 }
 
 void ServiceE2eTest::wordsFoundThroughTheirForms()

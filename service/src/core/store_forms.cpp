@@ -5,6 +5,8 @@
 #include "text.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace dorvanik {
 
@@ -43,23 +45,42 @@ Entry Store::make_entry(const DirectionData& data, const StoredEntry& e, std::si
 
 namespace {
 
-// What text often joins to a word: a possessive د (of) before a Pashto word (دافغانستان, ددې),
-// the possessive 's after an English one (America's, people’s). The part the word is without it,
-// or empty when the word has none; at least two letters are left, so that a short word stays whole.
-std::string_view without_joined(bool from_pashto, std::string_view word)
+// What text often joins to a word: a possessive د (of) before a Pashto word (دافغانستان, ددې) or
+// the postposition ته (to) after it (کورته, خواته, چاته), the possessive 's after an English one
+// (America's, people’s). The parts the word may be without them, likeliest first, each with what
+// was joined; at least two letters are left, so that a short word stays whole.
+struct Joined
 {
-    constexpr std::string_view possessive = "\u062F"; // د
+    std::string_view rest;
+    const char* what;
+};
+
+std::vector<Joined> without_joined(bool from_pashto, std::string_view word)
+{
+    std::vector<Joined> out;
+    auto add = [&](std::string_view rest, const char* what) {
+        if (utf8_length(rest) >= 2) {
+            out.push_back({rest, what});
+        }
+    };
     if (from_pashto) {
-        return word.starts_with(possessive) && utf8_length(word.substr(possessive.size())) >= 2
-                   ? word.substr(possessive.size())
-                   : std::string_view();
+        constexpr std::string_view possessive = "\u062F"; // د
+        constexpr std::string_view to = "\u062A\u0647";   // ته
+        if (word.starts_with(possessive)) {
+            add(word.substr(possessive.size()), "\u062F (of) joined to the form");
+        }
+        if (word.ends_with(to)) {
+            add(word.substr(0, word.size() - to.size()), "\u062A\u0647 (to) joined to the form");
+        }
+        return out;
     }
     for (const std::string_view s : {std::string_view("'s"), std::string_view("\u2019s")}) {
-        if (word.ends_with(s) && utf8_length(word.substr(0, word.size() - s.size())) >= 2) {
-            return word.substr(0, word.size() - s.size());
+        if (word.ends_with(s)) {
+            add(word.substr(0, word.size() - s.size()), "possessive");
+            break;
         }
     }
-    return {};
+    return out;
 }
 
 } // namespace
@@ -72,22 +93,26 @@ Found Store::find_word(const Direction& dir, std::string_view key, std::string_v
     if (!found.entries.empty() || (dir.to_pashto && !english)) {
         return found;
     }
+    // Only when the whole word finds nothing: the first join whose rest finds something.
     const std::string spelt = nfc(typed);
-    const std::string_view rest_key = without_joined(!dir.to_pashto, key);
-    const std::string_view rest_spelt = without_joined(!dir.to_pashto, spelt);
-    if (rest_key.empty() || rest_spelt.empty()) {
-        return found;
+    const auto spelt_parts = without_joined(!dir.to_pashto, spelt);
+    for (const Joined& k : without_joined(!dir.to_pashto, key)) {
+        const auto s = std::find_if(spelt_parts.begin(), spelt_parts.end(),
+                                    [&](const Joined& p) { return std::string_view(p.what) == k.what; });
+        if (s == spelt_parts.end()) {
+            continue;
+        }
+        Found rest = find_spelt(dir, k.rest, s->rest, limit);
+        if (rest.entries.empty()) {
+            continue;
+        }
+        for (auto& e : rest.entries) {
+            e.form_of.insert(e.form_of.begin(), FormOf{spelt, k.what, ""});
+        }
+        rest.spelling_matters = true; // the line names the spelling typed
+        return rest;
     }
-    Found rest = find_spelt(dir, rest_key, rest_spelt, limit);
-    const char* what = english ? "possessive" : "\u062F (of) joined to the form";
-    for (auto& e : rest.entries) {
-        e.form_of.insert(e.form_of.begin(), FormOf{spelt, what, ""});
-    }
-    if (rest.entries.empty()) {
-        return found;
-    }
-    rest.spelling_matters = true; // the line names the spelling typed
-    return rest;
+    return found;
 }
 
 Found Store::find_spelt(const Direction& dir, std::string_view key, std::string_view typed,
