@@ -39,7 +39,7 @@ void linkResting(MainWindow& mainWindow, PopupWindow& popupWindow, RestingSchedu
     QObject::connect(&mainWindow, &MainWindow::shownChanged, &schedule, &RestingSchedule::setMainWindowShown);
     QObject::connect(&popupWindow, &PopupWindow::shownChanged, &schedule, &RestingSchedule::setPopupShown);
     QObject::connect(&schedule, &RestingSchedule::restNow, &schedule,
-                     &platform::BrowserView::restUnseenViews);
+                     &platform::BrowserView::discardUnseenPages);
 }
 
 void linkAnkiCards(WordListWindow& wordListWindow, AnkiCards& cards)

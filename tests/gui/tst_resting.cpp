@@ -162,7 +162,7 @@ void TestResting::start()
 
 void TestResting::waitForRest()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(m_main->controls().resultsView->isResting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->controls().resultsView->isDiscarded(), 10000);
     // The renderer ends once no page is left in it.
     QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, 20000);
 }
@@ -221,7 +221,7 @@ void TestResting::mainWindowPageComesBack()
 
     toTray(way);
     waitForRest();
-    QVERIFY(m_main->controls().noticesBanner->isResting());
+    QVERIFY(m_main->controls().noticesBanner->isDiscarded());
 
     // Back from the tray: the same address, judged by the guard again, and its page.
     ShowCounter progressShown;
@@ -231,12 +231,12 @@ void TestResting::mainWindowPageComesBack()
             [&judged](const QString& address, bool&) { judged += address; });
     m_main->returnFromTray();
     // From the first paint the window shows what it showed, until the page loaded again is drawn.
-    QVERIFY(results->showsStill());
+    QVERIFY(results->showsSnapshot());
     QCOMPARE(results->grab().toImage(), before);
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
-    QTRY_VERIFY(!results->isResting());
+    QTRY_VERIFY(!results->isDiscarded());
     QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(results).contains(expected), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!results->showsStill(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!results->showsSnapshot(), 10000);
     QTRY_COMPARE(results->grab().toImage(), before);
     QCOMPARE(results->url(), shown);
     if (!word.isEmpty()) {
@@ -262,7 +262,7 @@ void TestResting::popupFromRestShowsItsWord()
     QTRY_VERIFY_WITH_TIMEOUT(
         guitest::pageText(m_popup->resultsView()).contains(QLatin1String("Translated water")), 10000);
     m_popup->hide();
-    QTRY_VERIFY_WITH_TIMEOUT(m_popup->resultsView()->isResting(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_popup->resultsView()->isDiscarded(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, 20000);
 
     m_world->service.clear();
@@ -270,10 +270,10 @@ void TestResting::popupFromRestShowsItsWord()
                       service + QStringLiteral("/dorvanik/searchDesktop.php?word=tree&lang=en"),
                       QPoint(100, 100));
     // Nor is the old word's picture ever shown.
-    QVERIFY(!m_popup->resultsView()->showsStill());
+    QVERIFY(!m_popup->resultsView()->showsSnapshot());
     QTRY_VERIFY_WITH_TIMEOUT(
         guitest::pageText(m_popup->resultsView()).contains(QLatin1String("Translated tree")), 10000);
-    QVERIFY(!m_popup->resultsView()->isResting());
+    QVERIFY(!m_popup->resultsView()->isDiscarded());
     QVERIFY(m_popup->isVisible());
     // The new word takes the old page's place: the old one is not loaded again first.
     QCOMPARE(m_world->service.targetsStartingWith("/dorvanik/searchDesktop.php?word=water").size(), 0);
@@ -297,8 +297,8 @@ void TestResting::shownWindowKeepsItsPages()
     m_popup->hide();
     QVERIFY(!m_schedule->waiting());
     QTest::qWait(0);
-    QVERIFY(!results->isResting());
-    QVERIFY(!m_popup->resultsView()->isResting());
+    QVERIFY(!results->isDiscarded());
+    QVERIFY(!m_popup->resultsView()->isDiscarded());
     QVERIFY(rendererProcesses() > 0);
 }
 

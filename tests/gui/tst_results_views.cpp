@@ -870,7 +870,7 @@ void TestResultsViews::firstPageWrittenIntoPageReadiedBehind()
         const QByteArray word = searchedWord(target);
         return pageWith("<p id=\"text\">The page of " + word + "</p>");
     });
-    QTRY_VERIFY(mainView()->hasPageReadiedBehind());
+    QTRY_VERIFY(mainView()->hasPreparedPage());
     const auto serviceRequests = m_server->targetsStartingWith("/").size();
     mainView()->setZoomPercent(150);
     QSignalSpy finished(mainView(), &BrowserView::loadFinished);
@@ -884,7 +884,7 @@ void TestResultsViews::firstPageWrittenIntoPageReadiedBehind()
     QVERIFY(judged.first().contains(QStringLiteral("word=first")));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(m_server->targetsStartingWith("/").size(), serviceRequests + 1);
-    QVERIFY(!mainView()->hasPageReadiedBehind());
+    QVERIFY(!mainView()->hasPreparedPage());
     QVERIFY(mainView()->url().toString().contains(QStringLiteral("word=first")));
     QVERIFY(!loadedAddress(mainView()).contains(QStringLiteral("word=first")));
     QCOMPARE(pageZoom(mainView()), 150);
@@ -911,7 +911,7 @@ void TestResultsViews::firstPagesPolicyHoldsInReadiedPage()
         page.headers = "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'\r\n";
         return page;
     });
-    QTRY_VERIFY(mainView()->hasPageReadiedBehind());
+    QTRY_VERIFY(mainView()->hasPreparedPage());
     QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("The page of first")));
     QVERIFY(!loadedAddress(mainView()).contains(QStringLiteral("word=first")));
     QCOMPARE(guitest::evaluate(mainView(), QStringLiteral("document.compatMode")).toString(),
@@ -927,13 +927,13 @@ void TestResultsViews::firstPagesPolicyHoldsInReadiedPage()
 // for the next.
 void TestResultsViews::firstPageRefusedLeavesOwnPage()
 {
-    QTRY_VERIFY(mainView()->hasPageReadiedBehind());
+    QTRY_VERIFY(mainView()->hasPreparedPage());
     mainView()->navigate(m_server->base() +
                          QStringLiteral("/dorvanik/addToList-%D9%BE%DA%9A%D8%AA%D9%88-PashtoToEnglish"));
     QTRY_COMPARE(m_messages.texts(),
                  QStringList{QStringLiteral("Word successfully added to your word list.")});
     QVERIFY(guitest::pageText(mainView()).contains(QStringLiteral("For feature request or bug reports")));
-    QVERIFY(mainView()->hasPageReadiedBehind());
+    QVERIFY(mainView()->hasPreparedPage());
     QVERIFY(m_server->targetsStartingWith("/dorvanik/addToList").isEmpty());
 }
 
@@ -941,13 +941,13 @@ void TestResultsViews::firstPageRefusedLeavesOwnPage()
 // and a page written into it comes back as that page.
 void TestResultsViews::pageReadiedBehindGoesWhileResting()
 {
-    QTRY_VERIFY(mainView()->hasPageReadiedBehind());
+    QTRY_VERIFY(mainView()->hasPreparedPage());
     m_main->hide();
-    BrowserView::restUnseenViews();
-    QVERIFY(mainView()->isResting());
-    QVERIFY(!mainView()->hasPageReadiedBehind());
+    BrowserView::discardUnseenPages();
+    QVERIFY(mainView()->isDiscarded());
+    QVERIFY(!mainView()->hasPreparedPage());
     m_main->show();
-    QTRY_VERIFY_WITH_TIMEOUT(mainView()->hasPageReadiedBehind(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainView()->hasPreparedPage(), 15000);
     QVERIFY(guitest::pageText(mainView()).contains(QStringLiteral("For feature request or bug reports")));
     QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("Add to my list")));
     QVERIFY(!loadedAddress(mainView()).contains(QStringLiteral("word=")));
@@ -955,10 +955,10 @@ void TestResultsViews::pageReadiedBehindGoesWhileResting()
     // A page written into the readied page comes back as itself, not as the document it went into.
     const auto languagePages = m_server->targetsStartingWith("/dorvanik/getLanguages.php").size();
     m_main->hide();
-    BrowserView::restUnseenViews();
-    QVERIFY(mainView()->isResting());
+    BrowserView::discardUnseenPages();
+    QVERIFY(mainView()->isDiscarded());
     m_main->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!mainView()->isResting() && !mainView()->showsStill(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mainView()->isDiscarded() && !mainView()->showsSnapshot(), 15000);
     QTRY_VERIFY(guitest::pageText(mainView()).contains(QStringLiteral("Add to my list")));
     QVERIFY(loadedAddress(mainView()).contains(QStringLiteral("word=first")));
     QCOMPARE(m_server->targetsStartingWith("/dorvanik/getLanguages.php").size(), languagePages);

@@ -1,23 +1,29 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "platform/web/DocumentState.h"
+#include "platform/web/NavigationRoute.h"
+#include "platform/web/RendererLosses.h"
+#include "platform/web/ZoomInput.h"
+
 #include <QHash>
-#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
-#include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 
+class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineView;
 
 namespace dorvanik::platform {
 
+class DocumentWriter;
 class GuardedPage;
+class PageSnapshot;
 
 // What a browser view withholds of the browser's own user interface; set once at creation.
 struct BrowserViewSettings
@@ -29,18 +35,10 @@ struct BrowserViewSettings
     bool acceptDrops = true;
     // Ctrl with the wheel, Ctrl+plus (or "="), Ctrl+minus and Ctrl+0 ask for another page zoom.
     bool zoomKeys = false;
-    // A page of the origin the view shows is written into its document rather than navigated to,
-    // when the engine would show the answer as it is: no new document to set up and no frame held
-    // back, so it is drawn sooner. The guard judges its address first, as any other.
+    // A page of the origin the view shows is written into its document (document.write) rather
+    // than navigated to, when the engine would show the answer as it is: no new document to set up
+    // and no frame held back, so it is drawn sooner. The guard judges its address first, as any other.
     bool pagesInPlace = false;
-};
-
-// What a zoom key or Ctrl with the wheel asks of a view.
-enum class ZoomRequest
-{
-    In,
-    Out,
-    Reset,
 };
 
 // The text of a document and of some of its elements, read in one go.
@@ -72,17 +70,18 @@ public:
     void navigate(const QString& address);
     // Shows HTML text of the program's own; it reaches neither the guard nor the error rule.
     void showHtml(const QString& html);
-    // Readies a view that shows pages in place for the pages of the address's origin: an empty
-    // document of that origin is made, with nothing asked of the service, so that the first page sent
-    // to the view can be written into it. A view with no document yet gets it itself. A view that
-    // shows one of the program's own pages (now or once it does) gets it in a second engine page
-    // behind the own page, which takes the own page's place when a page of that origin is sent to
-    // the view. It reports nothing.
+    // Prepares a view that writes pages of its origin into its document for the pages of the
+    // address's origin: an empty document of that origin is made, with nothing asked of the
+    // service, so that the first page sent to the view can be written into it. A view with no
+    // document yet gets it itself. A view that shows one of the program's own pages (now or once it
+    // does) gets it in a second engine page, the prepared page, behind the own page, which takes
+    // the own page's place when a page of that origin is sent to the view. It reports nothing.
     void prepareForPagesOf(const QString& address);
-    // Whether an engine page is readied behind the program's own page the view shows.
-    bool hasPageReadiedBehind() const { return m_spareReady; }
+    // Whether a prepared page is ready behind the program's own page the view shows.
+    bool hasPreparedPage() const;
     // Whether the view holds a document (or one of the program's own is on its way).
-    bool hasDocument() const { return m_hasDocument; }
+    bool hasDocument() const { return holdsDocument(m_state); }
+    DocumentState documentState() const { return m_state; }
 
     // Reads the document's text and the inner text of the elements with the given ids; the engine
     // answers later, and the continuation runs then, on the user-interface thread.
@@ -90,15 +89,15 @@ public:
     // Empties a text selection of the current document ("Range" selections only).
     void emptyTextSelection();
 
-    // Lets the engine drop the page of every view that no window shows: its document goes, and the
-    // shared renderer ends once no page is left in it. Such a view loads its page again from the
-    // same address (judged as any other) when it is shown, and shows the picture it last showed
-    // until then; a page it is sent to meanwhile takes the old one's place.
-    static void restUnseenViews();
-    // Whether the view's page was let go and not yet brought back.
-    bool isResting() const;
-    // Whether the view shows the picture of a page let go, in the place of the page loading again.
-    bool showsStill() const;
+    // Has the engine discard the page of every view that no window shows: its document goes, and
+    // the shared renderer ends once no page is left in it. Such a view loads its page again from
+    // the same address (judged as any other) when it is shown, and shows the snapshot of what it
+    // last showed until then; a page it is sent to meanwhile takes the old one's place.
+    static void discardUnseenPages();
+    // Whether the view's page was discarded and not yet brought back.
+    bool isDiscarded() const;
+    // Whether the view shows the snapshot of a discarded page, in the place of the page loading again.
+    bool showsSnapshot() const;
 
     // The page zoom in percent, kept for every page the view shows from now on.
     void setZoomPercent(int percent);
@@ -106,6 +105,15 @@ public:
 
     QUrl url() const;
     const BrowserViewSettings& settings() const { return m_settings; }
+    // Whether the engine page is loading a document.
+    bool isLoading() const;
+    // Whether the engine's history holds a page before the one shown.
+    bool canGoBack() const;
+    // The widget that takes the view's keyboard and mouse input (the engine's drawing surface,
+    // replaced when the renderer restarts); none for a page that is never seen.
+    QWidget* inputSurface() const;
+    // The process id of the renderer the page runs in (0 while none runs).
+    qint64 rendererProcessId() const;
     QWebEngineView* engineView() const { return m_view; }
     QWebEnginePage* enginePage() const;
 
@@ -132,96 +140,67 @@ protected:
 
 private:
     friend class GuardedPage;
+    // Whether the engine's view is hidden while its page is discarded, until its window has been
+    // drawn again (the engine would bring the page back the moment it hears the view is shown).
+    enum class DiscardedView
+    {
+        None,
+        Hidden,
+        ShowAsked, // the window has been drawn: the view shows again on the next turn of the loop
+    };
+
     bool judgeNavigation(const GuardedPage* page, const QUrl& url, bool isMainFrame);
     GuardedPage* makePage();
     void connectPage();
-    // Whether a page should be readied behind the own page shown, and none is there yet.
-    bool spareWanted() const;
-    void readySpareIfWanted();
-    void dropSpare();
-    bool canTakeSpareFor(const QUrl& target) const;
-    void takeSpare();
+    void setState(DocumentState state) { m_state = state; }
+    void loadingChanged(const QWebEngineLoadingInfo& info);
+    // Whether a prepared page should be made behind the own page shown, and none is there yet.
+    bool preparedPageWanted() const;
+    void prepareBehindIfWanted();
+    void takePreparedPage();
     bool isOwnPage(const QUrl& url) const;
-    void reportSelectionChange();
     void watchFocusProxy();
     void recoverFromRendererLoss();
-    bool handleZoomKey(QEvent* event);
-    bool handleZoomWheel(QEvent* event);
     void applyZoom();
-    void rest();
+    void discard();
     void wake();
-    void keepPicture();
-    void showStill();
-    void dropStill();
     void watchWindow();
-    void releaseView();
+    void showDiscardedView();
     void load(const QUrl& address);
-    bool canShowInPlace(const QUrl& target) const;
-    // Judges the address and writes its page into the document shown, or (intoSpare) into the
-    // page readied behind the own page, which then takes its place.
-    void showInPlace(const QUrl& target, bool intoSpare);
-    void stopInPlace();
+    NavigationFacts navigationFacts(const QUrl& target) const;
+    // Judges the address and writes its page into the document shown, or (intoPrepared) into the
+    // prepared page, which then takes its place.
+    void writePage(const QUrl& target, bool intoPrepared);
     void failIfEmpty(const QUrl& address);
-    void inPlaceReported(const QString& message);
     void followLink(const QString& address);
     // Puts one of the browser scripts into every document of the page (as the document is made, or
-    // once it is ready), and into the settings run again on a document; NOTICE in it becomes the
-    // notice given.
-    void addDocumentSetting(const QString& name, bool atCreation, bool inFrames, const QString& notice = {});
+    // once it is ready), and into the settings run again on a loaded document.
+    void addDocumentSetting(const QString& name, const QString& source, bool atCreation, bool inFrames);
 
     BrowserViewSettings m_settings;
     GuardedPage* m_page = nullptr;
     QWebEngineView* m_view = nullptr;
+    DocumentState m_state = DocumentState::None;
     // The engine owns its focus proxy and replaces it when the renderer restarts.
     QPointer<QWidget> m_filteredProxy;
-    bool m_hasDocument = false;
-    QUrl m_ownPage;              // the address of the program's own page this view shows or loads last
-    bool m_ownPageShown = false; // the own page's document has finished loading and is current
+    // The window the view is shown in, whose hiding the snapshot is taken at.
+    QPointer<QWidget> m_filteredWindow;
+    QUrl m_ownPage; // the address of the program's own page this view shows or loads last
     // An address the page was sent to that the engine has not started yet: where the own page was
-    // asked to go, or the page on its way in place when the renderer went down. It is what the view
+    // asked to go, or the page being written when the renderer went down. It is what the view
     // loads once the renderer is back.
     QUrl m_unstartedAddress;
-    std::deque<qint64> m_rendererLosses; // when the renderer went down lately, ms of m_clock
-    QElapsedTimer m_clock;
-    QString m_documentSettings; // the scripts that put the settings into each document
-    QString m_showInPlace;      // the script that shows a page in place, made at its first use
-    int m_zoomPercent = 100;
-    int m_wheelTurn = 0; // eighths of a degree turned with Ctrl held, not yet a whole step
-    // What the view showed when its window was hidden, and the cover that shows it over the view,
-    // once the page was let go, until the page that loads again has been painted (not before it
-    // has loaded).
-    QPointer<QWidget> m_filteredWindow;
-    QPixmap m_still;
-    QUrl m_stillAddress; // the page the picture shows
-    QWidget* m_stillCover = nullptr;
-    bool m_stillPageLoaded = false;
-    // The engine's view, hidden while its page rests, until its window has been drawn again; the
-    // page sent to the view meanwhile.
-    bool m_viewHeldBack = false;
-    bool m_releaseAsked = false;
-    std::optional<QUrl> m_heldLoad;
-    // The current document has loaded (or was shown in place) and nothing has replaced it since.
-    bool m_documentComplete = false;
-    // The current document is one the view made to be ready for pages in place (not loaded).
-    bool m_documentMadeHere = false;
-    // A page loaded unseen to ready the view (prepareForPagesOf), until it has loaded or failed.
-    bool m_preparing = false;
-    // How many pages the current document has been written with in place.
-    int m_pagesInPlace = 0;
-    // The page being shown in place, and the token its reports carry.
-    struct PageInPlace
-    {
-        QUrl address;
-        QString token;
-    };
-    std::optional<PageInPlace> m_inPlace;
     // An address the guard has judged already, for the navigation the view starts there itself.
     std::optional<std::pair<QUrl, bool>> m_judged;
-    // The address whose origin a page is readied for behind the program's own pages
-    // (prepareForPagesOf), that page, unseen, and whether it is ready.
-    QUrl m_spareFor;
-    GuardedPage* m_spare = nullptr;
-    bool m_spareReady = false;
+    QString m_documentSettings; // the scripts that put the settings into each document
+    int m_zoomPercent = 100;
+    DiscardedView m_discardedView = DiscardedView::None;
+    // The page sent to the view while its page was discarded and its view hidden.
+    std::optional<QUrl> m_loadWhenShown;
+    DocumentWriter* m_writer;
+    PageSnapshot* m_snapshot;
+    ZoomInput* m_zoomInput = nullptr;
+    RendererLosses m_rendererLosses;
 };
 
 } // namespace dorvanik::platform

@@ -2,27 +2,21 @@
 
 #include "platform/web/BrowserEngine.h"
 #include "platform/web/BrowserView.h"
+#include "platform/web/PageBridge.h"
 
-#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineScript>
 
 namespace dorvanik::platform {
 
-GuardedPage::GuardedPage(BrowserView* owner) : QWebEnginePage(sharedProfile(), owner), m_owner(owner)
-{}
-
-QString GuardedPage::selectionNotice()
+GuardedPage::GuardedPage(BrowserView* owner)
+    : QWebEnginePage(sharedProfile(), owner), m_owner(owner), m_bridge(new PageBridge(this))
 {
-    return QStringLiteral("\u0001dorvanik-selection-changed");
-}
-
-QString GuardedPage::inPlaceReport()
-{
-    return QStringLiteral("\u0001dorvanik-in-place ");
-}
-
-QString GuardedPage::linkNotice()
-{
-    return QStringLiteral("\u0001dorvanik-follow ");
+    // Only the application's own world gets the channel: the service's pages, in the main world,
+    // never see the bridge.
+    auto* channel = new QWebChannel(this);
+    channel->registerObject(PageBridge::channelName(), m_bridge);
+    setWebChannel(channel, QWebEngineScript::ApplicationWorld);
 }
 
 bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
@@ -63,28 +57,7 @@ QStringList GuardedPage::chooseFiles(FileSelectionMode mode, const QStringList& 
     return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
 }
 
-void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
-                                           const QString&)
-{
-    // A page readied behind the view's own, or one it has let go, speaks for nothing the view shows.
-    if (m_owner->m_page != this) {
-        return;
-    }
-    if (message == selectionNotice()) {
-        m_owner->reportSelectionChange();
-        return;
-    }
-    // What the view does on these loads pages and tells its windows: out of the engine's callback
-    // first, on the next turn of the event loop (nothing, should the view be gone by then).
-    if (message.startsWith(inPlaceReport())) {
-        QTimer::singleShot(0, m_owner, [owner = m_owner, report = message.mid(inPlaceReport().size())] {
-            owner->inPlaceReported(report);
-        });
-    } else if (message.startsWith(linkNotice())) {
-        QTimer::singleShot(0, m_owner, [owner = m_owner, address = message.mid(linkNotice().size())] {
-            owner->followLink(address);
-        });
-    }
-}
+void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&)
+{}
 
 } // namespace dorvanik::platform

@@ -5,21 +5,17 @@
 namespace dorvanik::platform {
 
 class BrowserView;
+class PageBridge;
 
-// The engine page of a view: hands every navigation to the view's guard, and keeps the page's
-// own dialogs and new windows away from the user as the view's settings say.
+// The engine page of a view: hands every navigation to the view's guard, keeps the page's own
+// dialogs and new windows away from the user as the view's settings say, and carries the bridge
+// its scripts tell the view through (a web channel in the application's own script world).
 class GuardedPage : public QWebEnginePage
 {
 public:
     explicit GuardedPage(BrowserView* owner);
 
-    // The text our watcher logs when the document's selection changes; a page that imitates it
-    // only makes the view look at its selection once more.
-    static QString selectionNotice();
-    // The start of the reports of a page shown in place (followed by its token and the outcome).
-    static QString inPlaceReport();
-    // The start of the notice of a link followed to a page of the same origin (then its address).
-    static QString linkNotice();
+    PageBridge* bridge() const { return m_bridge; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -30,12 +26,13 @@ protected:
                           QString* result) override;
     QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
                             const QStringList& acceptedMimeTypes) override;
-    // The page's console stays quiet; our own selection watcher speaks through it.
+    // The page's console stays quiet.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                   const QString& source) override;
 
 private:
     BrowserView* m_owner;
+    PageBridge* m_bridge;
 };
 
 } // namespace dorvanik::platform

@@ -1,9 +1,14 @@
-// The document reports selection changes through the console (the engine reports them only for a
-// focused page), with the text the view listens for in place of the placeholder below. May run
-// more than once on a document, and again after the document was written anew (which drops its
-// listeners): the one listener is added once.
+// The document tells the view of selection changes (the engine reports them only for a focused
+// page). May run more than once on a document, and again after the document was written anew
+// (which drops its listeners): the one listener is added once.
 (function () {
-    if (!window.dorvanikSelectionWatcher)
-        window.dorvanikSelectionWatcher = function () { console.debug(NOTICE); };
-    document.addEventListener('selectionchange', window.dorvanikSelectionWatcher);
+    var state = window.dorvanik;
+    if (!state || !state.tell)
+        return;
+    if (!state.selectionWatcher)
+        state.selectionWatcher = function () { state.tell('selectionChanged'); };
+    state.settings.selectionWatcher = function () {
+        document.addEventListener('selectionchange', state.selectionWatcher);
+    };
+    state.settings.selectionWatcher();
 })();

@@ -1,11 +1,14 @@
 // A plain click on a link to another page of the document's own origin goes to the view, which
-// judges its address and shows the page in place where it can; every other click is left to the
-// engine, as is a click that the page's own script has handled. The view replaces NOTICE. May run
-// more than once on a document, and again after the document was written anew (which drops its
-// listeners): the one listener is added once.
+// judges its address and writes the page into the document where it can; every other click is
+// left to the engine, as is a click that the page's own script has handled. May run more than once
+// on a document, and again after the document was written anew (which drops its listeners): the
+// one listener is added once.
 (function () {
-    if (!window.dorvanikLinkWatcher) {
-        window.dorvanikLinkWatcher = function (event) {
+    var state = window.dorvanik;
+    if (!state || !state.tell)
+        return;
+    if (!state.linkWatcher) {
+        state.linkWatcher = function (event) {
             if (event.defaultPrevented || event.button !== 0 || event.ctrlKey || event.shiftKey ||
                 event.altKey || event.metaKey)
                 return;
@@ -24,8 +27,11 @@
             if (to.pathname === location.pathname && to.search === location.search && to.hash)
                 return;
             event.preventDefault();
-            console.debug(NOTICE + to.href);
+            state.tell('followLink', to.href);
         };
     }
-    document.addEventListener('click', window.dorvanikLinkWatcher);
+    state.settings.linkWatcher = function () {
+        document.addEventListener('click', state.linkWatcher);
+    };
+    state.settings.linkWatcher();
 })();

@@ -1,39 +1,40 @@
-// Shows a page of the origin the document came from in place of the document, without a new
-// navigation: the page is asked for, and when its answer is one the engine would show as it is (an
-// HTML page in UTF-8, status 200, no redirect, nothing that changes how a document is handled), its
-// text is written into this document as it arrives, and the address becomes the page's own in the
-// history. Otherwise it reports that the view must navigate there as usual. A later call, or the
-// view's own navigation, supersedes one under way. The view replaces REPORT, and puts its document
-// settings in place of the comment in settle(), which runs on the new document. Reports, through
-// the console: REPORT, the call's token, a blank, then "navigate", "failed" or "shown".
+// Writes a page of the origin the document came from into the document (document.write), without
+// a new navigation: the page is asked for, and when its answer is one the engine would show as it
+// is (an HTML page in UTF-8, status 200, no redirect, nothing that changes how a document is
+// handled), its text is written into this document as it arrives, and the address becomes the
+// page's own in the history. Otherwise it tells the view to navigate there as usual. A later call,
+// or the view's own navigation, supersedes one under way. Tells the view, through the bridge, the
+// call's token and "navigate", "failed" or "shown". Its state lives in the document's state object
+// (page-state.js), which outlives the document written anew.
 // The function is defined once per document (its source never changes, so the engine compiles it
-// once); each page is a short call of it.
-window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, token) {
-    var report = function (outcome) { console.debug(REPORT + token + ' ' + outcome); };
-    var previous = window.dorvanikInPlace;
+// once); each page is a short call of it with its address and token.
+window.dorvanik.writePage = window.dorvanik.writePage || function (address, token) {
+    var state = window.dorvanik;
+    var report = function (outcome) { state.tell('pageWritten', token, outcome); };
+    var previous = state.writing;
     if (previous)
         previous.controller.abort();
     var me = {controller: new AbortController()};
-    window.dorvanikInPlace = me;
-    var current = function () { return window.dorvanikInPlace === me; };
+    state.writing = me;
+    var current = function () { return state.writing === me; };
 
     // Writing a document anew drops every listener of the document and window: put back the view's
     // settings, and the step back or forward through the history that loads its page again.
     var settle = function () {
-        /* DOCUMENT SETTINGS */
-        if (!window.dorvanikHistoryStep)
-            window.dorvanikHistoryStep = function () { location.reload(); };
-        window.addEventListener('popstate', window.dorvanikHistoryStep);
+        state.applySettings();
+        if (!state.historyStep)
+            state.historyStep = function () { location.reload(); };
+        window.addEventListener('popstate', state.historyStep);
     };
 
     // A document keeps the security policy it was loaded with: a page whose policy is not the one
     // the document was last written with is navigated to (the pages of one service share theirs).
     var policy = response => response.headers.get('Content-Security-Policy');
-    // A document readied without a policy of its own (dorvanikNoPolicy) takes the first page's
+    // A document readied without a policy of its own (noPolicy) takes the first page's
     // policy from an element written before the page, which carries one policy but no sandbox.
     var deliverable = function (response) {
         var given = policy(response);
-        return !window.dorvanikNoPolicy || given === null ||
+        return !state.noPolicy || given === null ||
             (given.indexOf(',') < 0 && !/(^|;)\s*sandbox(\s|;|$)/i.test(given));
     };
     var policyElement = function (given) {
@@ -45,7 +46,7 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
         return response.type === 'basic' && response.status === 200 && response.body &&
             type === 'text/html;charset=utf-8' && !response.headers.has('Content-Disposition') &&
             !response.headers.has('Refresh') && !response.headers.has('Link') &&
-            (window.dorvanikPolicy === undefined || window.dorvanikPolicy === policy(response)) &&
+            (state.policy === undefined || state.policy === policy(response)) &&
             deliverable(response);
     };
 
@@ -60,18 +61,18 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
                 return;
             if (!showable(response)) {
                 me.controller.abort();
-                window.dorvanikInPlace = null;
+                state.writing = null;
                 report('navigate');
                 return;
             }
             responded = true;
-            policyBefore = window.dorvanikPolicy;
-            window.dorvanikPolicy = policy(response);
+            policyBefore = state.policy;
+            state.policy = policy(response);
             var reader = response.body.getReader();
             var decoder = new TextDecoder('utf-8');
             // The start of the page, held until the policy's element can go in after its doctype
             // (before it, the page would be drawn in quirks mode).
-            var start = window.dorvanikNoPolicy && window.dorvanikPolicy !== null ? '' : null;
+            var start = state.noPolicy && state.policy !== null ? '' : null;
             var write = function (text, last) {
                 if (start !== null) {
                     start += text;
@@ -79,15 +80,15 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
                         return;
                     var doctype = /^\uFEFF?\s*<!doctype[^>]*>/i.exec(start);
                     var at = doctype ? doctype[0].length : 0;
-                    text = start.slice(0, at) + policyElement(window.dorvanikPolicy) + start.slice(at);
+                    text = start.slice(0, at) + policyElement(state.policy) + start.slice(at);
                     start = null;
                 }
                 if (!opened) {
                     opened = true;
                     // The first page in a document emptied to ready the view takes its place.
-                    history[window.dorvanikEmptied ? 'replaceState' : 'pushState'](null, '', address);
-                    window.dorvanikEmptied = false;
-                    window.dorvanikNoPolicy = false;
+                    history[state.emptied ? 'replaceState' : 'pushState'](null, '', address);
+                    state.emptied = false;
+                    state.noPolicy = false;
                     document.open();
                     window.scrollTo(0, 0);
                 }
@@ -97,7 +98,7 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
                 if (!current())
                     return;
                 settle();
-                window.dorvanikInPlace = null;
+                state.writing = null;
                 report('shown');
             };
             // An answer cut off before its end is no page: one with nothing in it (its header cut
@@ -136,14 +137,14 @@ window.dorvanikShowInPlace = window.dorvanikShowInPlace || function (address, to
         .catch(function () {
             if (!current())
                 return;
-            window.dorvanikInPlace = null;
+            state.writing = null;
             // Once the document has been opened, what arrived stays and the page has failed. An
             // answer that came whole but empty has failed too; one that did not come at all is
             // asked for again by a navigation, which tells why.
             if (opened)
                 document.close();
             else if (responded)
-                window.dorvanikPolicy = policyBefore; // the document is still the one it was
+                state.policy = policyBefore; // the document is still the one it was
             report(opened || responded ? 'failed' : 'navigate');
         });
 };

@@ -1,5 +1,0 @@
-// Marks the empty document a view readies for the pages of an origin (made by the view, of that
-// origin, with no security policy of its own): the first page written into it takes its place in
-// the history rather than adding a step back to it, and brings its own policy in with it.
-window.dorvanikEmptied = true;
-window.dorvanikNoPolicy = true;
