@@ -123,7 +123,7 @@ int main(int argc, char** argv)
         }
         const double told = epochMs();
         paints.armed = true;
-        if (QWidget* surface = view->engineView()->focusProxy()) {
+        if (QWidget* surface = view->inputSurface()) {
             surface->installEventFilter(&paints);
         }
         view->enginePage()->runJavaScript(

@@ -76,7 +76,7 @@ bool loadAndWait(dorvanik::platform::BrowserView* view, const QString& address)
 {
     const QUrl expected = QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
     bool loaded = false;
-    // A page of the same origin may be shown in place, with no load of the engine's.
+    // A page of the same origin may be written into the document, with no load of the engine's.
     const auto connection = QObject::connect(view, &dorvanik::platform::BrowserView::loadFinished, [&] {
         if (view->url() == expected) {
             loaded = true;

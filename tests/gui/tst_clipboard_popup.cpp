@@ -175,7 +175,7 @@ void TestClipboardPopup::copiedWordShowsPopup()
     // which nothing is asked of the service.
     QVERIFY(m_popup->hasResultsView());
     QTRY_COMPARE(m_popup->resultsView()->url().host(), QUrl(m_service->base()).host());
-    QTRY_VERIFY(!m_popup->resultsView()->enginePage()->isLoading());
+    QTRY_VERIFY(!m_popup->resultsView()->isLoading());
     QVERIFY(m_service->targetsStartingWith("/").isEmpty());
     copyAndWait("  hello\n", QStringLiteral("hello"));
 
@@ -194,14 +194,14 @@ void TestClipboardPopup::copiedWordShowsPopup()
     }
     QTRY_VERIFY(guitest::pageText(m_popup->resultsView()).contains(QStringLiteral("Translated")));
     QVERIFY(!m_main->isVisible());
-    // Readied when the option was ticked, the view wrote its first word's page in place, into the
+    // Prepared when the option was ticked, the view wrote its first word's page into the
     // document it had made then.
     QVERIFY(!guitest::evaluate(m_popup->resultsView(),
                                QStringLiteral("performance.getEntriesByType('navigation')[0].name"))
                  .toString()
                  .contains(QStringLiteral("word=")));
     // The first word's page took the emptied page's place: no step back leads to it.
-    QVERIFY(!m_popup->resultsView()->enginePage()->history()->canGoBack());
+    QVERIFY(!m_popup->resultsView()->canGoBack());
 }
 
 // A word in Arabic script is looked up from Pashto to English, its letters and the Arabic comma

@@ -150,7 +150,7 @@ void TestMainWindow::clickElement(BrowserView* view, const QString& id)
             .toList();
     QCOMPARE(xy.size(), 2);
     const QPoint point(qRound(xy[0].toDouble()), qRound(xy[1].toDouble()));
-    QWidget* target = view->engineView()->focusProxy();
+    QWidget* target = view->inputSurface();
     QVERIFY(target);
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
 }

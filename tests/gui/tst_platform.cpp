@@ -250,8 +250,8 @@ void TestPlatform::engineSettingsStayOutOfChildren()
     QVERIFY(guitest::loadAndWait(&two, QStringLiteral("http://localhost:") +
                                            QString::number(QUrl(second.base()).port()) +
                                            QStringLiteral("/")));
-    QVERIFY(one.enginePage()->renderProcessPid() > 0);
-    QCOMPARE(two.enginePage()->renderProcessPid(), one.enginePage()->renderProcessPid());
+    QVERIFY(one.rendererProcessId() > 0);
+    QCOMPARE(two.rendererProcessId(), one.rendererProcessId());
 
     QProcess child;
     child.start(QStringLiteral("/usr/bin/env"), {});

@@ -63,18 +63,19 @@ private Q_SLOTS:
     void repeatedRendererLossShowsOfflinePage();
     void popupStoresAddToListLink();
     void popupShowsOfflinePageOnFailure();
-    void pageOfTheServiceInPlace_data();
-    void pageOfTheServiceInPlace();
-    void pageInPlaceKeepsTheViewsSettings();
-    void pageInPlaceRefusedByTheGuard();
+    void pageOfTheServiceWrittenIntoDocument_data();
+    void pageOfTheServiceWrittenIntoDocument();
+    void writtenPageKeepsTheViewsSettings();
+    void pageScriptsCannotReachTheBridge();
+    void writtenPageRefusedByTheGuard();
     void historyStepLoadsItsPage();
-    void documentIsRenewedAfterPagesInPlace();
-    void linkOfTheServiceInPlace_data();
-    void linkOfTheServiceInPlace();
-    void firstPageWrittenIntoPageReadiedBehind();
-    void firstPagesPolicyHoldsInReadiedPage();
+    void documentIsRenewedAfterPagesWritten();
+    void linkOfTheServiceWrittenIntoDocument_data();
+    void linkOfTheServiceWrittenIntoDocument();
+    void firstPageWrittenIntoPreparedPage();
+    void firstPagesPolicyHoldsInPreparedPage();
     void firstPageRefusedLeavesOwnPage();
-    void pageReadiedBehindGoesWhileResting();
+    void preparedPageGoesWhileDiscarded();
     void framesAreDrawnOnceTheLoopWaits();
 
 private:
@@ -170,7 +171,7 @@ bool TestResultsViews::pressReachesPage(BrowserView* view, Qt::Key key, Qt::Keyb
     QWidget* proxy = nullptr;
     const bool hears = guitest::waitUntil(
         [&] {
-            proxy = view->engineView()->focusProxy();
+            proxy = view->inputSurface();
             if (!proxy) {
                 return false;
             }
@@ -202,7 +203,7 @@ bool TestResultsViews::pressReachesPage(BrowserView* view, Qt::Key key, Qt::Keyb
 
 void TestResultsViews::killRenderer(BrowserView* view)
 {
-    const qint64 pid = view->enginePage()->renderProcessPid();
+    const qint64 pid = view->rendererProcessId();
     QVERIFY(pid > 0);
     QSignalSpy terminated(view->enginePage(), &QWebEnginePage::renderProcessTerminated);
     QVERIFY(::kill(static_cast<pid_t>(pid), SIGKILL) == 0);
@@ -285,7 +286,7 @@ void TestResultsViews::zoomKeys()
     QVERIFY(guitest::loadAndWait(view, m_server->base() + QStringLiteral("/keys")));
     view->setZoomPercent(start);
     QTRY_COMPARE(pageZoom(view), start);
-    QWidget* proxy = view->engineView()->focusProxy();
+    QWidget* proxy = view->inputSurface();
     QVERIFY(proxy);
     proxy->setFocus();
     QTest::keyClick(proxy, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -319,7 +320,7 @@ void TestResultsViews::zoomWheel()
 
     BrowserView* view = popup ? showPopup(m_server->base()) : mainView();
     QVERIFY(guitest::loadAndWait(view, m_server->base() + QStringLiteral("/keys")));
-    QWidget* proxy = view->engineView()->focusProxy();
+    QWidget* proxy = view->inputSurface();
     QVERIFY(proxy);
     const QPointF at(proxy->width() / 2.0, proxy->height() / 2.0);
     for (const int turn : turns) {
@@ -360,7 +361,7 @@ void TestResultsViews::zoomThroughTheXServer()
         m_popup->move(100, 100);
     }
     QVERIFY(guitest::loadAndWait(view, m_server->base() + QStringLiteral("/keys")));
-    QWidget* proxy = view->engineView()->focusProxy();
+    QWidget* proxy = view->inputSurface();
     QVERIFY(proxy);
     if (!popup) {
         QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
@@ -382,7 +383,7 @@ void TestResultsViews::zoomThroughTheXServer()
 void TestResultsViews::zoomStaysOnEveryPageAndIsKept()
 {
     QVERIFY(guitest::loadAndWait(mainView(), m_server->base() + QStringLiteral("/keys")));
-    QWidget* proxy = mainView()->engineView()->focusProxy();
+    QWidget* proxy = mainView()->inputSurface();
     QVERIFY(proxy);
     QTest::keyClick(proxy, Qt::Key_Plus, Qt::ControlModifier);
     QTest::keyClick(proxy, Qt::Key_Plus, Qt::ControlModifier);
@@ -401,7 +402,7 @@ void TestResultsViews::zoomStaysOnEveryPageAndIsKept()
     BrowserView* popupView = showPopup(m_server->base());
     QVERIFY(guitest::loadAndWait(popupView, m_server->base() + QStringLiteral("/keys")));
     QCOMPARE(pageZoom(popupView), 100);
-    QWidget* popupProxy = popupView->engineView()->focusProxy();
+    QWidget* popupProxy = popupView->inputSurface();
     QVERIFY(popupProxy);
     QTest::keyClick(popupProxy, Qt::Key_Minus, Qt::ControlModifier);
     QTRY_COMPARE(pageZoom(popupView), 90);
@@ -667,7 +668,7 @@ QByteArray searchedWord(const QByteArray& target)
 // The next page of the service the view shows is written into the document the view has, unless
 // the engine would show its answer otherwise; either way the user sees what the engine shows, and
 // the guard judges the address once.
-void TestResultsViews::pageOfTheServiceInPlace_data()
+void TestResultsViews::pageOfTheServiceWrittenIntoDocument_data()
 {
     QTest::addColumn<QByteArray>("firstPageHeaders");
     QTest::addColumn<FixtureServer::Reply>("secondPage");
@@ -704,7 +705,7 @@ void TestResultsViews::pageOfTheServiceInPlace_data()
         << false << QStringLiteral("The second page");
 }
 
-void TestResultsViews::pageOfTheServiceInPlace()
+void TestResultsViews::pageOfTheServiceWrittenIntoDocument()
 {
     QFETCH(QByteArray, firstPageHeaders);
     QFETCH(FixtureServer::Reply, secondPage);
@@ -741,8 +742,8 @@ void TestResultsViews::pageOfTheServiceInPlace()
     QVERIFY(m_messages.shown.isEmpty());
 }
 
-// A page shown in place starts at its top, and the view's settings hold in it as in a page loaded.
-void TestResultsViews::pageInPlaceKeepsTheViewsSettings()
+// A page written into the document starts at its top, and the view's settings hold in it as in a page loaded.
+void TestResultsViews::writtenPageKeepsTheViewsSettings()
 {
     m_server->setRoute([](const QByteArray& target) {
         if (target.contains("word=second")) {
@@ -761,9 +762,36 @@ void TestResultsViews::pageInPlaceKeepsTheViewsSettings()
     checkTextSelectionStaysOff();
 }
 
+// The bridge the view's scripts tell it through, and their state, live in the application's own
+// script world: the page's scripts see neither, in a page the engine loaded or one written into the
+// document, while the view still hears its scripts (the written page was told, a selection is heard).
+void TestResultsViews::pageScriptsCannotReachTheBridge()
+{
+    m_server->setRoute([](const QByteArray& target) {
+        return pageWith("<p id=\"seen\">The page of " + searchedWord(target) +
+                        "</p><script>document.title = [typeof qt, typeof dorvanik, typeof QWebChannel]"
+                        ".join(' ')</script>");
+    });
+    const QString unreachable = QStringLiteral("undefined undefined undefined");
+    const QString probe = QStringLiteral("[document.title, typeof qt, typeof dorvanik].join(' ')");
+    QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("The page of first")));
+    QCOMPARE(guitest::evaluate(mainView(), probe).toString(),
+             unreachable + QStringLiteral(" undefined undefined"));
+    markDocument();
+    QVERIFY(searchShows(QStringLiteral("second"), QStringLiteral("The page of second")));
+    QVERIFY(sameDocument());
+    QCOMPARE(guitest::evaluate(mainView(), probe).toString(),
+             unreachable + QStringLiteral(" undefined undefined"));
+
+    QSignalSpy selection(mainView(), &BrowserView::selectionChanged);
+    guitest::evaluate(mainView(),
+                      QStringLiteral("getSelection().selectAllChildren(document.getElementById('seen')); 0"));
+    QTRY_VERIFY(!selection.isEmpty());
+}
+
 // An address the guard refuses is refused once, as the engine refuses it: nothing is asked of the
 // service and the page stays.
-void TestResultsViews::pageInPlaceRefusedByTheGuard()
+void TestResultsViews::writtenPageRefusedByTheGuard()
 {
     QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("Add to my list")));
     markDocument();
@@ -794,7 +822,7 @@ void TestResultsViews::historyStepLoadsItsPage()
 }
 
 // A document written with many pages is let go for a new one now and then, with what they left.
-void TestResultsViews::documentIsRenewedAfterPagesInPlace()
+void TestResultsViews::documentIsRenewedAfterPagesWritten()
 {
     m_server->setRoute([](const QByteArray& target) {
         const QByteArray word = searchedWord(target);
@@ -811,9 +839,9 @@ void TestResultsViews::documentIsRenewedAfterPagesInPlace()
     QCOMPARE(inPlace, 20);
 }
 
-// A plain click on a link to another page of the service shows it in place, judged once; other
+// A plain click on a link to another page of the service writes it into the document, judged once; other
 // links, and a click the page handles itself, are the engine's as before.
-void TestResultsViews::linkOfTheServiceInPlace_data()
+void TestResultsViews::linkOfTheServiceWrittenIntoDocument_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("shown");
@@ -829,7 +857,7 @@ void TestResultsViews::linkOfTheServiceInPlace_data()
         << QStringLiteral("Handled") << true;
 }
 
-void TestResultsViews::linkOfTheServiceInPlace()
+void TestResultsViews::linkOfTheServiceWrittenIntoDocument()
 {
     QFETCH(QString, link);
     QFETCH(QString, shown);
@@ -861,10 +889,10 @@ static QString loadedAddress(BrowserView* view)
 }
 
 // The first page of the service after one of the program's own is written into an empty page of the
-// service's origin readied behind it, which nothing was asked for: judged and asked for once, with
+// service's origin prepared behind it, which nothing was asked for: judged and asked for once, with
 // the view's zoom and settings, and no step back to the empty page. The next page goes into the same
 // document.
-void TestResultsViews::firstPageWrittenIntoPageReadiedBehind()
+void TestResultsViews::firstPageWrittenIntoPreparedPage()
 {
     m_server->setRoute([](const QByteArray& target) {
         const QByteArray word = searchedWord(target);
@@ -889,19 +917,19 @@ void TestResultsViews::firstPageWrittenIntoPageReadiedBehind()
     QVERIFY(!loadedAddress(mainView()).contains(QStringLiteral("word=first")));
     QCOMPARE(pageZoom(mainView()), 150);
     checkTextSelectionStaysOff();
-    QVERIFY(!mainView()->enginePage()->history()->canGoBack());
+    QVERIFY(!mainView()->canGoBack());
 
     markDocument();
     QVERIFY(searchShows(QStringLiteral("second"), QStringLiteral("The page of second")));
     QVERIFY(sameDocument());
-    QVERIFY(mainView()->enginePage()->history()->canGoBack());
+    QVERIFY(mainView()->canGoBack());
     QVERIFY(m_messages.shown.isEmpty());
 }
 
-// The security policy the first page came with holds in the page readied without one: the page's
+// The security policy the first page came with holds in the page prepared without one: the page's
 // own script does not run, the page asks nothing of its service (the next page is navigated to),
 // and its doctype still rules how it is drawn.
-void TestResultsViews::firstPagesPolicyHoldsInReadiedPage()
+void TestResultsViews::firstPagesPolicyHoldsInPreparedPage()
 {
     m_server->setRoute([](const QByteArray& target) {
         const QByteArray word = searchedWord(target);
@@ -923,7 +951,7 @@ void TestResultsViews::firstPagesPolicyHoldsInReadiedPage()
     QVERIFY(!guitest::pageText(mainView()).contains(QStringLiteral("Its script ran")));
 }
 
-// An address the guard refuses leaves the program's own page shown, and the page readied behind it
+// An address the guard refuses leaves the program's own page shown, and the prepared page behind it
 // for the next.
 void TestResultsViews::firstPageRefusedLeavesOwnPage()
 {
@@ -937,9 +965,9 @@ void TestResultsViews::firstPageRefusedLeavesOwnPage()
     QVERIFY(m_server->targetsStartingWith("/dorvanik/addToList").isEmpty());
 }
 
-// Resting lets the readied page go with the rest; it is readied again once the own page is back,
-// and a page written into it comes back as that page.
-void TestResultsViews::pageReadiedBehindGoesWhileResting()
+// Discarding the pages lets the prepared page go with the rest; it is prepared again once the own page is
+// back, and a page written into it comes back as that page.
+void TestResultsViews::preparedPageGoesWhileDiscarded()
 {
     QTRY_VERIFY(mainView()->hasPreparedPage());
     m_main->hide();
@@ -952,7 +980,7 @@ void TestResultsViews::pageReadiedBehindGoesWhileResting()
     QVERIFY(searchShows(QStringLiteral("first"), QStringLiteral("Add to my list")));
     QVERIFY(!loadedAddress(mainView()).contains(QStringLiteral("word=")));
 
-    // A page written into the readied page comes back as itself, not as the document it went into.
+    // A page written into the prepared page comes back as itself, not as the document it went into.
     const auto languagePages = m_server->targetsStartingWith("/dorvanik/getLanguages.php").size();
     m_main->hide();
     BrowserView::discardUnseenPages();
@@ -970,7 +998,7 @@ void TestResultsViews::framesAreDrawnOnceTheLoopWaits()
 {
     QTRY_VERIFY_WITH_TIMEOUT(
         guitest::pageText(mainView()).contains(QStringLiteral("For feature request or bug reports")), 15000);
-    auto* surface = qobject_cast<QQuickWidget*>(mainView()->engineView()->focusProxy());
+    auto* surface = qobject_cast<QQuickWidget*>(mainView()->inputSurface());
     QVERIFY(surface);
     QVERIFY(surface->isVisible());
 

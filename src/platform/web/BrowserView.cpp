@@ -155,7 +155,7 @@ GuardedPage* BrowserView::makePage()
     // every address they go to.
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 
-    // A prepared page, or one the view has let go, speaks for nothing the view shows. What the view
+    // A prepared page, or one the view has replaced, speaks for nothing the view shows. What the view
     // does on a write's end or a link loads pages and tells its windows: out of the engine's own
     // callback first, on the next turn of the event loop.
     PageBridge* bridge = page->bridge();

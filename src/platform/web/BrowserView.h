@@ -37,7 +37,8 @@ struct BrowserViewSettings
     bool zoomKeys = false;
     // A page of the origin the view shows is written into its document (document.write) rather
     // than navigated to, when the engine would show the answer as it is: no new document to set up
-    // and no frame held back, so it is drawn sooner. The guard judges its address first, as any other.
+    // and no frame kept from the screen, so it is drawn sooner. The guard judges its address first, as any
+    // other.
     bool pagesInPlace = false;
 };
 

@@ -11,7 +11,7 @@
 namespace dorvanik::platform {
 
 // Writes the pages of a document's own origin into the document (document.write) rather than
-// having the engine navigate: no new document to set up and no frame held back, so the page is
+// having the engine navigate: no new document to set up and no frame kept from the screen, so the page is
 // drawn sooner. It keeps what that takes: the writing script, the token of the page on its way,
 // how many pages the document holds, and the prepared page (an empty document of the service's
 // origin, unseen, that a view keeps behind one of the program's own pages). It tells by signals

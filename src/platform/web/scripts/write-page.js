@@ -30,7 +30,7 @@ window.dorvanik.writePage = window.dorvanik.writePage || function (address, toke
     // A document keeps the security policy it was loaded with: a page whose policy is not the one
     // the document was last written with is navigated to (the pages of one service share theirs).
     var policy = response => response.headers.get('Content-Security-Policy');
-    // A document readied without a policy of its own (noPolicy) takes the first page's
+    // A document prepared without a policy of its own (noPolicy) takes the first page's
     // policy from an element written before the page, which carries one policy but no sandbox.
     var deliverable = function (response) {
         var given = policy(response);
