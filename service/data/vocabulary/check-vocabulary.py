@@ -124,14 +124,16 @@ def written_stems():
 def rule_forms(database, by_hand):
     """{headword: forms} of the Pashto forms our inflection rules make, from the built database's
     form table. Left out: the plurals and forms a record writes (no table, "plural" or "inflected
-    form"), every stem or form an inflection line writes out (by_hand), and a form that two
-    headwords share (the oblique plural of one noun may be another word: a misspelling of it would
-    be attested by chance)."""
+    form"), every stem or form an inflection line writes out (by_hand), a form that two headwords
+    share (the oblique plural of one noun may be another word: a misspelling of it would be
+    attested by chance), and a noun's ablative in -ه (له کوره), which is spelt as many a feminine
+    word is (غوزه, a cotton boll, is no evidence for غوز, a walnut)."""
     connection = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
     try:
         rows = connection.execute(
             "SELECT headword, form FROM form WHERE lang = 'ps' AND form != headword AND NOT "
-            "(inflection_table = '' AND description IN ('plural', 'inflected form'))").fetchall()
+            "(inflection_table = '' AND description IN ('plural', 'inflected form')) "
+            "AND description NOT LIKE '%(ablative)%'").fetchall()
     finally:
         connection.close()
     owners = collections.defaultdict(set)

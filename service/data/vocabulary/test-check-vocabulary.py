@@ -270,6 +270,7 @@ class Attestation(unittest.TestCase):
                 ("ps", "کال", "کلو", "plural, oblique case", "Noun"),  # two headwords' form
                 ("ps", "کله", "کلو", "plural, oblique case", "Noun"),
                 ("ps", "لیکل", "و لیکل", "perfective past", ""),  # a variant the rules make
+                ("ps", "غوز", "غوزه", "singular, after له or تر (ablative)", ""),  # spelt as a feminine word
                 ("en", "house", "houses", "plural", ""),
             ])
             connection.commit()
