@@ -8,7 +8,6 @@
 #include "platform/QuickRequest.h"
 #include "platform/widgets/SuggestionList.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 using dorvanik::WordSuggestions;
