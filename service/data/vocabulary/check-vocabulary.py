@@ -126,8 +126,10 @@ def rule_forms(database, by_hand):
     form table. Left out: the plurals and forms a record writes (no table, "plural" or "inflected
     form"), every stem or form an inflection line writes out (by_hand), a form that two headwords
     share (the oblique plural of one noun may be another word: a misspelling of it would be
-    attested by chance), and a noun's ablative in -ه (له کوره), which is spelt as many a feminine
-    word is (غوزه, a cotton boll, is no evidence for غوز, a walnut)."""
+    attested by chance), a noun's ablative in -ه (له کوره), which is spelt as many a feminine
+    word is (غوزه, a cotton boll, is no evidence for غوز, a walnut), and the spellings with ی for
+    the ې of -ېږ- and -ېد- that the rules make beside the standard one (کیږي beside کېږي): they
+    would attest our ې by the lists' ی, which the lists' spellings never do."""
     connection = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
     try:
         rows = connection.execute(
@@ -144,7 +146,21 @@ def rule_forms(database, by_hand):
     for headword, form in rows:
         if form not in by_hand and len(owners[form]) == 1 and form not in heads:
             forms[headword].add(form)
+    for headword, made in forms.items():
+        made -= ye_for_e_variants(made | {headword})
     return forms
+
+
+def ye_for_e_variants(forms):
+    """Of forms that differ only by ی for ې before their last letter, those with fewer ې."""
+    groups = collections.defaultdict(list)
+    for f in forms:
+        groups[f[:-1].replace("ې", "ی") + f[-1:]].append(f)
+    variants = set()
+    for same in groups.values():
+        most = max(f[:-1].count("ې") for f in same)
+        variants.update(f for f in same if f[:-1].count("ې") < most)
+    return variants
 
 
 def yeh_key(word):

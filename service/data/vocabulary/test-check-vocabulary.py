@@ -271,12 +271,17 @@ class Attestation(unittest.TestCase):
                 ("ps", "کله", "کلو", "plural, oblique case", "Noun"),
                 ("ps", "لیکل", "و لیکل", "perfective past", ""),  # a variant the rules make
                 ("ps", "غوز", "غوزه", "singular, after له or تر (ablative)", ""),  # spelt as a feminine word
+                ("ps", "رسېدل", "رسېږي", "present", ""),
+                ("ps", "رسېدل", "رسیږي", "present", ""),  # ی for ې beside it: left out
+                ("ps", "رسېدل", "رسېدونکې", "agent noun", "Participles"),  # the feminine, ې at the end
+                ("ps", "رسېدل", "رسېدونکی", "agent noun", "Participles"),  # and the masculine: both kept
                 ("en", "house", "houses", "plural", ""),
             ])
             connection.commit()
             connection.close()
             forms = cv.rule_forms(database, {"ورونه"})
-        self.assertEqual(dict(forms), {"کور": {"کورونه"}, "ورور": {"ورونو"}, "لیکل": {"و لیکل"}})
+        self.assertEqual(dict(forms), {"کور": {"کورونه"}, "ورور": {"ورونو"}, "لیکل": {"و لیکل"},
+                                       "رسېدل": {"رسېږي", "رسېدونکې", "رسېدونکی"}})
 
 
 
