@@ -1,7 +1,7 @@
 #pragma once
-// What service work that can fail returns: a value, or an error whose message is in the words of
-// whoever reads it (the log, the about page, dorvanik-import's output), never a bool beside a
-// string to fill.
+// What service work that can fail returns: a value, or an error whose message is said in the
+// reader's words as it stands (in the log, on the help page, in dorvanik-import's output), never a
+// bool beside a string to fill.
 #include <string>
 #include <string_view>
 #include <utility>
