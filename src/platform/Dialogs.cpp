@@ -4,11 +4,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -19,6 +25,7 @@ namespace {
 MessageHook g_hook;
 SaveFileHook g_saveFileHook;
 ChoiceHook g_choiceHook;
+PickHook g_pickHook;
 
 // The caption a box carries before the application title is set: the program file's name,
 // first letter capital, the rest lower case.
@@ -145,6 +152,63 @@ std::optional<QString> askChoice(const ChoiceRequest& request)
 void setChoiceHook(ChoiceHook hook)
 {
     g_choiceHook = std::move(hook);
+}
+
+std::optional<QList<int>> askPick(const PickRequest& request)
+{
+    std::optional<QList<int>> answer;
+    if (g_pickHook) {
+        answer = g_pickHook(request);
+    } else {
+        QDialog box(QApplication::activeWindow());
+        box.setWindowTitle(request.caption);
+        auto* layout = new QVBoxLayout(&box);
+        auto* label = new QLabel(request.label, &box);
+        layout->addWidget(label);
+        auto* list = new QListWidget(&box);
+        list->setObjectName(QStringLiteral("pickList"));
+        label->setBuddy(list);
+        for (const QString& text : request.items) {
+            auto* item = new QListWidgetItem(text, list);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+        list->setCurrentRow(0);
+        layout->addWidget(list);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+        // Space ticks or unticks the current word; one click ticks them all or none.
+        QPushButton* all = buttons->addButton(QStringLiteral("Tick &All"), QDialogButtonBox::ActionRole);
+        QPushButton* none = buttons->addButton(QStringLiteral("Tick &None"), QDialogButtonBox::ActionRole);
+        const auto tickAll = [list](Qt::CheckState state) {
+            for (int i = 0; i < list->count(); ++i) {
+                list->item(i)->setCheckState(state);
+            }
+        };
+        QObject::connect(all, &QPushButton::clicked, &box, [tickAll] { tickAll(Qt::Checked); });
+        QObject::connect(none, &QPushButton::clicked, &box, [tickAll] { tickAll(Qt::Unchecked); });
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+        layout->addWidget(buttons);
+        list->setFocus();
+        if (box.exec() == QDialog::Accepted) {
+            QList<int> ticked;
+            for (int i = 0; i < list->count(); ++i) {
+                if (list->item(i)->checkState() == Qt::Checked) {
+                    ticked.append(i);
+                }
+            }
+            answer = ticked;
+        }
+    }
+    if (!answer || answer->isEmpty()) {
+        return std::nullopt;
+    }
+    return answer;
+}
+
+void setPickHook(PickHook hook)
+{
+    g_pickHook = std::move(hook);
 }
 
 } // namespace dorvanik::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -91,5 +92,20 @@ std::optional<QString> askChoice(const ChoiceRequest& request);
 // Test seam: while a hook is set no box is shown; the hook sees each request and answers.
 using ChoiceHook = std::function<std::optional<QString>(const ChoiceRequest&)>;
 void setChoiceHook(ChoiceHook hook);
+
+// A box that asks which of a list's items to take, each with a tick, all ticked at first.
+struct PickRequest
+{
+    QString caption;
+    QString label;
+    QStringList items;
+};
+
+// The indexes of the ticked items in list order, or nothing when the user cancelled or ticked none.
+std::optional<QList<int>> askPick(const PickRequest& request);
+
+// Test seam: while a hook is set no box is shown; the hook sees each request and answers.
+using PickHook = std::function<std::optional<QList<int>>(const PickRequest&)>;
+void setPickHook(PickHook hook);
 
 } // namespace dorvanik::platform

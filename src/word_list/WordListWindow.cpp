@@ -72,8 +72,7 @@ void WordListWindow::buildControls()
     c.wordMenu->addSeparator();
     c.sendToAnkiAction = c.wordMenu->addAction(QStringLiteral("Send to &Anki…"));
     c.ankiDeckAction = c.wordMenu->addAction(QStringLiteral("Anki &Deck…"));
-    connect(c.sendToAnkiAction, &QAction::triggered, this,
-            [this] { Q_EMIT sendToAnkiRequested(m_controls.wordTable->rows()); });
+    connect(c.sendToAnkiAction, &QAction::triggered, this, &WordListWindow::chooseWordsForAnki);
     connect(c.ankiDeckAction, &QAction::triggered, this, &WordListWindow::ankiDeckChangeRequested);
     connect(c.wordTable, &WordListTable::menuRequested, this, &WordListWindow::showWordMenu);
     connect(c.exportAction, &QAction::triggered, this,
@@ -135,6 +134,26 @@ void WordListWindow::showWordMenu(const QPoint& globalPosition)
     m_controls.exportAction->setEnabled(!m_controls.wordTable->rows().empty() && !m_exporter->isBusy());
     m_controls.sendToAnkiAction->setEnabled(!m_controls.wordTable->rows().empty());
     m_controls.wordMenu->popup(globalPosition);
+}
+
+void WordListWindow::chooseWordsForAnki()
+{
+    // A copy: the list may be read again while the box is up.
+    const dorvanik::WordListRows rows = m_controls.wordTable->rows();
+    QStringList words;
+    for (const dorvanik::WordListRow& row : rows) {
+        words.append(row.word);
+    }
+    const auto ticked = dorvanik::platform::askPick(
+        {QStringLiteral("Send to Anki"), QStringLiteral("The words to send to Anki as cards:"), words});
+    if (!ticked) {
+        return;
+    }
+    dorvanik::WordListRows chosen;
+    for (const int i : *ticked) {
+        chosen.push_back(rows.at(static_cast<size_t>(i)));
+    }
+    Q_EMIT sendToAnkiRequested(chosen);
 }
 
 void WordListWindow::placeOver(const QWidget* owner)

@@ -53,7 +53,7 @@ public:
 Q_SIGNALS:
     // An entry was chosen: its word and dictionary. The window hides afterwards.
     void entryChosen(const QString& word, const QString& dictionary);
-    // "Send to Anki…": the rows of the list; "Anki Deck…".
+    // "Send to Anki…": the rows of the list the user ticked; "Anki Deck…".
     void sendToAnkiRequested(const dorvanik::WordListRows& rows);
     void ankiDeckChangeRequested();
 
@@ -62,6 +62,7 @@ private:
     void chooseEntry(int row);
     void placeOver(const QWidget* owner);
     void showWordMenu(const QPoint& globalPosition);
+    void chooseWordsForAnki();
 
     Controls m_controls;
     dorvanik::WordListExporter* m_exporter = nullptr;

@@ -175,6 +175,7 @@ private Q_SLOTS:
     void wordsInTheDeckAreNotSentAgain();
     void ankiNotRunning();
     void serviceUnreachable();
+    void onlyTickedWordsAreSent();
     void cancelledWhileLookingUp();
     void deckChanged();
 
@@ -189,6 +190,8 @@ private:
     std::unique_ptr<dorvanik::AnkiCards> m_cards;
     QList<dorvanik::platform::ChoiceRequest> m_asked;
     std::optional<QString> m_deckAnswer = u"Pashto"_s;
+    QList<QStringList> m_picked;
+    std::optional<QList<int>> m_pickAnswer;
 };
 
 void TestAnkiCards::init()
@@ -210,11 +213,26 @@ void TestAnkiCards::init()
         m_asked.append(request);
         return m_deckAnswer;
     });
+    m_picked.clear();
+    m_pickAnswer.reset();
+    // Every word stays ticked, unless a test unticks some.
+    dorvanik::platform::setPickHook([this](const dorvanik::platform::PickRequest& request) {
+        m_picked.append(request.items);
+        if (m_pickAnswer) {
+            return m_pickAnswer;
+        }
+        QList<int> all;
+        for (int i = 0; i < request.items.size(); ++i) {
+            all.append(i);
+        }
+        return std::optional<QList<int>>(all);
+    });
 }
 
 void TestAnkiCards::cleanup()
 {
     dorvanik::platform::setChoiceHook({});
+    dorvanik::platform::setPickHook({});
     m_cards.reset();
     m_window.reset();
     m_anki.reset();
@@ -367,6 +385,27 @@ void TestAnkiCards::serviceUnreachable()
     QCOMPARE(m_world->messages.texts(),
              QStringList({u"No card was sent: the dictionary service could not be reached for the words' "
                           "translations."_s}));
+}
+
+void TestAnkiCards::onlyTickedWordsAreSent()
+{
+    QVERIFY(dorvanik::storeAnkiDeck(u"Default"_s).ok());
+    makeWindow(m_anki->port());
+    writeList({u"woman-EnglishToPashto"_s, u"کور-PashtoToEnglish"_s, u"zzz-EnglishToPashto"_s});
+    m_pickAnswer = QList<int>{1};
+    QVERIFY(sendAndWait());
+    QCOMPARE(m_picked, QList<QStringList>({{u"woman"_s, u"کور"_s, u"zzz"_s}}));
+    const QJsonArray added = m_anki->notesOf(u"addNotes"_s);
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.at(0).toObject().value(u"fields"_s).toObject().value(u"Front"_s).toString(), u"کور"_s);
+    QCOMPARE(m_world->service.requestLines().size(), 1);
+
+    // Cancelled, or nothing ticked: nothing is asked of Anki.
+    m_anki->requests.clear();
+    m_pickAnswer = QList<int>{};
+    m_window->controls().sendToAnkiAction->trigger();
+    QVERIFY(!m_cards->isBusy());
+    QVERIFY(m_anki->requests.isEmpty());
 }
 
 void TestAnkiCards::cancelledWhileLookingUp()
