@@ -33,6 +33,7 @@ private Q_SLOTS:
     void wordsFoundThroughTheirForms_data();
     void wordsFoundThroughTheirForms();
     void lookAlikeSpelling();
+    void joinedPrepositionOnlyBeforeAFewWords();
     void interfaceNoiseLeftOut_data();
     void interfaceNoiseLeftOut();
     void longPastedText();
@@ -167,6 +168,8 @@ void ServiceE2eTest::wordsFoundThroughTheirForms_data()
     // ته (to) after a Pashto word, only where the whole word finds nothing (ګوته stays finger)
     QTest::newRow("joined postposition") << QStringLiteral("کورته") << ps << QStringLiteral("کور");
     QTest::newRow("joined postposition, form") << QStringLiteral("کورونوته") << ps << QStringLiteral("کور");
+    QTest::newRow("joined preposition") << QStringLiteral("پدې") << ps << QStringLiteral("دا");
+    QTest::newRow("joined preposition, خپل") << QStringLiteral("پخپلو") << ps << QStringLiteral("خپل");
 }
 
 void ServiceE2eTest::wordsFoundThroughTheirForms()
@@ -215,6 +218,13 @@ void ServiceE2eTest::lookAlikeSpelling()
     QVERIFY(html.contains(QStringLiteral("data-result=\"miss\"")));
     QVERIFY2(html.contains(QStringLiteral("word=Friday&amp;lang=EnglishToPashto&amp;code=2016")),
              qPrintable(html));
+}
+
+void ServiceE2eTest::joinedPrepositionOnlyBeforeAFewWords()
+{
+    // پ is په joined only before a demonstrative or خپل: Dari's پسر (boy) is not په سر (on the head).
+    const QString html = search(QUrl::toPercentEncoding(QStringLiteral("پسر")), "PashtoToEnglish");
+    QVERIFY2(html.contains(QStringLiteral("data-result=\"miss\"")), qPrintable(html));
 }
 
 void ServiceE2eTest::interfaceNoiseLeftOut_data()

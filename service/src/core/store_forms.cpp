@@ -5,6 +5,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,10 +46,10 @@ Entry Store::make_entry(const DirectionData& data, const StoredEntry& e, std::si
 
 namespace {
 
-// What text often joins to a word: a possessive د (of) before a Pashto word (دافغانستان, ددې) or
-// the postposition ته (to) after it (کورته, خواته, چاته), the possessive 's after an English one
-// (America's, people’s). The parts the word may be without them, likeliest first, each with what
-// was joined; at least two letters are left, so that a short word stays whole.
+// What text often joins to a word: a possessive د (of) before a Pashto word (دافغانستان, ددې), the
+// postposition ته (to) after it (کورته, خواته, چاته) or په (in) before a few (پدې, پخپل), the possessive 's
+// after an English one (America's, people’s). The parts the word may be without them, likeliest first, each
+// with what was joined; at least two letters are left, so that a short word stays whole.
 struct Joined
 {
     std::string_view rest;
@@ -71,6 +72,24 @@ std::vector<Joined> without_joined(bool from_pashto, std::string_view word)
         }
         if (word.ends_with(to)) {
             add(word.substr(0, word.size() - to.size()), "\u062A\u0647 (to) joined to the form");
+        }
+        // په (in) written as پ onto a demonstrative or خپل (پدې, پداسې, پخپل); onto these only, as
+        // پ begins many words of its own (پزه, پخلا), and Dari's (پسر) would read as په سر.
+        constexpr std::string_view pe = "\u067E"; // پ
+        if (word.starts_with(pe)) {
+            static const std::vector<std::string> after_pe = [] {
+                std::vector<std::string> keys;
+                for (const std::string_view w :
+                     {"دې", "دغه", "دغې", "دغو", "داسې", "هغه", "هغې", "هغو", "همدې", "همدغه", "همدغې",
+                      "همدغو", "خپل", "خپله", "خپلې", "خپلو"}) {
+                    keys.push_back(normalise_key(w));
+                }
+                return keys;
+            }();
+            const std::string_view rest = word.substr(pe.size());
+            if (std::find(after_pe.begin(), after_pe.end(), normalise_key(rest)) != after_pe.end()) {
+                add(rest, "\u067E\u0647 (in) joined to the form");
+            }
         }
         return out;
     }
