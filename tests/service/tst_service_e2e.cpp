@@ -170,6 +170,9 @@ void ServiceE2eTest::wordsFoundThroughTheirForms_data()
     QTest::newRow("joined postposition, form") << QStringLiteral("کورونوته") << ps << QStringLiteral("کور");
     QTest::newRow("joined preposition") << QStringLiteral("پدې") << ps << QStringLiteral("دا");
     QTest::newRow("joined preposition, خپل") << QStringLiteral("پخپلو") << ps << QStringLiteral("خپل");
+    QTest::newRow("joined and") << QStringLiteral("اوکه") << ps << QStringLiteral("که");
+    QTest::newRow("joined this") << QStringLiteral("داچې") << ps << QStringLiteral("چې");
+    QTest::newRow("joined not") << QStringLiteral("نده") << ps << QStringLiteral("ده");
 }
 
 void ServiceE2eTest::wordsFoundThroughTheirForms()
@@ -223,6 +226,7 @@ void ServiceE2eTest::lookAlikeSpelling()
 void ServiceE2eTest::joinedPrepositionOnlyBeforeAFewWords()
 {
     // پ is په joined only before a demonstrative or خپل: Dari's پسر (boy) is not په سر (on the head).
+    // (او, دا and ن likewise only before the few words they are written onto.)
     const QString html = search(QUrl::toPercentEncoding(QStringLiteral("پسر")), "PashtoToEnglish");
     QVERIFY2(html.contains(QStringLiteral("data-result=\"miss\"")), qPrintable(html));
 }

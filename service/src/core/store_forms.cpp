@@ -47,14 +47,53 @@ Entry Store::make_entry(const DirectionData& data, const StoredEntry& e, std::si
 namespace {
 
 // What text often joins to a word: a possessive د (of) before a Pashto word (دافغانستان, ددې), the
-// postposition ته (to) after it (کورته, خواته, چاته) or په (in) before a few (پدې, پخپل), the possessive 's
-// after an English one (America's, people’s). The parts the word may be without them, likeliest first, each
-// with what was joined; at least two letters are left, so that a short word stays whole.
+// postposition ته (to) after it (کورته, خواته, چاته), and a few short words before the few words
+// real text writes them onto (پدې, اوکه, داچې, نده); the possessive 's after an English one
+// (America's, people’s). The parts the word may be without them, likeliest first, each with what
+// was joined; at least two letters are left, so that a short word stays whole.
 struct Joined
 {
     std::string_view rest;
     const char* what;
 };
+
+// A short word written onto the next, and the words it is written onto (none: any word). Only
+// onto those, since its letters begin many words of their own (پزه, اوسي, دانه, نوم), and Dari's
+// (پسر) would read as two Pashto words.
+struct JoinedBefore
+{
+    std::string_view letters;
+    const char* what;
+    std::vector<std::string> onto; // search keys
+};
+
+const std::vector<JoinedBefore>& joined_before()
+{
+    static const std::vector<JoinedBefore> table = [] {
+        auto keys = [](std::initializer_list<std::string_view> words) {
+            std::vector<std::string> out;
+            for (const auto w : words) {
+                out.push_back(normalise_key(w));
+            }
+            return out;
+        };
+        std::vector<JoinedBefore> t;
+        t.push_back({"\u062F", "\u062F (of) joined to the form", {}}); // د
+        t.push_back({"\u067E", "\u067E\u0647 (in) joined to the form",
+                     keys({"دې", "دغه", "دغې", "دغو", "داسې", "هغه", "هغې", "هغو", "همدې", "همدغه", "همدغې",
+                           "همدغو", "خپل", "خپله", "خپلې", "خپلو"})}); // پ: په
+        t.push_back(
+            {"\u0627\u0648", "\u0627\u0648 (and) joined to the form", // او
+             keys({"په",   "د",    "که", "نه",  "هغه",  "هغې",  "هغو", "هم",   "بل",   "بله", "خپل",
+                   "خپله", "خپلو", "دا", "دې",  "دغه",  "داسې", "چې",  "بیا",  "ته",   "تر",  "له",
+                   "کله",  "څه",   "هر", "ټول", "ټولو", "ډېر",  "نور", "نورو", "ورته", "سره", "پر"})});
+        t.push_back({"\u062F\u0627", "\u062F\u0627 (this) joined to the form", // دا
+                     keys({"چې", "دی", "ده", "دي", "هم", "به", "ځکه"})});
+        t.push_back({"\u0646", "\u0646\u0647 (not) joined to the form", keys({"دی", "ده", "دي"})}); // ن: نه
+        return t;
+    }();
+    return table;
+}
 
 std::vector<Joined> without_joined(bool from_pashto, std::string_view word)
 {
@@ -65,30 +104,20 @@ std::vector<Joined> without_joined(bool from_pashto, std::string_view word)
         }
     };
     if (from_pashto) {
-        constexpr std::string_view possessive = "\u062F"; // د
-        constexpr std::string_view to = "\u062A\u0647";   // ته
-        if (word.starts_with(possessive)) {
-            add(word.substr(possessive.size()), "\u062F (of) joined to the form");
+        constexpr std::string_view to = "\u062A\u0647"; // ته
+        const auto& table = joined_before();
+        if (word.starts_with(table.front().letters)) { // د, before any word
+            add(word.substr(table.front().letters.size()), table.front().what);
         }
         if (word.ends_with(to)) {
             add(word.substr(0, word.size() - to.size()), "\u062A\u0647 (to) joined to the form");
         }
-        // په (in) written as پ onto a demonstrative or خپل (پدې, پداسې, پخپل); onto these only, as
-        // پ begins many words of its own (پزه, پخلا), and Dari's (پسر) would read as په سر.
-        constexpr std::string_view pe = "\u067E"; // پ
-        if (word.starts_with(pe)) {
-            static const std::vector<std::string> after_pe = [] {
-                std::vector<std::string> keys;
-                for (const std::string_view w :
-                     {"دې", "دغه", "دغې", "دغو", "داسې", "هغه", "هغې", "هغو", "همدې", "همدغه", "همدغې",
-                      "همدغو", "خپل", "خپله", "خپلې", "خپلو"}) {
-                    keys.push_back(normalise_key(w));
+        for (auto j = table.begin() + 1; j != table.end(); ++j) {
+            if (word.starts_with(j->letters)) {
+                const std::string_view rest = word.substr(j->letters.size());
+                if (std::find(j->onto.begin(), j->onto.end(), normalise_key(rest)) != j->onto.end()) {
+                    add(rest, j->what);
                 }
-                return keys;
-            }();
-            const std::string_view rest = word.substr(pe.size());
-            if (std::find(after_pe.begin(), after_pe.end(), normalise_key(rest)) != after_pe.end()) {
-                add(rest, "\u067E\u0647 (in) joined to the form");
             }
         }
         return out;
