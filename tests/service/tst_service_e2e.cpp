@@ -173,6 +173,9 @@ void ServiceE2eTest::wordsFoundThroughTheirForms_data()
     QTest::newRow("joined and") << QStringLiteral("اوکه") << ps << QStringLiteral("که");
     QTest::newRow("joined this") << QStringLiteral("داچې") << ps << QStringLiteral("چې");
     QTest::newRow("joined not") << QStringLiteral("نده") << ps << QStringLiteral("ده");
+    QTest::newRow("joined than") << QStringLiteral("ترټولو") << ps << QStringLiteral("ټول");
+    QTest::newRow("joined one") << QStringLiteral("یوځل") << ps << QStringLiteral("ځل");
+    QTest::newRow("joined perfective") << QStringLiteral("ويې") << ps << QStringLiteral("یې");
 }
 
 void ServiceE2eTest::wordsFoundThroughTheirForms()

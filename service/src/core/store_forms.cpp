@@ -46,11 +46,12 @@ Entry Store::make_entry(const DirectionData& data, const StoredEntry& e, std::si
 
 namespace {
 
-// What text often joins to a word: a possessive د (of) before a Pashto word (دافغانستان, ددې), the
-// postposition ته (to) after it (کورته, خواته, چاته), and a few short words before the few words
-// real text writes them onto (پدې, اوکه, داچې, نده); the possessive 's after an English one
-// (America's, people’s). The parts the word may be without them, likeliest first, each with what
-// was joined; at least two letters are left, so that a short word stays whole.
+// What text often joins to a word: a possessive د (of) before a Pashto word (دافغانستان, ددې),
+// the postposition ته (to) after it (کورته, خواته, چاته), and a few short words before the few
+// words real text writes them onto (پدې, اوکه, داچې, نده, لدې, ترټولو, یوځل, هرچا, ويې); the
+// possessive 's after an English one (America's, people’s). The parts the word may be without
+// them, likeliest first, each with what was joined; at least two letters are left, so that a
+// short word stays whole.
 struct Joined
 {
     std::string_view rest;
@@ -90,6 +91,31 @@ const std::vector<JoinedBefore>& joined_before()
         t.push_back({"\u062F\u0627", "\u062F\u0627 (this) joined to the form", // دا
                      keys({"چې", "دی", "ده", "دي", "هم", "به", "ځکه"})});
         t.push_back({"\u0646", "\u0646\u0647 (not) joined to the form", keys({"دی", "ده", "دي"})}); // ن: نه
+        const auto before_demonstratives = [&](std::string_view letters, const char* what,
+                                               std::initializer_list<std::string_view> more) {
+            auto onto = keys({"دې", "دغه", "دغې", "دغو", "داسې", "هغه", "هغې", "هغو", "همدې", "همدغه", "خپل",
+                              "خپله", "خپلې", "خپلو"});
+            for (const auto w : more) {
+                onto.push_back(normalise_key(w));
+            }
+            t.push_back({letters, what, std::move(onto)});
+        };
+        before_demonstratives("\u0644", "\u0644\u0647 (from) joined to the form", {}); // ل: له
+        before_demonstratives("\u062A\u0631", "\u062A\u0631 (up to, than) joined to the form",
+                              {"ټول", "ټولو", "څو"}); // تر
+        before_demonstratives("\u067E\u0631", "\u067E\u0631 (on) joined to the form", {"بنسټ", "غاړه"}); // پر
+        t.push_back({"\u0644\u0627", "\u0644\u0627 (still) joined to the form", keys({"هم"})}); // لا
+        t.push_back(
+            {"\u06CC\u0648", "\u06CC\u0648 (one) joined to the form", keys({"ځل", "څه", "بل", "ځای"})}); // یو
+        t.push_back({"\u0647\u0631", "\u0647\u0631 (every) joined to the form", // هر
+                     keys({"چا", "ډول", "څه", "یو", "کله", "ځای"})});
+        t.push_back({"\u0646\u0648", "\u0646\u0648 (so) joined to the form", keys({"ځکه", "په"})});    // نو
+        t.push_back({"\u062E\u0648", "\u062E\u0648 (but) joined to the form", keys({"په"})});          // خو
+        t.push_back({"\u0648\u0631", "\u0648\u0631 (to him, them) joined to the form", keys({"په"})}); // ور
+        t.push_back({"\u0631\u0627", "\u0631\u0627 (to me, us) joined to the form", keys({"په"})});    // را
+        t.push_back({"\u0645\u0627", "\u0645\u0627 (me) joined to the form", keys({"سره", "ته"})});    // ما
+        // the perfective و of the verb after it, written onto a weak pronoun or به (و یې ویل)
+        t.push_back({"\u0648", "\u0648 (of the verb after it) joined to the form", keys({"یې", "مې", "به"})});
         return t;
     }();
     return table;
