@@ -60,6 +60,12 @@ int storedZoomLevel(ResultsView view)
     return parseZoomLevel(preferences.value(zoomKey(view)).toString());
 }
 
+bool popupLookupsJoinHistory()
+{
+    const QSettings preferences(preferencesPath(), QSettings::IniFormat);
+    return preferences.value(QStringLiteral("history/popupLookups"), true).toBool();
+}
+
 Result<void> storeZoomLevel(ResultsView view, int level)
 {
     return storeValue(zoomKey(view), level);

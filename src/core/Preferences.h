@@ -17,6 +17,10 @@ QString preferencesPath();
 // missing, unreadable or bad.
 int storedZoomLevel(ResultsView view);
 
+// Whether the popup's lookups join the history of lookups (key history/popupLookups, true or
+// false); true unless the file says false.
+bool popupLookupsJoinHistory();
+
 // Keeps the zoom level of a results view. The folder is made 0700 and the file 0600 when missing;
 // a file that cannot be written is the error.
 Result<void> storeZoomLevel(ResultsView view, int level);

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,38 @@ int syncFolder(const QByteArray& folder)
     const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return error;
+}
+
+int replaceFile(const QByteArray& fileName, const QByteArray& data)
+{
+    QByteArray temporary = fileName + ".XXXXXX";
+    int fd = -1;
+    do {
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return errno;
+    }
+    FileDescriptor file(fd);
+    int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    if (error == 0) {
+        error = writeAll(fd, data);
+    }
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (const int closed = file.close(); error == 0) {
+        error = closed;
+    }
+    if (error == 0 && ::rename(temporary.constData(), fileName.constData()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return error;
+    }
+    // The rename itself is on the disk once the folder is.
+    return syncFolder(folderOf(fileName));
 }
 
 } // namespace dorvanik::platform::files

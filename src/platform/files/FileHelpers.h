@@ -49,4 +49,10 @@ int writeAll(int fd, const QByteArray& data);
 // Flushes a folder's entries to the disk; 0 or the errno of the failure.
 int syncFolder(const QByteArray& folder);
 
+// Replaces the file's content as a whole: the data goes into a new file beside it (private to the
+// user, mode 0600), which is flushed to the disk and then renamed over the name, so that a crash
+// at any moment leaves either the old content or the new, never a mix. A symbolic link at the name
+// is replaced, never followed. Returns 0 or the errno of the failure; the new file goes on failure.
+int replaceFile(const QByteArray& fileName, const QByteArray& data);
+
 } // namespace dorvanik::platform::files
