@@ -92,6 +92,7 @@ MainWindow::MainWindow(const dorvanik::ServiceSettings& settings, QWidget* paren
     bindEvents();
     bindLanguagePickers();
     bindWordList();
+    bindHistory();
     // Before the lists under the fields: Escape closes the list first, then the keyboard.
     bindPashtoKeyboard();
     bindSuggestions();
@@ -159,6 +160,7 @@ void MainWindow::buildControls()
     results.acceptDrops = false;
     results.zoomKeys = true;
     results.pagesInPlace = true;
+    results.historyButtons = true;
     c.resultsView = place(new BrowserView(results, clientArea), 407, 14, 410, 445);
     c.resultsView->setObjectName(QStringLiteral("resultsView"));
 
@@ -214,6 +216,7 @@ void MainWindow::buildMenus()
     c.toPashtoAction = c.wordMenu->addAction(QStringLiteral("Translate from another language to Pashto"));
     c.fromPashtoAction = c.wordMenu->addAction(QIcon(dorvanik::resources::menuImage(0)),
                                                QStringLiteral("Translate from Pashto to another language"));
+    buildHistoryMenu();
     c.helpMenu = bar->addMenu(QStringLiteral("Help"));
     c.helpAction = c.helpMenu->addAction(QStringLiteral("How can I use this software"));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LookupHistory.h"
 #include "core/Result.h"
 #include "core/SearchAddress.h"
 #include "core/Settings.h"
@@ -77,6 +78,12 @@ public:
         QAction* toPashtoAction = nullptr;
         QAction* fromPashtoAction = nullptr;
         QAction* helpAction = nullptr;
+        // The history of lookups: a step back and forward (Alt+Left, Alt+Right), the newest lookups
+        // (the History menu) and their clearing.
+        QAction* backAction = nullptr;
+        QAction* forwardAction = nullptr;
+        QMenu* historyMenu = nullptr;
+        QAction* clearHistoryAction = nullptr;
         QMenu* toPashtoLanguageMenu = nullptr;
         QMenu* fromPashtoLanguageMenu = nullptr;
         QMenu* trayMenu = nullptr;
@@ -99,6 +106,11 @@ public:
     // lang value and no progress bar.
     void lookUpWordListEntry(const QString& word, const QString& dictionary);
 
+    // The History menu lists these lookups, newest first; a click on one asks for it again.
+    void showHistory(const dorvanik::HistoryEntries& newestFirst);
+    // A lookup of the history shown again in the results view, with no progress bar.
+    void lookUpAgain(const QString& word, const QString& dictionary);
+
     // Clipboard quick translation lives elsewhere; this window only lends its option (the check
     // box) and shows, beside it, why copied words cannot be translated where that is so.
     void showClipboardNotice(const QString& text);
@@ -112,6 +124,12 @@ public:
 Q_SIGNALS:
     // "My words list" asks for the word list.
     void wordListRequested();
+    // Alt+Left or the mouse's back button over the results view (forward: Alt+Right, the forward
+    // button) asks for a step through the history of lookups.
+    void historyStepRequested(bool forward);
+    // A lookup of the History menu was chosen, or "Clear history".
+    void historyEntryChosen(const QString& word, const QString& dictionary);
+    void historyClearRequested();
 
 protected:
     void onActivated() override;
@@ -138,6 +156,10 @@ private:
 
     // Word list (MainWindowWordList.cpp).
     void bindWordList();
+
+    // History of lookups (MainWindowHistory.cpp).
+    void buildHistoryMenu();
+    void bindHistory();
 
     // The on-screen Pashto keyboard (MainWindowPashtoKeyboard.cpp).
     void bindPashtoKeyboard();

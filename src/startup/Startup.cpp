@@ -6,6 +6,9 @@
 #include "core/BuiltInPages.h"
 #include "core/BundledService.h"
 #include "core/ColourScheme.h"
+#include "core/HistorySaver.h"
+#include "core/LookupHistory.h"
+#include "core/Preferences.h"
 #include "core/RestingSchedule.h"
 #include "core/Settings.h"
 #include "main_window/MainWindow.h"
@@ -203,6 +206,15 @@ int runProgram(int argc, char** argv)
     linkAnkiCards(*wordListWindow, ankiCards);
     linkClipboardTranslation(*mainWindow, clipboardTranslation);
     linkResting(*mainWindow, *popupWindow, resting);
+    // A damaged history file gives what can be read of it, silently; one that cannot be read at all
+    // is said on standard error, and the history starts empty.
+    const auto keptHistory = readHistory(historyPath());
+    if (!keptHistory) {
+        qWarning("%s", qPrintable(keptHistory.error().message));
+    }
+    LookupHistory history(keptHistory ? keptHistory.value() : HistoryEntries{});
+    HistorySaver historySaver(historyPath());
+    linkHistory(*mainWindow, *popupWindow, history, historySaver, popupLookupsJoinHistory());
 
     mainWindow->centreOnScreen();
     mainWindow->show();

@@ -2,6 +2,8 @@
 
 #include "anki_cards/AnkiCards.h"
 #include "clipboard_translation/ClipboardTranslation.h"
+#include "core/HistorySaver.h"
+#include "core/LookupHistory.h"
 #include "core/RestingSchedule.h"
 #include "main_window/MainWindow.h"
 #include "platform/Dialogs.h"
@@ -10,6 +12,9 @@
 #include "word_list/WordListWindow.h"
 
 #include <QCheckBox>
+#include <QUrl>
+
+#include <utility>
 
 namespace dorvanik {
 
@@ -47,6 +52,48 @@ void linkAnkiCards(WordListWindow& wordListWindow, AnkiCards& cards)
     QObject::connect(&wordListWindow, &WordListWindow::sendToAnkiRequested, &cards, &AnkiCards::send);
     QObject::connect(&wordListWindow, &WordListWindow::ankiDeckChangeRequested, &cards,
                      &AnkiCards::changeDeck);
+}
+
+void linkHistory(MainWindow& mainWindow, PopupWindow& popupWindow, LookupHistory& history,
+                 HistorySaver& saver, bool popupLookupsJoin)
+{
+    const QString serviceBase = mainWindow.settings().serviceBase;
+    const auto recordShown = [&history, serviceBase](platform::BrowserView* view,
+                                                     LookupHistory::Standing standing) {
+        QObject::connect(view, &platform::BrowserView::loadFinished, &history,
+                         [&history, view, serviceBase, standing] {
+                             if (const auto lookup =
+                                     lookupOfAddress(serviceBase, view->url().toString(QUrl::FullyEncoded))) {
+                                 history.record(*lookup, standing);
+                             }
+                         });
+    };
+    recordShown(mainWindow.controls().resultsView, LookupHistory::Standing::MovesHere);
+    if (popupLookupsJoin) {
+        recordShown(popupWindow.resultsView(), LookupHistory::Standing::StaysPut);
+    }
+
+    mainWindow.showHistory(history.newest());
+    QObject::connect(&history, &LookupHistory::changed, &history, [&mainWindow, &history, &saver] {
+        mainWindow.showHistory(history.newest());
+        saver.save(history.entries());
+    });
+    QObject::connect(&mainWindow, &MainWindow::historyStepRequested, &history,
+                     [&mainWindow, &history](bool forward) {
+                         if (const auto lookup = forward ? history.forward() : history.back()) {
+                             mainWindow.lookUpAgain(lookup->word, lookup->dictionary);
+                         }
+                     });
+    QObject::connect(&mainWindow, &MainWindow::historyEntryChosen, &mainWindow, &MainWindow::lookUpAgain);
+    QObject::connect(&mainWindow, &MainWindow::historyClearRequested, &history, &LookupHistory::clear);
+    // Told once a session: a disk that cannot take the history would otherwise speak at every lookup.
+    QObject::connect(&saver, &HistorySaver::saveFailed, &saver,
+                     [told = false](const QString& message) mutable {
+                         qWarning("%s", qPrintable(message));
+                         if (!std::exchange(told, true)) {
+                             platform::showErrorReportLater(message);
+                         }
+                     });
 }
 
 } // namespace dorvanik

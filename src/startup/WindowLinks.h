@@ -8,6 +8,8 @@ namespace dorvanik {
 
 class AnkiCards;
 class ClipboardTranslation;
+class HistorySaver;
+class LookupHistory;
 class RestingSchedule;
 
 // "My words list" of the main window opens the word list window, centred over the main window at
@@ -25,5 +27,11 @@ void linkResting(MainWindow& mainWindow, PopupWindow& popupWindow, RestingSchedu
 // The word list window's "Send to Anki…" sends its rows' cards into Anki; "Anki Deck…" asks for
 // another deck.
 void linkAnkiCards(WordListWindow& wordListWindow, AnkiCards& cards);
+
+// Each lookup of the service the main window's results view shows (and the popup's, when
+// popupLookupsJoin) joins the history, which its file keeps; the main window's steps back and
+// forward and its History menu look its lookups up again, and "Clear history" empties it.
+void linkHistory(MainWindow& mainWindow, PopupWindow& popupWindow, LookupHistory& history,
+                 HistorySaver& saver, bool popupLookupsJoin);
 
 } // namespace dorvanik

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -528,6 +529,20 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
                     return true;
                 }
             }
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (m_settings.historyButtons && (button == Qt::BackButton || button == Qt::ForwardButton)) {
+            // The step is the program's; the engine's own history never moves under it.
+            if (event->type() == QEvent::MouseButtonPress) {
+                Q_EMIT historyStepRequested(button == Qt::ForwardButton);
+            }
+            event->accept();
+            return true;
         }
         break;
     }

@@ -35,6 +35,9 @@ struct BrowserViewSettings
     bool acceptDrops = true;
     // Ctrl with the wheel, Ctrl+plus (or "="), Ctrl+minus and Ctrl+0 ask for another page zoom.
     bool zoomKeys = false;
+    // The mouse's back and forward buttons over the view ask for a step through the program's
+    // history of lookups (historyStepRequested), not through the engine's own.
+    bool historyButtons = false;
     // A page of the origin the view shows is written into its document (document.write) rather
     // than navigated to, when the engine would show the answer as it is: no new document to set up
     // and no frame kept from the screen, so it is drawn sooner. The guard judges its address first, as any
@@ -132,6 +135,8 @@ Q_SIGNALS:
     // A zoom key or Ctrl with the wheel, in a view whose settings take them; the view's zoom
     // changes only through setZoomPercent().
     void zoomRequested(dorvanik::platform::ZoomRequest request);
+    // The mouse's back (or forward) button, in a view whose settings take them.
+    void historyStepRequested(bool forward);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
