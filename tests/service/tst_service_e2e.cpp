@@ -176,6 +176,7 @@ void ServiceE2eTest::wordsFoundThroughTheirForms_data()
     QTest::newRow("joined than") << QStringLiteral("ترټولو") << ps << QStringLiteral("ټول");
     QTest::newRow("joined one") << QStringLiteral("یوځل") << ps << QStringLiteral("ځل");
     QTest::newRow("joined perfective") << QStringLiteral("ويې") << ps << QStringLiteral("یې");
+    QTest::newRow("joined copula") << QStringLiteral("شويدي") << ps << QStringLiteral("کېدل");
 }
 
 void ServiceE2eTest::wordsFoundThroughTheirForms()

@@ -138,6 +138,24 @@ std::vector<Joined> without_joined(bool from_pashto, std::string_view word)
         if (word.ends_with(to)) {
             add(word.substr(0, word.size() - to.size()), "\u062A\u0647 (to) joined to the form");
         }
+        // the copula written onto the participle of کېدل or کول (شويدي, کړیده: has become, has done)
+        static const std::vector<std::string> participles = [] {
+            std::vector<std::string> keys;
+            for (const std::string_view w : {"شوی", "شوي", "شوې", "کړی", "کړي", "کړې"}) {
+                keys.push_back(normalise_key(w));
+            }
+            return keys;
+        }();
+        constexpr std::size_t copula_size = std::string_view("\u062F\u06CC").size(); // دی, ده, دي, دې
+        // (cut before its د, so that the rest ends where a letter ends)
+        if (word.size() > copula_size && word.substr(word.size() - copula_size).starts_with("\u062F")) {
+            const std::string_view rest = word.substr(0, word.size() - copula_size);
+            const std::string copula = normalise_key(word.substr(rest.size()));
+            if ((copula == normalise_key("دی") || copula == normalise_key("ده")) &&
+                std::find(participles.begin(), participles.end(), normalise_key(rest)) != participles.end()) {
+                add(rest, "\u062F\u06CC (is) joined to the form");
+            }
+        }
         for (auto j = table.begin() + 1; j != table.end(); ++j) {
             if (word.starts_with(j->letters)) {
                 const std::string_view rest = word.substr(j->letters.size());
