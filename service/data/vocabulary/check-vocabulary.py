@@ -17,7 +17,7 @@
 #
 # usage: check-vocabulary.py [--wordlist FILE] [--news FILE] [--database PATH] [--missing] [--no-write]
 #   (--news and --database default to the news list beside the repository and to the database of
-#   the first of build-service, build, build-ci that has one; without them the figures say so)
+#   whichever of build-service, build, build-ci was built last; without them the figures say so)
 #   (exit status 1 on a format error; --missing lists the records' Pashto spellings that have no
 #   romanization yet; --no-write prints the figures and leaves review.tsv as it is, for benches)
 import collections
@@ -99,11 +99,10 @@ def news_words(path):
 
 
 def default_database():
-    for build in BUILDS:
-        path = os.path.join(ROOT, build, "service", "data", "dorvanik.sqlite")
-        if os.path.exists(path):
-            return path
-    return None
+    """The database of the build folder built last, of those that have one."""
+    paths = [os.path.join(ROOT, build, "service", "data", "dorvanik.sqlite") for build in BUILDS]
+    paths = [p for p in paths if os.path.exists(p)]
+    return max(paths, key=os.path.getmtime) if paths else None
 
 
 def written_stems():
