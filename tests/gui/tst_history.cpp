@@ -24,6 +24,16 @@
 
 using dorvanik::platform::BrowserView;
 
+namespace {
+
+// Bytes of a literal, NULs and all.
+template <std::size_t N> QByteArray bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+} // namespace
+
 class TestHistory : public QObject
 {
     Q_OBJECT
@@ -271,9 +281,8 @@ void TestHistory::damagedFileGivesWhatCanBeRead()
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("dorvanik history 1\nEnglishToPashto\thouse\n\x00\xff\xfe\x80\t\x01\n"
-                          "EnglishToPashto\tmoon\nEnglishToPashto\tsu",
-                          87));
+    file.write(bytes("dorvanik history 1\nEnglishToPashto\thouse\n\x00\xff\xfe\x80\t\x01\n"
+                     "EnglishToPashto\tmoon\nEnglishToPashto\tsu"));
     file.close();
 
     start();

@@ -21,6 +21,12 @@ Q_DECLARE_METATYPE(std::optional<dorvanik::HistoryEntry>)
 
 namespace {
 
+// Bytes of a literal, NULs and all.
+template <std::size_t N> QByteArray bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 HistoryEntry en(const QString& word)
 {
     return {word, QStringLiteral("EnglishToPashto")};
@@ -276,11 +282,10 @@ void TestLookupHistory::fileText_data()
     QTest::newRow("cut short inside an escape")
         << QByteArray("dorvanik history 1\nEnglishToPashto\thouse\nEnglishToPashto\tmo%2")
         << words({QStringLiteral("house")});
-    QTest::newRow("binary between lines") << QByteArray("EnglishToPashto\thouse\n\x00\xff\xfe\x01\t\x80\x81\n"
-                                                        "\xde\xad\tbe\xef\nEnglishToPashto\tmoon\n",
-                                                        64)
+    QTest::newRow("binary between lines") << bytes("EnglishToPashto\thouse\n\x00\xff\xfe\x01\t\x80\x81\n"
+                                                   "\xde\xad\tbe\xef\nEnglishToPashto\tmoon\n")
                                           << words({QStringLiteral("house"), QStringLiteral("moon")});
-    QTest::newRow("all binary") << QByteArray("\x7f\x45\x4c\x46\x02\x01\x01\x00\t\x00\x00\n\x03\x00\x3e", 15)
+    QTest::newRow("all binary") << bytes("\x7f\x45\x4c\x46\x02\x01\x01\x00\t\x00\x00\n\x03\x00\x3e")
                                 << HistoryEntries{};
     QTest::newRow("escapes that are no UTF-8")
         << QByteArray("EnglishToPashto\t%FF%FE\nEnglishToPashto\tsun\n") << words({QStringLiteral("sun")});
