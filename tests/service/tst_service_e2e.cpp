@@ -175,6 +175,8 @@ void ServiceE2eTest::wordsFoundThroughTheirForms_data()
     QTest::newRow("joined not") << QStringLiteral("نده") << ps << QStringLiteral("ده");
     QTest::newRow("joined than") << QStringLiteral("ترټولو") << ps << QStringLiteral("ټول");
     QTest::newRow("joined one") << QStringLiteral("یوځل") << ps << QStringLiteral("ځل");
+    QTest::newRow("joined one, Arabic yeh")
+        << QStringLiteral("\u064A\u0648\u0681\u0644") << ps << QStringLiteral("ځل");
     QTest::newRow("joined perfective") << QStringLiteral("ويې") << ps << QStringLiteral("یې");
     QTest::newRow("joined copula") << QStringLiteral("شويدي") << ps << QStringLiteral("کېدل");
 }

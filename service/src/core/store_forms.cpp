@@ -89,7 +89,7 @@ const std::vector<JoinedBefore>& joined_before()
                    "خپله", "خپلو", "دا", "دې",  "دغه",  "داسې", "چې",  "بیا",  "ته",   "تر",  "له",
                    "کله",  "څه",   "هر", "ټول", "ټولو", "ډېر",  "نور", "نورو", "ورته", "سره", "پر"})});
         t.push_back({"\u062F\u0627", "\u062F\u0627 (this) joined to the form", // دا
-                     keys({"چې", "دی", "ده", "دي", "هم", "به", "ځکه"})});
+                     keys({"چې", "دی", "ده", "دي", "هم", "به", "ځکه", "خبره"})});
         t.push_back({"\u0646", "\u0646\u0647 (not) joined to the form", keys({"دی", "ده", "دي"})}); // ن: نه
         const auto before_demonstratives = [&](std::string_view letters, const char* what,
                                                std::initializer_list<std::string_view> more) {
@@ -157,8 +157,11 @@ std::vector<Joined> without_joined(bool from_pashto, std::string_view word)
             }
         }
         for (auto j = table.begin() + 1; j != table.end(); ++j) {
-            if (word.starts_with(j->letters)) {
-                const std::string_view rest = word.substr(j->letters.size());
+            // its letters as the key folds them (يو as یو), cut where a letter ends
+            const std::size_t n = j->letters.size();
+            if (word.size() > n && (static_cast<unsigned char>(word[n]) & 0xC0) != 0x80 &&
+                normalise_key(word.substr(0, n)) == normalise_key(j->letters)) {
+                const std::string_view rest = word.substr(n);
                 if (std::find(j->onto.begin(), j->onto.end(), normalise_key(rest)) != j->onto.end()) {
                     add(rest, j->what);
                 }
