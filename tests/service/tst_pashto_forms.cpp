@@ -756,6 +756,8 @@ void PashtoFormsTest::formIsNotMade_data()
         "زړهه|زړه|",
         "وادهه|واده|",
         "هلکه|هلک|singular, after له or تر (ablative)",
+        "سپرلیه|سپرلی|", // -ay and -oo are vowels here, not the consonant of ځای and پلو
+        "کچالوه|کچالو|",
         // endings of another class
         "ښځهو|ښځه|",
         "ښځهګانې|ښځه|",
@@ -833,6 +835,11 @@ void PashtoFormsTest::romanizationFollowsTheStem_data()
                                           << "ښځو"
                                           << "plural, oblique case"
                                           << "x̌ədzó";
+    QTest::newRow("ablative of a noun in a consonant w") << "پلو"
+                                                         << "pəláw"
+                                                         << "پلوه"
+                                                         << "singular, after له or تر (ablative)"
+                                                         << "pəláwa";
     QTest::newRow("stress moves onto -e") << "ښځه"
                                           << "x̌ədzá"
                                           << "ښځې"

@@ -377,13 +377,26 @@ struct NounCells
 
 // A masculine noun that ends in a consonant takes -ه after له, تر and په (له کوره, تر ښاره, له
 // لاسه ورکول, په زوره), and the same spelling counts its measures after a number (درې ځله, دوه
-// ساعته). Not after a final -ه or a vowel letter (و and ی of ځای, پلو are consonants here).
-bool takes_ablative(std::string_view lemma)
+// ساعته). Not after a final -ه or a vowel letter; a final و or ی only where it is said as a
+// consonant (ځای dzaay, پلو paláw; not سپرلی sparláy, کچالو kachaalú), as the romanization says,
+// or without one, after ا or و.
+bool takes_ablative(std::string_view lemma, std::string_view roman)
 {
     for (const std::string_view v : {"ه", "ا", "ي", "ې", "ۍ"}) {
         if (ends_with(lemma, v)) {
             return false;
         }
+    }
+    if (ends_with(lemma, "و") || ends_with(lemma, "ی")) {
+        if (roman.empty()) { // by the letters alone: after ا or و (ځای, زوی, پړاو)
+            return ends_with(lemma, "ای") || ends_with(lemma, "وی") || ends_with(lemma, "او");
+        }
+        const std::string r = unstressed(roman);
+        if (ends_with(lemma, "و")) {
+            return ends_with(r, "w");
+        }
+        // y after a long vowel or o, u, e (ځای, زوی, خوی); -ay is the ending of another class
+        return ends_with(r, "aay") || ends_with(r, "oy") || ends_with(r, "uy") || ends_with(r, "ey");
     }
     return true;
 }
@@ -432,7 +445,7 @@ forms::Forms noun_forms(const Line& line, std::string_view roman)
         c.sg_obl = {self};
         c.pl = {with_ending(n, "ونه", "oona")};
         c.pl_obl = {with_ending(n, "ونو", "oono")};
-        if (takes_ablative(l)) {
+        if (takes_ablative(l, roman)) {
             c.ablative = {with_ending(Nominal{n.text, n.roman, n.known, false}, "ه", "a")};
         }
     } else if (k == "m-an") {
@@ -506,7 +519,7 @@ forms::Forms noun_forms(const Line& line, std::string_view roman)
     } else if (k == "m-irr" || k == "f-irr") {
         if (k == "m-irr") {
             c.sg_obl = {self};
-            if (takes_ablative(l)) {
+            if (takes_ablative(l, roman)) {
                 const auto n = nominal_stem(l, roman, "", {});
                 c.ablative = {with_ending(Nominal{n.text, n.roman, n.known, false}, "ه", "a")};
             }
