@@ -388,6 +388,10 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "وکړم|کول|perfective present|1st person singular",
         "وکړي|کول|perfective present|3rd person singular",
         "کړي|کول|perfective present|3rd person singular",
+        // a second perfective stem written out: کښې- beside کې-, the southern راس- beside راش-
+        "کښېږدي|ایښودل|perfective present|3rd person singular",
+        "کېږدي|ایښودل|perfective present|3rd person singular",
+        "راسي|راتلل|perfective present|3rd person singular",
         "کولم|کول|imperfective past|1st person singular",
         "کاوه|کول|imperfective past|3rd person singular, masculine",
         "کوله|کول|imperfective past|3rd person singular, feminine",

@@ -1238,6 +1238,11 @@ forms::Forms verb_forms(const Book& book, const Line& line, std::string_view rom
             out.variant(cat(v.lead, v.perf, cat(v.short_spres, e)), "perfective present",
                         std::string(p.detail));
         }
+        // a second perfective stem the line writes out, as real text spells it (کښېږدي beside کېږدي)
+        const auto written = line.all("spres");
+        for (std::size_t i = 1; i < written.size(); ++i) {
+            out.variant(cat(v.lead, v.perf, cat(written[i], e)), "perfective present", std::string(p.detail));
+        }
     }
     out.set_table("Past");
     for (const auto& p : past_persons) {
