@@ -45,6 +45,7 @@ private Q_SLOTS:
     void backAndForward_data();
     void backAndForward();
     void historyMenuLooksUpAndClears();
+    void linksAndTheWordListJoin();
     void popupLookupsJoin_data();
     void popupLookupsJoin();
     void keptForTheNextStart();
@@ -75,8 +76,10 @@ void TestHistory::init()
     m_world->service.setRoute([](const QByteArray& target) {
         if (target.startsWith("/dorvanik/searchDesktop.php?word=")) {
             const QByteArray word = target.mid(33).split('&').value(0);
+            // Each page links to the page of its word's plural.
             return FixtureServer::page("<!DOCTYPE html><html><body><p>The page of " + word +
-                                       "</p></body></html>");
+                                       "</p><a id=\"next\" href=\"/dorvanik/searchDesktop.php?word=" + word +
+                                       "s&amp;lang=EnglishToPashto&amp;code=4286\">more</a></body></html>");
         }
         return FixtureServer::page("<html><body>English<pre id=\"XToPashto\">English</pre>"
                                    "<pre id=\"PashtoToX\">English</pre></body></html>");
@@ -215,6 +218,20 @@ void TestHistory::historyMenuLooksUpAndClears()
     QTest::keyClick(m_main->controls().toPashtoWordEdit, Qt::Key_Left, Qt::AltModifier);
     QVERIFY(guitest::pageText(results()).contains(QStringLiteral("The page of moon")));
     QVERIFY(m_world->messages.shown.isEmpty());
+}
+
+// A link followed on a result page and an entry chosen in the word list join the history as a
+// typed word does.
+void TestHistory::linksAndTheWordListJoin()
+{
+    start();
+    QVERIFY(lookUp(QStringLiteral("house")));
+    guitest::evaluate(results(), QStringLiteral("document.getElementById('next').click(); 0"));
+    QVERIFY(shows(QStringLiteral("houses")));
+    m_main->lookUpWordListEntry(QStringLiteral("moon"), QStringLiteral("EnglishToPashto"));
+    QVERIFY(shows(QStringLiteral("moon")));
+    QTRY_COMPARE(listed(),
+                 (QStringList{QStringLiteral("moon"), QStringLiteral("houses"), QStringLiteral("house")}));
 }
 
 // A word the popup shows joins the history unless the preferences say otherwise; the main
