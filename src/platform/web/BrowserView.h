@@ -85,7 +85,6 @@ public:
     bool hasPreparedPage() const;
     // Whether the view holds a document (or one of the program's own is on its way).
     bool hasDocument() const { return holdsDocument(m_state); }
-    DocumentState documentState() const { return m_state; }
 
     // Reads the document's text and the inner text of the elements with the given ids; the engine
     // answers later, and the continuation runs then, on the user-interface thread.
