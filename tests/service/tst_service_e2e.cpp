@@ -33,7 +33,7 @@ private Q_SLOTS:
     void wordsFoundThroughTheirForms_data();
     void wordsFoundThroughTheirForms();
     void lookAlikeSpelling();
-    void joinedPrepositionOnlyBeforeAFewWords();
+    void joinsTriedOnlyWhereTextMakesThem();
     void interfaceNoiseLeftOut_data();
     void interfaceNoiseLeftOut();
     void longPastedText();
@@ -229,12 +229,15 @@ void ServiceE2eTest::lookAlikeSpelling()
              qPrintable(html));
 }
 
-void ServiceE2eTest::joinedPrepositionOnlyBeforeAFewWords()
+void ServiceE2eTest::joinsTriedOnlyWhereTextMakesThem()
 {
     // پ is په joined only before a demonstrative or خپل: Dari's پسر (boy) is not په سر (on the head).
     // (او, دا and ن likewise only before the few words they are written onto.)
     const QString html = search(QUrl::toPercentEncoding(QStringLiteral("پسر")), "PashtoToEnglish");
     QVERIFY2(html.contains(QStringLiteral("data-result=\"miss\"")), qPrintable(html));
+    // nor is a noun in -ت with its -ه a word with ته after it: قدرته is not قدر ته
+    const QString power = search(QUrl::toPercentEncoding(QStringLiteral("قدرته")), "PashtoToEnglish");
+    QVERIFY2(!power.contains(QStringLiteral("(to) joined")), qPrintable(power));
 }
 
 void ServiceE2eTest::interfaceNoiseLeftOut_data()

@@ -197,6 +197,14 @@ Found Store::find_word(const Direction& dir, std::string_view key, std::string_v
         if (s == spelt_parts.end()) {
             continue;
         }
+        // A noun in -ت with its -ه (قدرته, ضرورته, کویته) is no word with ته after it: left alone.
+        if (std::string_view(k.what).starts_with("\u062A\u0647 (to)")) {
+            constexpr std::size_t heh = std::string_view("\u0647").size();
+            if (!find_spelt(dir, key.substr(0, key.size() - heh), spelt.substr(0, spelt.size() - heh), 1)
+                     .entries.empty()) {
+                continue;
+            }
+        }
         Found rest = find_spelt(dir, k.rest, s->rest, limit);
         if (rest.entries.empty()) {
             continue;
