@@ -115,9 +115,12 @@ Result<void> FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>&
         std::stable_sort(side.by_key.begin(), side.by_key.end(), [&](std::uint32_t a, std::uint32_t b) {
             return side.forms[a].key < side.forms[b].key;
         });
-        side.by_headword.reserve(side.headwords.size());
+        const auto text_of = [&](std::uint32_t h) {
+            return side.headwords[h].text;
+        };
+        side.by_headword.reserve(side.headwords.size(), text_of);
         for (std::uint32_t i = 0; i < side.headwords.size(); ++i) {
-            side.by_headword.try_emplace(side.headwords[i].text, i);
+            side.by_headword.insert(side.headwords[i].text, i, text_of);
         }
         side.head_order.resize(side.headwords.size());
         for (std::uint32_t i = 0; i < side.head_order.size(); ++i) {
@@ -128,6 +131,11 @@ Result<void> FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>&
             [&](std::uint32_t a, std::uint32_t b) { return side.headwords[a].key < side.headwords[b].key; });
     }
     return {};
+}
+
+std::uint32_t FormsIndex::find_headword(const SideData& data, std::string_view headword)
+{
+    return data.by_headword.find(headword, [&](std::uint32_t h) { return data.headwords[h].text; });
 }
 
 FormView FormsIndex::view(const StoredForm& f) const
@@ -207,19 +215,18 @@ std::vector<FormView> FormsIndex::forms_of(Side side, std::string_view headword,
 std::vector<FormView> FormsIndex::forms_of(Side side, std::string_view headword) const
 {
     const SideData& data = sides_[index(side)];
-    const auto it = data.by_headword.find(headword);
-    return it != data.by_headword.end() ? all_forms(data, data.headwords[it->second])
-                                        : std::vector<FormView>();
+    const std::uint32_t h = find_headword(data, headword);
+    return h != KeyTable::none ? all_forms(data, data.headwords[h]) : std::vector<FormView>();
 }
 
 bool FormsIndex::has_table(Side side, std::string_view headword) const
 {
     const SideData& data = sides_[index(side)];
-    const auto it = data.by_headword.find(headword);
-    if (it == data.by_headword.end()) {
+    const std::uint32_t found = find_headword(data, headword);
+    if (found == KeyTable::none) {
         return false;
     }
-    const Headword& h = data.headwords[it->second];
+    const Headword& h = data.headwords[found];
     return std::any_of(data.forms.begin() + h.first, data.forms.begin() + h.first + h.count,
                        [](const StoredForm& f) { return f.table != 0; });
 }

@@ -3,6 +3,7 @@
 // stands in a text is a form of, and each headword's forms in the order of its inflection table.
 // Texts are views into the store's arena; labels (what a form is, its row and column) are few
 // and kept once each. Read-only after read().
+#include "key_table.h"
 #include "result.h"
 
 #include <cstdint>
@@ -103,9 +104,10 @@ private:
         std::vector<Headword> headwords;       // in the order first stored
         std::vector<std::uint32_t> by_key;     // forms sorted by key
         std::vector<std::uint32_t> head_order; // headwords sorted by key
-        std::unordered_map<std::string_view, std::uint32_t> by_headword;
+        KeyTable by_headword;                  // headwords by their text
     };
     std::vector<FormView> all_forms(const SideData& data, const Headword& h) const;
+    static std::uint32_t find_headword(const SideData& data, std::string_view headword);
 
     static std::size_t index(Side side) { return side == Side::English ? 0 : 1; }
     FormView view(const StoredForm& f) const;

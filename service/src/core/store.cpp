@@ -65,15 +65,18 @@ const Store::DirectionData* Store::data_for(const Direction& dir) const
 
 const Store::StoredEntry* Store::find(const DirectionData& data, std::string_view key) const
 {
-    if (const auto it = data.by_key.find(key); it != data.by_key.end()) {
-        return &data.entries[it->second];
+    const auto key_of = [&](std::uint32_t i) {
+        return data.entries[i].key;
+    };
+    if (const std::uint32_t i = data.by_key.find(key, key_of); i != KeyTable::none) {
+        return &data.entries[i];
     }
     // A blank typed where the stored word has none (or a joiner, which keys drop).
     if (key.find(' ') != std::string_view::npos) {
         std::string joined(key);
         joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
-        if (const auto it = data.by_key.find(joined); it != data.by_key.end()) {
-            return &data.entries[it->second];
+        if (const std::uint32_t i = data.by_key.find(joined, key_of); i != KeyTable::none) {
+            return &data.entries[i];
         }
     }
     return nullptr;
@@ -116,14 +119,16 @@ std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, st
     }
     thread_local std::vector<std::string_view> query_words;
     words_of(key, query_words);
-    const auto& word_ids = data->word_ids;
+    const auto word_of = [&](std::uint32_t id) {
+        return data->word_texts[id];
+    };
     std::vector<std::uint32_t> run;
     for (const auto w : query_words) {
-        const auto it = word_ids.find(w);
-        if (it == word_ids.end()) {
+        const std::uint32_t id = data->word_ids.find(w, word_of);
+        if (id == KeyTable::none) {
             return entries; // a word no phrase has
         }
-        run.push_back(it->second);
+        run.push_back(id);
     }
     // Walk the shortest list of phrases holding one of the words.
     std::span<const WordUse> shortest;

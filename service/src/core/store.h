@@ -4,6 +4,7 @@
 // phrases; suggestion tries (one shared by the Pashto side of every direction). Read-only after
 // open(), so safe to use from many threads at once.
 #include "forms_index.h"
+#include "key_table.h"
 #include "result.h"
 #include "romanization.h"
 #include "suggest.h"
@@ -186,12 +187,13 @@ private:
         std::vector<std::string_view> spellings;
         std::vector<StoredTranslation> translations;
         std::vector<std::uint32_t> words;
-        std::unordered_map<std::string_view, std::uint32_t> by_key;
+        KeyTable by_key;                      // entries by key
         std::vector<std::uint32_t> key_order; // entries sorted by key: headwords by their beginning
         std::vector<WordUse> by_word;         // sorted: for each word id, the phrases that have it
-        // Ids of the words of entries of more than one word (views into the stored texts); one
-        // map per direction, so that directions are indexed at once.
-        std::unordered_map<std::string_view, std::uint32_t> word_ids;
+        // Ids of the words of entries of more than one word, and each id's word (a view into the
+        // stored texts); one table per direction, so that directions are indexed at once.
+        KeyTable word_ids;
+        std::vector<std::string_view> word_texts;
         SuggestionIndex suggestions; // to Pashto only; from Pashto uses pashto_index_
     };
     class Loader;

@@ -709,13 +709,18 @@ private:
     // The by-key map and the word index of one direction, once its entries no longer move.
     static void index_words(DirectionData& data)
     {
-        auto& word_ids = data.word_ids;
+        const auto key_of = [&](std::uint32_t i) {
+            return data.entries[i].key;
+        };
+        const auto word_of = [&](std::uint32_t id) {
+            return data.word_texts[id];
+        };
         std::vector<std::string_view> words;
         std::vector<std::uint32_t> distinct;
-        data.by_key.reserve(data.entries.size());
+        data.by_key.reserve(data.entries.size(), key_of);
         for (std::uint32_t i = 0; i < data.entries.size(); ++i) {
             StoredEntry& e = data.entries[i];
-            data.by_key.emplace(e.key, i);
+            data.by_key.insert(e.key, i, key_of);
             if (!may_have_words(e.key)) {
                 continue;
             }
@@ -726,8 +731,12 @@ private:
             e.first_word = static_cast<std::uint32_t>(data.words.size());
             e.word_count = static_cast<std::uint32_t>(words.size());
             for (const auto w : words) {
-                const auto [it, added] = word_ids.try_emplace(w, static_cast<std::uint32_t>(word_ids.size()));
-                data.words.push_back(it->second);
+                const auto next = static_cast<std::uint32_t>(data.word_texts.size());
+                const std::uint32_t id = data.word_ids.insert(w, next, word_of);
+                if (id == next) {
+                    data.word_texts.push_back(w);
+                }
+                data.words.push_back(id);
             }
             distinct.assign(data.words.end() - e.word_count, data.words.end());
             std::sort(distinct.begin(), distinct.end());
@@ -745,6 +754,7 @@ private:
             return data.entries[a].key < data.entries[b].key;
         });
         data.words.shrink_to_fit();
+        data.word_texts.shrink_to_fit();
         data.by_word.shrink_to_fit();
     }
 
