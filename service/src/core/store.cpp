@@ -104,7 +104,7 @@ std::vector<Entry> Store::lookup(const Direction& dir, std::string_view key, std
     out.translations.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const StoredTranslation& t = data->translations[e->first_translation + i];
-        out.translations.push_back(Translation{std::string(t.text), t.source_id, std::string(t.note)});
+        out.translations.push_back(translation(t));
     }
     entries.push_back(std::move(out));
     return entries;
@@ -156,7 +156,7 @@ std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, st
         out.id = e.id;
         out.headword = data->spellings[e.first_spelling];
         const StoredTranslation& t = data->translations[e.first_translation];
-        out.translations.push_back(Translation{std::string(t.text), t.source_id, std::string(t.note)});
+        out.translations.push_back(translation(t));
         entries.push_back(std::move(out));
         if (entries.size() >= limit) {
             break;

@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -157,8 +156,8 @@ private:
     struct StoredTranslation
     {
         std::string_view text;
-        std::int64_t source_id = 0;
-        std::string_view note;
+        std::uint32_t source = 0; // into source_ids_
+        std::uint32_t note = 0;   // into notes_ (0: none)
     };
     struct StoredEntry
     {
@@ -205,7 +204,11 @@ private:
     // The variant of e spelt exactly spelling, or null.
     static const StoredEntry* variant(const DirectionData& data, const StoredEntry& e,
                                       std::string_view spelling);
-    static Entry make_entry(const DirectionData& data, const StoredEntry& e, std::size_t limit);
+    Entry make_entry(const DirectionData& data, const StoredEntry& e, std::size_t limit) const;
+    Translation translation(const StoredTranslation& t) const
+    {
+        return Translation{std::string(t.text), source_ids_[t.source], std::string(notes_[t.note])};
+    }
     // find_word of the word as written, with no second try.
     Found find_spelt(const Direction& dir, std::string_view key, std::string_view typed,
                      std::size_t limit) const;
@@ -218,7 +221,8 @@ private:
     SuggestionIndex pashto_index_;           // Pashto keys of every direction and the word list
     RomanIndex romanizations_;
     std::vector<std::unique_ptr<char[]>> arena_;
-    std::unordered_map<std::int64_t, std::string> notes_; // by pair row
+    std::vector<std::int64_t> source_ids_;                    // of the translations' sources
+    std::vector<std::string_view> notes_{std::string_view()}; // each note once (texts in arena_)
     FormsIndex forms_;
     std::int64_t pashto_words_ = 0;
 };

@@ -30,7 +30,7 @@ const Store::StoredEntry* Store::variant(const DirectionData& data, const Stored
     return nullptr;
 }
 
-Entry Store::make_entry(const DirectionData& data, const StoredEntry& e, std::size_t limit)
+Entry Store::make_entry(const DirectionData& data, const StoredEntry& e, std::size_t limit) const
 {
     Entry out;
     out.id = e.id;
@@ -39,7 +39,7 @@ Entry Store::make_entry(const DirectionData& data, const StoredEntry& e, std::si
     out.translations.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const StoredTranslation& t = data.translations[e.first_translation + i];
-        out.translations.push_back(Translation{std::string(t.text), t.source_id, std::string(t.note)});
+        out.translations.push_back(translation(t));
     }
     return out;
 }

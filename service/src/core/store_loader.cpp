@@ -1,5 +1,6 @@
 // Store::open: reads the database into memory and builds each direction's entries and indexes.
 #include "interner.h"
+#include "key_table.h"
 #include "key_words.h"
 #include "lang_name.h"
 #include "normalize.h"
@@ -92,6 +93,7 @@ struct Row
     std::string_view ps_key;
     std::uint32_t slot = 0;
     int directions = 0;
+    std::uint32_t source = 0; // the number of its source in the store (number_sources)
 };
 
 // Every pair's columns, as pair_row reads them.
@@ -108,7 +110,8 @@ struct PairRow
 // takes in the store.
 PairRow pair_row(sqlite3_stmt* row, Interner& texts, std::int64_t id, std::int64_t source_id)
 {
-    Row r{id, source_id, texts.intern(row, 3), {}, texts.intern(row, 5), {}, 0, sqlite3_column_int(row, 2)};
+    Row r{id, source_id, texts.intern(row, 3),       {}, texts.intern(row, 5),
+          {}, 0,         sqlite3_column_int(row, 2), 0};
     r.word_key = texts.same_or_intern(row, 4, r.word);
     r.ps_key = texts.same_or_intern(row, 6, r.ps);
     return PairRow{r, texts.intern(row, 1)};
@@ -166,6 +169,7 @@ public:
         if (auto read = read_notes(); !read) {
             return read;
         }
+        number_sources();
         // The romanizations index the forms' too: the forms must be in.
         forms_reader.join();
         if (!forms_read) {
@@ -463,9 +467,44 @@ private:
         if (!*present) {
             return {};
         }
+        // Most notes are shared by many pairs ("noun (f.)"): each text is kept once, by its number.
+        Interner texts(store_.arena_);
+        const auto note_of = [&](std::uint32_t n) {
+            return store_.notes_[n];
+        };
+        KeyTable numbers;
+        numbers.insert(store_.notes_[0], 0, note_of);
         return sql::each_row(db_, "SELECT pair_id, note FROM pair_note", [&](sqlite3_stmt* row) {
-            store_.notes_.emplace(sqlite3_column_int64(row, 0), sql::column_text(row, 1));
+            const std::string_view note = texts.intern(row, 1);
+            const auto next = static_cast<std::uint32_t>(store_.notes_.size());
+            const std::uint32_t n = numbers.insert(note, next, note_of);
+            if (n == next) {
+                store_.notes_.push_back(note);
+            }
+            note_numbers_.emplace(sqlite3_column_int64(row, 0), n);
         });
+    }
+
+    // Each source a translation names gets a number, by which translations keep it in four bytes;
+    // its rank is kept by that number too.
+    void number_sources()
+    {
+        std::map<std::int64_t, std::uint32_t> numbers;
+        const Row* last = nullptr;
+        for (Row& r : rows_) {
+            if (last != nullptr && last->source_id == r.source_id) {
+                r.source = last->source;
+            } else {
+                const auto [it, added] =
+                    numbers.try_emplace(r.source_id, static_cast<std::uint32_t>(store_.source_ids_.size()));
+                if (added) {
+                    store_.source_ids_.push_back(r.source_id);
+                    rank_by_number_.push_back(rank_of(r.source_id));
+                }
+                r.source = it->second;
+            }
+            last = &r;
+        }
     }
 
     using Romanized = std::vector<std::pair<std::string, std::string>>;
@@ -503,10 +542,10 @@ private:
         store_.romanizations_.build();
     }
 
-    std::string_view note_of(std::int64_t pair_id) const
+    std::uint32_t note_of(std::int64_t pair_id) const
     {
-        const auto it = store_.notes_.find(pair_id);
-        return it != store_.notes_.end() ? std::string_view(it->second) : std::string_view();
+        const auto it = note_numbers_.find(pair_id);
+        return it != note_numbers_.end() ? it->second : 0;
     }
 
     Result<void> read_pashto_words()
@@ -633,16 +672,16 @@ private:
                 if (std::find(seen.begin(), seen.end(), translation_key_of(i)) == seen.end()) {
                     seen.push_back(translation_key_of(i));
                     data.translations.push_back(
-                        StoredTranslation{translation_of(i), rows_[i].source_id, note_of(rows_[i].id)});
+                        StoredTranslation{translation_of(i), rows_[i].source, note_of(rows_[i].id)});
                 }
             }
             e.spelling_count = static_cast<std::uint32_t>(data.spellings.size() - e.first_spelling);
             e.translation_count = static_cast<std::uint32_t>(data.translations.size() - e.first_translation);
             std::stable_sort(data.translations.begin() + e.first_translation, data.translations.end(),
                              [&](const StoredTranslation& a, const StoredTranslation& b) {
-                                 return rank_of(a.source_id) < rank_of(b.source_id);
+                                 return rank_by_number_[a.source] < rank_by_number_[b.source];
                              });
-            e.rank = static_cast<std::int8_t>(rank_of(data.translations[e.first_translation].source_id));
+            e.rank = static_cast<std::int8_t>(rank_by_number_[data.translations[e.first_translation].source]);
             if (e.spelling_count > 1 && e.spelling_count <= max_variants) {
                 add_variants(data, e, std::span<const std::uint32_t>(rows).subspan(begin, end - begin),
                              headword_of, translation_of, translation_key_of);
@@ -686,15 +725,15 @@ private:
                 if (std::find(seen.begin(), seen.end(), translation_key_of(i)) == seen.end()) {
                     seen.push_back(translation_key_of(i));
                     data.translations.push_back(
-                        StoredTranslation{translation_of(i), rows_[i].source_id, note_of(rows_[i].id)});
+                        StoredTranslation{translation_of(i), rows_[i].source, note_of(rows_[i].id)});
                 }
             }
             v.translation_count = static_cast<std::uint32_t>(data.translations.size() - v.first_translation);
             std::stable_sort(data.translations.begin() + v.first_translation, data.translations.end(),
                              [&](const StoredTranslation& a, const StoredTranslation& b) {
-                                 return rank_of(a.source_id) < rank_of(b.source_id);
+                                 return rank_by_number_[a.source] < rank_by_number_[b.source];
                              });
-            v.rank = static_cast<std::int8_t>(rank_of(data.translations[v.first_translation].source_id));
+            v.rank = static_cast<std::int8_t>(rank_by_number_[data.translations[v.first_translation].source]);
             data.variants.push_back(v);
         }
     }
@@ -760,10 +799,12 @@ private:
 
     Store& store_;
     sqlite3* db_ = nullptr;
-    static constexpr std::uint32_t no_slot = 0xFFFFFFFF; // a row of a language not served
-    static constexpr std::uint32_t max_variants = 255;   // spellings of one key told apart
-    std::vector<std::string_view> lang_of_;              // language code of each row, while loading
-    std::map<std::int64_t, int> rank_;                   // source id -> rank of its translations
+    static constexpr std::uint32_t no_slot = 0xFFFFFFFF;           // a row of a language not served
+    static constexpr std::uint32_t max_variants = 255;             // spellings of one key told apart
+    std::vector<std::string_view> lang_of_;                        // language code of each row, while loading
+    std::map<std::int64_t, int> rank_;                             // source id -> rank of its translations
+    std::vector<int> rank_by_number_;                              // the same by the source's number
+    std::unordered_map<std::int64_t, std::uint32_t> note_numbers_; // pair row -> its note's number
     std::vector<Row> rows_;
     std::vector<LanguageRow> language_rows_; // of every database read, the main one's first
     Interner added_texts_;                   // texts of the added databases
