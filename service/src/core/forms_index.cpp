@@ -1,6 +1,5 @@
 #include "forms_index.h"
 
-#include "interner.h"
 #include "normalize.h"
 #include "schema.h"
 #include "sqlite_util.h"
@@ -13,7 +12,7 @@
 
 namespace dorvanik {
 
-Result<void> FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena)
+Result<void> FormsIndex::read(sqlite3* db)
 {
     bool present = false;
     const auto table = sql::each_row(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='form'",
@@ -27,11 +26,32 @@ Result<void> FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>&
     struct Row
     {
         std::size_t side;
-        std::string_view headword;
+        Text headword;
         StoredForm form;
     };
     std::vector<Row> rows;
-    Interner texts(arena);
+    // Each text once: the places kept so far, found by their text.
+    std::vector<Text> kept;
+    const auto kept_text = [&](std::uint32_t i) {
+        return text(kept[i]);
+    };
+    KeyTable kept_by_text;
+    bool too_long = false;
+    const auto keep = [&](std::string_view s) {
+        const auto next = static_cast<std::uint32_t>(kept.size());
+        if (texts_.size() + s.size() > std::numeric_limits<std::uint32_t>::max()) {
+            too_long = true;
+            return Text{};
+        }
+        kept.push_back(Text{static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(s.size())});
+        texts_.append(s);
+        const std::uint32_t found = kept_by_text.insert(s, next, kept_text);
+        if (found != next) {
+            texts_.resize(kept.back().begin); // seen before: its first copy serves
+            kept.pop_back();
+        }
+        return kept[found];
+    };
     // Label -> its index; keys view the stable strings of labels_.
     std::unordered_map<std::string_view, std::uint16_t> labels;
     bool too_many_labels = false;
@@ -51,11 +71,11 @@ Result<void> FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>&
                 return; // forms of a language the pages do not use
             }
             Row r{lang == schema::english_forms ? index(Side::English) : index(Side::Pashto),
-                  texts.intern(row, 1),
+                  keep(column(row, 1)),
                   {}};
-            r.form.text = texts.intern(row, 2);
-            r.form.key = texts.same_or_intern(row, 3, r.form.text);
-            r.form.roman = texts.intern(row, 4);
+            r.form.text = keep(column(row, 2));
+            r.form.key = keep(column(row, 3));
+            r.form.roman = keep(column(row, 4));
             std::uint16_t* fields[] = {&r.form.description, &r.form.detail, &r.form.table, &r.form.row,
                                        &r.form.column};
             for (int i = 0; i < 5; ++i) {
@@ -79,16 +99,22 @@ Result<void> FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>&
     if (!read) {
         return read;
     }
+    if (too_long) {
+        return Error{"the form table has more text than the service can keep"};
+    }
     if (too_many_labels) {
         return Error{"the form table has more different descriptions than the service can keep"};
     }
     // Each headword's forms together, in the order stored; headwords in the order first stored.
-    std::unordered_map<std::string_view, std::uint32_t> first_seen[2];
+    // (A text is kept once, so a headword's place stands for its text.)
+    std::unordered_map<std::uint64_t, std::uint32_t> first_seen[2];
     std::vector<std::uint32_t> order(rows.size());
     std::vector<std::uint32_t> rank(rows.size());
     for (std::uint32_t i = 0; i < rows.size(); ++i) {
         auto& seen = first_seen[rows[i].side];
-        rank[i] = seen.try_emplace(rows[i].headword, static_cast<std::uint32_t>(seen.size())).first->second;
+        rank[i] = seen.try_emplace(std::uint64_t{rows[i].headword.begin} << 32 | rows[i].headword.size,
+                                   static_cast<std::uint32_t>(seen.size()))
+                      .first->second;
         order[i] = i;
     }
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -96,8 +122,8 @@ Result<void> FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>&
     });
     for (const std::uint32_t i : order) {
         SideData& side = sides_[rows[i].side];
-        if (side.headwords.empty() || side.headwords.back().text != rows[i].headword) {
-            side.headwords.push_back(Headword{rows[i].headword, normalise_key(rows[i].headword),
+        if (side.headwords.empty() || !(side.headwords.back().text == rows[i].headword)) {
+            side.headwords.push_back(Headword{rows[i].headword, keep(normalise_key(text(rows[i].headword))),
                                               static_cast<std::uint32_t>(side.forms.size()), 0});
         }
         StoredForm f = rows[i].form;
@@ -113,34 +139,39 @@ Result<void> FormsIndex::read(sqlite3* db, std::vector<std::unique_ptr<char[]>>&
             side.by_key[i] = i;
         }
         std::stable_sort(side.by_key.begin(), side.by_key.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return side.forms[a].key < side.forms[b].key;
+            return text(side.forms[a].key) < text(side.forms[b].key);
         });
         const auto text_of = [&](std::uint32_t h) {
-            return side.headwords[h].text;
+            return text(side.headwords[h].text);
         };
         side.by_headword.reserve(side.headwords.size(), text_of);
         for (std::uint32_t i = 0; i < side.headwords.size(); ++i) {
-            side.by_headword.insert(side.headwords[i].text, i, text_of);
+            side.by_headword.insert(text(side.headwords[i].text), i, text_of);
         }
         side.head_order.resize(side.headwords.size());
         for (std::uint32_t i = 0; i < side.head_order.size(); ++i) {
             side.head_order[i] = i;
         }
-        std::stable_sort(
-            side.head_order.begin(), side.head_order.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return side.headwords[a].key < side.headwords[b].key; });
+        std::stable_sort(side.head_order.begin(), side.head_order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) {
+                             return text(side.headwords[a].key) < text(side.headwords[b].key);
+                         });
     }
+    if (too_long) {
+        return Error{"the form table has more text than the service can keep"};
+    }
+    texts_.shrink_to_fit();
     return {};
 }
 
-std::uint32_t FormsIndex::find_headword(const SideData& data, std::string_view headword)
+std::uint32_t FormsIndex::find_headword(const SideData& data, std::string_view headword) const
 {
-    return data.by_headword.find(headword, [&](std::uint32_t h) { return data.headwords[h].text; });
+    return data.by_headword.find(headword, [&](std::uint32_t h) { return text(data.headwords[h].text); });
 }
 
 FormView FormsIndex::view(const StoredForm& f) const
 {
-    return FormView{f.text,           f.roman,        labels_[f.description], labels_[f.detail],
+    return FormView{text(f.text),     text(f.roman),  labels_[f.description], labels_[f.detail],
                     labels_[f.table], labels_[f.row], labels_[f.column]};
 }
 
@@ -149,8 +180,8 @@ bool FormsIndex::has_key(Side side, std::string_view key) const
     const SideData& data = sides_[index(side)];
     const auto it =
         std::lower_bound(data.by_key.begin(), data.by_key.end(), key,
-                         [&](std::uint32_t f, std::string_view k) { return data.forms[f].key < k; });
-    return it != data.by_key.end() && data.forms[*it].key == key;
+                         [&](std::uint32_t f, std::string_view k) { return text(data.forms[f].key) < k; });
+    return it != data.by_key.end() && text(data.forms[*it].key) == key;
 }
 
 std::vector<FormsIndex::Match> FormsIndex::headwords_of(Side side, std::string_view key,
@@ -158,11 +189,12 @@ std::vector<FormsIndex::Match> FormsIndex::headwords_of(Side side, std::string_v
 {
     std::vector<Match> out;
     const SideData& data = sides_[index(side)];
-    auto it = std::lower_bound(data.by_key.begin(), data.by_key.end(), key,
-                               [&](std::uint32_t f, std::string_view k) { return data.forms[f].key < k; });
+    auto it =
+        std::lower_bound(data.by_key.begin(), data.by_key.end(), key,
+                         [&](std::uint32_t f, std::string_view k) { return text(data.forms[f].key) < k; });
     // The forms of the key, in stored order (by_key keeps it within a key).
     std::vector<std::uint32_t> found;
-    for (; it != data.by_key.end() && data.forms[*it].key == key; ++it) {
+    for (; it != data.by_key.end() && text(data.forms[*it].key) == key; ++it) {
         found.push_back(*it);
     }
     if (found.empty()) {
@@ -173,14 +205,14 @@ std::vector<FormsIndex::Match> FormsIndex::headwords_of(Side side, std::string_v
     for (const bool exact : {true, false}) {
         for (const std::uint32_t f : found) {
             const StoredForm& form = data.forms[f];
-            if ((form.text == typed) != exact) {
+            if ((text(form.text) == typed) != exact) {
                 continue;
             }
             auto at = std::find(heads.begin(), heads.end(), form.headword);
             if (at == heads.end()) {
                 heads.push_back(form.headword);
                 const Headword& h = data.headwords[form.headword];
-                out.push_back(Match{h.text, h.key, {}, exact});
+                out.push_back(Match{text(h.text), text(h.key), {}, exact});
                 at = heads.end() - 1;
             }
             Match& m = out[static_cast<std::size_t>(at - heads.begin())];
@@ -196,16 +228,16 @@ std::vector<FormView> FormsIndex::forms_of(Side side, std::string_view headword,
 {
     std::vector<FormView> out;
     const SideData& data = sides_[index(side)];
-    auto it =
-        std::lower_bound(data.head_order.begin(), data.head_order.end(), key,
-                         [&](std::uint32_t h, std::string_view k) { return data.headwords[h].key < k; });
+    auto it = std::lower_bound(
+        data.head_order.begin(), data.head_order.end(), key,
+        [&](std::uint32_t h, std::string_view k) { return text(data.headwords[h].key) < k; });
     const Headword* chosen = nullptr;
-    for (; it != data.head_order.end() && data.headwords[*it].key == key; ++it) {
+    for (; it != data.head_order.end() && text(data.headwords[*it].key) == key; ++it) {
         const Headword& h = data.headwords[*it];
-        if (chosen == nullptr || h.text == headword) {
+        if (chosen == nullptr || text(h.text) == headword) {
             chosen = &h;
         }
-        if (h.text == headword) {
+        if (text(h.text) == headword) {
             break;
         }
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The forms of headwords (the database's form table), in memory: which headwords a word as it
 // stands in a text is a form of, and each headword's forms in the order of its inflection table.
-// Texts are views into the store's arena; labels (what a form is, its row and column) are few
-// and kept once each. Read-only after read().
+// Texts are kept once each, one after another in one buffer that forms and headwords hold places
+// in; labels (what a form is, its row and column) are few and kept once each. Read-only after
+// read().
 #include "key_table.h"
 #include "result.h"
 
@@ -46,8 +47,8 @@ public:
         bool exact = false;          // one of them is spelt exactly as typed
     };
 
-    // Reads the form table of db (none in a database made before forms). Texts go into arena.
-    Result<void> read(sqlite3* db, std::vector<std::unique_ptr<char[]>>& arena);
+    // Reads the form table of db (none in a database made before forms).
+    Result<void> read(sqlite3* db);
 
     // The headwords with a form whose key is key: those with a form spelt as typed (NFC) first,
     // then the others, each in the order first stored; of an exact one only its exact forms.
@@ -74,15 +75,22 @@ public:
     {
         const SideData& data = sides_[index(side)];
         const StoredForm& f = data.forms[i];
-        return Romanized{f.text, f.key, f.roman, data.headwords[f.headword].key};
+        return Romanized{text(f.text), text(f.key), text(f.roman), text(data.headwords[f.headword].key)};
     }
 
 private:
+    // A text's place in texts_.
+    struct Text
+    {
+        std::uint32_t begin = 0;
+        std::uint32_t size = 0;
+        bool operator==(const Text&) const = default; // the same text: each is kept once
+    };
     struct StoredForm
     {
-        std::string_view text;
-        std::string_view key;
-        std::string_view roman;
+        Text text;
+        Text key;
+        Text roman;
         std::uint32_t headword = 0; // into headwords
         std::uint16_t description = 0;
         std::uint16_t detail = 0;
@@ -92,8 +100,8 @@ private:
     };
     struct Headword
     {
-        std::string_view text;
-        std::string key;
+        Text text;
+        Text key;
         std::uint32_t first = 0; // into forms
         std::uint32_t count = 0;
     };
@@ -106,13 +114,15 @@ private:
         KeyTable by_headword;                  // headwords by their text
     };
     std::vector<FormView> all_forms(const SideData& data, const Headword& h) const;
-    static std::uint32_t find_headword(const SideData& data, std::string_view headword);
+    std::uint32_t find_headword(const SideData& data, std::string_view headword) const;
+    std::string_view text(Text t) const { return std::string_view(texts_).substr(t.begin, t.size); }
 
     static std::size_t index(Side side) { return side == Side::English ? 0 : 1; }
     FormView view(const StoredForm& f) const;
     std::uint16_t label(std::string_view s);
 
     SideData sides_[2];
+    std::string texts_;
     std::deque<std::string> labels_{std::string()}; // labels_[0] is empty; never moved
 };
 

@@ -134,12 +134,10 @@ public:
         }
         db_ = db->get();
         // The forms on a connection of their own, while the pairs are read.
-        std::vector<std::unique_ptr<char[]>> forms_arena;
         Result<void> forms_read;
         std::jthread forms_reader([&] {
             const auto forms_db = open_database(path);
-            forms_read =
-                forms_db ? store_.forms_.read(forms_db->get(), forms_arena) : Result<void>(forms_db.error());
+            forms_read = forms_db ? store_.forms_.read(forms_db->get()) : Result<void>(forms_db.error());
         });
         auto meta = read_meta(db_, path);
         if (!meta) {
@@ -174,9 +172,6 @@ public:
         forms_reader.join();
         if (!forms_read) {
             return forms_read;
-        }
-        for (auto& chunk : forms_arena) {
-            store_.arena_.push_back(std::move(chunk));
         }
         const auto romanized = read_romanizations();
         if (!romanized) {
