@@ -126,6 +126,15 @@ void ServiceE2eTest::everydayWords_data()
                                                  << QByteArray("PashtoToEnglish") << QStringLiteral("finger");
     QTest::newRow("German to Pashto")
         << QByteArray("Freitag") << QByteArray("GermanToPashto") << QStringLiteral("جمعه");
+    // Kin Pashto tells apart and the months of the Afghan calendars, typed in Pashto.
+    QTest::newRow("mother's brother") << QUrl::toPercentEncoding(QStringLiteral("ماما"))
+                                      << QByteArray("PashtoToEnglish") << QStringLiteral("uncle");
+    QTest::newRow("brother's wife") << QUrl::toPercentEncoding(QStringLiteral("ورېندار"))
+                                    << QByteArray("PashtoToEnglish") << QStringLiteral("sister-in-law");
+    QTest::newRow("solar month, Pashto name") << QUrl::toPercentEncoding(QStringLiteral("سلواغه"))
+                                              << QByteArray("PashtoToEnglish") << QStringLiteral("Dalw");
+    QTest::newRow("lunar month") << QUrl::toPercentEncoding(QStringLiteral("ذوالحجه"))
+                                 << QByteArray("PashtoToEnglish") << QStringLiteral("Dhu al-Hijjah");
 }
 
 void ServiceE2eTest::everydayWords()
