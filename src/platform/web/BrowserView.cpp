@@ -7,11 +7,11 @@
 #include "platform/web/PageBridge.h"
 #include "platform/web/PageSnapshot.h"
 #include "platform/web/PromptFrames.h"
+#include "platform/web/WithheldInput.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -21,7 +21,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <initializer_list>
@@ -49,21 +48,6 @@ bool sameWebOrigin(const QUrl& a, const QUrl& b)
 bool onWeb(const QUrl& url)
 {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-}
-
-int shortcutKey(QChar c)
-{
-    if (c == QLatin1Char('-')) {
-        return Qt::Key_Insert;
-    }
-    if (c == QLatin1Char('+')) {
-        return Qt::Key_Execute;
-    }
-    const QChar upper = c.toUpper();
-    if (upper >= QLatin1Char('A') && upper <= QLatin1Char('Z')) {
-        return Qt::Key_A + (upper.unicode() - u'A');
-    }
-    return 0;
 }
 
 } // namespace
@@ -117,6 +101,11 @@ BrowserView::BrowserView(const BrowserViewSettings& settings, QWidget* parent, P
         m_view->setContextMenuPolicy(m_settings.noContextMenu ? Qt::NoContextMenu : Qt::DefaultContextMenu);
         m_view->setAcceptDrops(m_settings.acceptDrops);
         m_view->installEventFilter(this);
+        m_withheldInput = new WithheldInput(m_settings.swallowedCtrlKeys, m_settings.acceptDrops,
+                                            m_settings.historyButtons, this);
+        m_withheldInput->watch(m_view);
+        connect(m_withheldInput, &WithheldInput::historyStepRequested, this,
+                &BrowserView::historyStepRequested);
         if (m_settings.zoomKeys) {
             m_zoomInput = new ZoomInput(this);
             m_zoomInput->watch(m_view);
@@ -145,16 +134,6 @@ BrowserView::~BrowserView()
 GuardedPage* BrowserView::makePage()
 {
     auto* page = new GuardedPage(this);
-    // Failures show the program's own offline pages, never the engine's.
-    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    // No page icon is shown anywhere: the engine fetches none (a request and a decoded picture
-    // less for each page).
-    page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    // The program's own pages are local to the engine; a search leaves them as a link would, which
-    // the engine refuses a local page unless it may reach remote addresses. The guard still judges
-    // every address they go to.
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 
     // A prepared page, or one the view has replaced, speaks for nothing the view shows. What the view
     // does on a write's end or a link loads pages and tells its windows: out of the engine's own
@@ -435,6 +414,7 @@ void BrowserView::watchFocusProxy()
     }
     if (m_filteredProxy) {
         m_filteredProxy->removeEventFilter(this);
+        m_withheldInput->unwatch(m_filteredProxy);
         if (m_zoomInput) {
             m_zoomInput->unwatch(m_filteredProxy);
         }
@@ -442,7 +422,8 @@ void BrowserView::watchFocusProxy()
     m_filteredProxy = proxy;
     if (proxy) {
         proxy->installEventFilter(this);
-        // Installed after the view's own filter, so that it sees the zoom keys first.
+        m_withheldInput->watch(proxy);
+        // Installed after the other filters, so that it sees the zoom keys first.
         if (m_zoomInput) {
             m_zoomInput->watch(proxy);
         }
@@ -515,43 +496,6 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event)
         // The prepared page is made once the own page has been drawn.
         if (watched == m_filteredProxy && preparedPageWanted()) {
             QTimer::singleShot(0, this, &BrowserView::prepareBehindIfWanted);
-        }
-        break;
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
-            Qt::ControlModifier) {
-            for (const QChar c : m_settings.swallowedCtrlKeys) {
-                if (shortcutKey(c) == key->key()) {
-                    event->accept();
-                    return true;
-                }
-            }
-        }
-        break;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        if (m_settings.historyButtons && (button == Qt::BackButton || button == Qt::ForwardButton)) {
-            // The step is the program's; the engine's own history never moves under it.
-            if (event->type() == QEvent::MouseButtonPress) {
-                Q_EMIT historyStepRequested(button == Qt::ForwardButton);
-            }
-            event->accept();
-            return true;
-        }
-        break;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        if (!m_settings.acceptDrops) {
-            event->ignore();
-            return true;
         }
         break;
     default:

@@ -24,6 +24,7 @@ namespace dorvanik::platform {
 class DocumentWriter;
 class GuardedPage;
 class PageSnapshot;
+class WithheldInput;
 
 // What a browser view withholds of the browser's own user interface; set once at creation.
 struct BrowserViewSettings
@@ -204,6 +205,7 @@ private:
     std::optional<QUrl> m_loadWhenShown;
     DocumentWriter* m_writer;
     PageSnapshot* m_snapshot;
+    WithheldInput* m_withheldInput = nullptr;
     ZoomInput* m_zoomInput = nullptr;
     RendererLosses m_rendererLosses;
 };

@@ -6,12 +6,24 @@
 
 #include <QWebChannel>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 
 namespace dorvanik::platform {
 
 GuardedPage::GuardedPage(BrowserView* owner)
     : QWebEnginePage(sharedProfile(), owner), m_owner(owner), m_bridge(new PageBridge(this))
 {
+    // Failures show the program's own offline pages, never the engine's.
+    settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    // No page icon is shown anywhere: the engine fetches none (a request and a decoded picture
+    // less for each page).
+    settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    // The program's own pages are local to the engine; a search leaves them as a link would, which
+    // the engine refuses a local page unless it may reach remote addresses. The guard still judges
+    // every address they go to.
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+
     // Only the application's own world gets the channel: the service's pages, in the main world,
     // never see the bridge.
     auto* channel = new QWebChannel(this);
