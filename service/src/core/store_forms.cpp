@@ -112,8 +112,9 @@ const std::vector<JoinedBefore>& joined_before()
         t.push_back({"\u0646\u0648", "\u0646\u0648 (so) joined to the form", keys({"ځکه", "په"})});    // نو
         t.push_back({"\u062E\u0648", "\u062E\u0648 (but) joined to the form", keys({"په"})});          // خو
         t.push_back({"\u0648\u0631", "\u0648\u0631 (to him, them) joined to the form", keys({"په"})}); // ور
-        t.push_back({"\u0631\u0627", "\u0631\u0627 (to me, us) joined to the form", keys({"په"})});    // را
-        t.push_back({"\u0645\u0627", "\u0645\u0627 (me) joined to the form", keys({"سره", "ته"})});    // ما
+        t.push_back({"\u0631\u0627", "\u0631\u0627 (to me, us) joined to the form", // را (رامنځ ته)
+                     keys({"په", "منځ", "ښکته", "کښته"})});
+        t.push_back({"\u0645\u0627", "\u0645\u0627 (me) joined to the form", keys({"سره", "ته"})}); // ما
         // the perfective و of the verb after it, written onto a weak pronoun or به (و یې ویل)
         t.push_back({"\u0648", "\u0648 (of the verb after it) joined to the form", keys({"یې", "مې", "به"})});
         return t;
