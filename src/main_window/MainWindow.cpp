@@ -271,7 +271,7 @@ void MainWindow::onActivated()
     if (!c.resultsView->hasDocument()) {
         c.resultsView->showHtml(dorvanik::welcomePage(dorvanik::welcomePageBody()));
     }
-    // The first search's page is then written into a page of the service readied behind ours.
+    // The first search's page is then written into a page of the service prepared behind ours.
     c.resultsView->prepareForPagesOf(dorvanik::languageListAddress(m_settings.serviceBase));
     fetchLanguageList();
     c.noticesBanner->navigate(dorvanik::noticesPageAddress(m_settings.siteBase));

@@ -24,7 +24,7 @@ public:
     // and brings it to the top; a popup already shown is refilled in place.
     void showWord(const QString& word, const QString& address, const QPoint& position);
 
-    // Makes the results view, if not yet made, and readies it for the first word's page, which
+    // Makes the results view, if not yet made, and prepares it for the first word's page, which
     // it can then show as fast as the next ones.
     void prepare();
     // The results view, made at its first use: most sessions never show the popup.
