@@ -3,20 +3,30 @@
 Used by bench/vocabulary/run; other benches import it the same way:
 
     sys.path.insert(0, "bench/vocabulary"); import coverage
-    words = coverage.english_words()            # {word: occurrences} of the English text, or None
-    result = coverage.measure(lookup, words, "EnglishToPashto")
-    print(coverage.report("English", result))
+    for name, words in coverage.english_texts():    # words: {word: occurrences}, or why not
+        if isinstance(words, dict):
+            print(coverage.report("English", coverage.measure(lookup, words, "EnglishToPashto", name)))
 
 where lookup(word, lang) returns the service's page for that search. A word counts once for each
 time it stands in the text, so the figure is the share of running words whose page is a hit.
 
-The English text: the State of the Union addresses of 2010 and 2011, which Debian's
-r-cran-wordcloud ships as its SOTU data set (data/SOTU.RData). Speeches a President gives in
-office are works of the United States government and in the public domain (17 U.S.C. 105); the
-package itself is LGPL-2.1. It is read from the installed package when there is one; otherwise the
-package is fetched with `apt-get download` into a temporary folder and unpacked there
-(`dpkg-deb -x`), which installs nothing (neither it nor R). DORVANIK_ENGLISH_TEXT names a plain
-UTF-8 text file to measure instead.
+The English texts (ENGLISH_TEXTS), each of another kind, each measured on its own:
+  - speeches: the State of the Union addresses of 2010 and 2011, which Debian's r-cran-wordcloud
+    ships as its SOTU data set (data/SOTU.RData). Speeches a President gives in office are works of
+    the United States government and in the public domain (17 U.S.C. 105); the package is LGPL-2.1.
+  - a novel: Jane Austen's six novels (1811-1818), as Debian's r-cran-janeaustenr ships them
+    (data/Rdata.rdb, one line of text a string); the novels are in the public domain, the package
+    is MIT.
+  - everyday writing: the 720 Harvard sentences (short plain sentences of everyday things, written
+    for testing speech in 1969), Debian's r-cran-stringr's `sentences` (data/Rdata.rdb); the
+    package, with its data, is MIT.
+  - non-fiction: Debian's founding and working documents as doc-debian ships them (the Debian
+    Manifesto, the Social Contract, the Constitution, how to report a bug); Open Publication
+    License and GPL.
+Each is read from the installed package when there is one; otherwise the package is fetched with
+`apt-get download` into a temporary folder and unpacked there (`dpkg-deb -x`), which installs
+nothing (neither it nor R); a text whose package cannot be had is skipped with a line saying why.
+DORVANIK_ENGLISH_TEXT names a plain UTF-8 text file to measure instead of them all.
 
 The Pashto text: the word-frequency list of a Pashto news crawl in ROOT/../shared/data
 (pashto-news-frequency.tsv: word, count), each word weighted by its count. It is data for
@@ -30,27 +40,26 @@ import re
 import struct
 import subprocess
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
-ENGLISH_PACKAGE = "r-cran-wordcloud"
-ENGLISH_DATA = "usr/lib/R/site-library/wordcloud/data/SOTU.RData"
-ENGLISH_NAME = "State of the Union addresses 2010 and 2011 (r-cran-wordcloud, public domain)"
 PASHTO_LIST = os.path.join(ROOT, "..", "shared", "data", "pashto-news-frequency.tsv")
 PASHTO_NAME = "Pashto news crawl word list (../shared/data, each word by its count)"
 
 
-def _r_strings(raw):
-    """The character strings of an R data file (RData, version 2 or 3, XDR), in file order."""
+def _decompress(raw):
     for decompress in (gzip.decompress, bz2.decompress, lzma.decompress, lambda b: b):
         try:
-            data = decompress(raw)
-            break
+            return decompress(raw)
         except (OSError, EOFError, ValueError, lzma.LZMAError):
             continue
-    if not data.startswith((b"RDX2\n", b"RDX3\n")):
-        raise ValueError("not an R data file")
+    return raw
+
+
+def _serialized_strings(data):
+    """The character strings of one serialized R object (XDR), in order."""
     strings = []
     i = 0
     # A CHARSXP is its header (type 9 in the low byte) and a big-endian length, then its bytes.
@@ -68,6 +77,32 @@ def _r_strings(raw):
     return strings
 
 
+def _r_strings(raw):
+    """The character strings of an R data file (RData, version 2 or 3, XDR), in file order."""
+    data = _decompress(raw)
+    if not data.startswith((b"RDX2\n", b"RDX3\n")):
+        raise ValueError("not an R data file")
+    return _serialized_strings(data)
+
+
+def _rdb_objects(raw):
+    """The strings of each object of an R package's lazy-load data base (data/Rdata.rdb): a list of
+    lists, in file order. Each object is a big-endian length and a zlib stream of it, serialized."""
+    objects = []
+    i = 0
+    while i + 4 < len(raw):
+        stream = zlib.decompressobj()
+        data = stream.decompress(raw[i + 4:])
+        if not data.startswith(b"X\n"):
+            raise ValueError("not an R lazy-load data base")
+        objects.append(_serialized_strings(data))
+        i = len(raw) - len(stream.unused_data)
+    return objects
+
+
+_unpacked = {}  # package -> the temporary folder it was unpacked into
+
+
 def package_file(package, path):
     """(file, None) of path (relative to /) as Debian's package installs it, or (None, why not).
 
@@ -76,6 +111,9 @@ def package_file(package, path):
     installed = "/" + path
     if os.path.exists(installed):
         return installed, None
+    if package in _unpacked:
+        unpacked = os.path.join(_unpacked[package], "x", path)
+        return (unpacked, None) if os.path.exists(unpacked) else (None, f"{package} has no /{path}")
     folder = tempfile.mkdtemp(prefix="dorvanik-coverage-")
     fetched = subprocess.run(["apt-get", "download", package], cwd=folder, capture_output=True, text=True)
     debs = [f for f in os.listdir(folder) if f.endswith(".deb")]
@@ -83,24 +121,9 @@ def package_file(package, path):
         return None, f"{package} could not be fetched: " + (
             fetched.stderr.strip().splitlines() or ["apt-get download failed"])[-1]
     subprocess.run(["dpkg-deb", "-x", os.path.join(folder, debs[0]), os.path.join(folder, "x")], check=True)
+    _unpacked[package] = folder
     unpacked = os.path.join(folder, "x", path)
     return (unpacked, None) if os.path.exists(unpacked) else (None, f"{package} has no /{path}")
-
-
-def english_text():
-    """(name, text) of the English text, or (None, why not)."""
-    own = os.environ.get("DORVANIK_ENGLISH_TEXT")
-    if own:
-        with open(own, encoding="utf-8") as f:
-            return own, f.read()
-    path, error = package_file(ENGLISH_PACKAGE, ENGLISH_DATA)
-    if path is None:
-        return None, error
-    with open(path, "rb") as f:
-        speeches = [s for s in _r_strings(f.read()) if len(s) > 1000]
-    if not speeches:
-        return None, f"no speech found in {path}"
-    return ENGLISH_NAME, "\n".join(speeches)
 
 
 # A running word: letters, with an apostrophe inside (don't, it's); hyphens and everything else part
@@ -118,12 +141,80 @@ def running_words(text):
     return counts
 
 
-def english_words():
-    """(name, {word: occurrences}) of the English text, or (None, why not)."""
-    name, text = english_text()
-    if name is None:
-        return None, text
-    return name, running_words(text)
+def _sotu(read):
+    raw, error = read("usr/lib/R/site-library/wordcloud/data/SOTU.RData")
+    if raw is None:
+        return None, error
+    speeches = [t for t in _r_strings(raw) if len(t) > 1000]
+    return ("\n".join(speeches), None) if speeches else (None, "no speech found in SOTU.RData")
+
+
+def _austen(read):
+    raw, error = read("usr/lib/R/site-library/janeaustenr/data/Rdata.rdb")
+    if raw is None:
+        return None, error
+    # Each novel is a vector of its lines; a novel is the object of thousands of them.
+    novels = [o for o in _rdb_objects(raw) if len(o) > 1000]
+    return ("\n".join("\n".join(n) for n in novels), None) if novels else (None, "no novel in Rdata.rdb")
+
+
+def _harvard(read):
+    raw, error = read("usr/lib/R/site-library/stringr/data/Rdata.rdb")
+    if raw is None:
+        return None, error
+    # The package's data are fruit, sentences and words: the sentences are the vector whose
+    # strings end in a full stop.
+    for strings in _rdb_objects(raw):
+        sentences = [t for t in strings if " " in t and t.endswith(".")]
+        if len(sentences) > 100:
+            return "\n".join(sentences), None
+    return None, "no sentences in stringr's Rdata.rdb"
+
+
+DEBIAN_DOCUMENTS = ("debian-manifesto.gz", "social-contract.txt.gz", "constitution.txt.gz", "bug-reporting.txt.gz")
+
+
+def _debian(read):
+    parts = []
+    for name in DEBIAN_DOCUMENTS:
+        raw, error = read("usr/share/doc/debian/" + name)
+        if raw is None:
+            return None, error
+        parts.append(gzip.decompress(raw).decode("utf-8", errors="replace"))
+    return "\n".join(parts), None
+
+
+# (name with its source and licence, Debian package, reader of its text)
+ENGLISH_TEXTS = (
+    ("speeches: State of the Union addresses 2010 and 2011 (r-cran-wordcloud; public domain)",
+     "r-cran-wordcloud", _sotu),
+    ("a novel: Jane Austen's six novels (r-cran-janeaustenr; public domain)", "r-cran-janeaustenr", _austen),
+    ("everyday writing: the 720 Harvard sentences (r-cran-stringr; MIT)", "r-cran-stringr", _harvard),
+    ("non-fiction: the Debian Manifesto, Social Contract, Constitution and bug-reporting guide "
+     "(doc-debian; Open Publication License, GPL)", "doc-debian", _debian),
+)
+
+
+def english_texts():
+    """[(name, {word: occurrences} or why it is not measured)] of the English texts."""
+    own = os.environ.get("DORVANIK_ENGLISH_TEXT")
+    if own:
+        with open(own, encoding="utf-8") as f:
+            return [(own, running_words(f.read()))]
+    out = []
+    for name, package, reader in ENGLISH_TEXTS:
+        def read(path, package=package):
+            found, error = package_file(package, path)
+            if found is None:
+                return None, error
+            with open(found, "rb") as f:
+                return f.read(), None
+        try:
+            text, error = reader(read)
+        except (OSError, ValueError, zlib.error) as e:
+            text, error = None, f"{package}: {e}"
+        out.append((name, running_words(text) if text is not None else f"skipped: {error}"))
+    return out
 
 
 def pashto_words(path=PASHTO_LIST):
