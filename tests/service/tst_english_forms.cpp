@@ -385,6 +385,10 @@ there	adv	there's = contraction; there is or there has
 let	v	let's = contraction; let us	lets = third person singular
 do	v	don’t = negative
 it	pron	it’s = contraction; it is or it has
+who	pron	who's = contraction; who is or who has	who’ve = contraction; who have	who're = contraction; who are
+could	v	could've = contraction; could have
+cheap	adj	cheaper = comparative	cheapest = superlative
+there	adv	there're = contraction; there are	there'd = contraction; there would or there had
 few	det	fewer = comparative	fewest = superlative
 many	det	more = comparative	most = superlative
 diagnosis	n	diagnoses = plural

@@ -434,7 +434,7 @@ const Words& adjectives_without_comparison()
                  "dead next last first same such top vast mere dual each every ready bored scared tired "
                  "pleased bound ill unique joint most food cut best better worse worst higher older lower "
                  "lesser elder drawn drunk torn worn born sworn sunk stuck struck gone left giant female "
-                 "vice spare blank stable purple fried tied null void fake gay pro plus minus cheap");
+                 "vice spare blank stable purple fried tied null void fake gay pro plus minus");
     return list;
 }
 
@@ -785,7 +785,8 @@ constexpr std::array<Negative, 19> negatives = {{
     {"need", "needn't", ""},
 }};
 
-// The contractions of a pronoun or adverb with the verb after it (I'm, it's, there's), and let's;
+// The contractions of a pronoun or adverb with the verb after it (I'm, it's, there's, who've), of a
+// modal with have (could've), and let's;
 // each found from the word it begins with, the words it stands for after it.
 struct Contraction
 {
@@ -794,7 +795,7 @@ struct Contraction
     std::string_view stands_for;
 };
 
-constexpr std::array<Contraction, 39> contractions = {{
+constexpr std::array<Contraction, 55> contractions = {{
     {"I", "I'm", "I am"},
     {"I", "I've", "I have"},
     {"I", "I'll", "I will"},
@@ -811,6 +812,7 @@ constexpr std::array<Contraction, 39> contractions = {{
     {"she", "she'd", "she would or she had"},
     {"it", "it's", "it is or it has"},
     {"it", "it'll", "it will"},
+    {"it", "it'd", "it would or it had"},
     {"we", "we're", "we are"},
     {"we", "we've", "we have"},
     {"we", "we'll", "we will"},
@@ -821,16 +823,31 @@ constexpr std::array<Contraction, 39> contractions = {{
     {"they", "they'd", "they would or they had"},
     {"that", "that's", "that is or that has"},
     {"that", "that'll", "that will"},
+    {"that", "that'd", "that would or that had"},
     {"there", "there's", "there is or there has"},
     {"there", "there'll", "there will"},
+    {"there", "there're", "there are"},
+    {"there", "there'd", "there would or there had"},
     {"what", "what's", "what is or what has"},
     {"what", "what'll", "what will"},
+    {"what", "what're", "what are"},
+    {"what", "what've", "what have"},
+    {"what", "what'd", "what did or what would"},
     {"who", "who's", "who is or who has"},
     {"who", "who'll", "who will"},
     {"who", "who'd", "who would or who had"},
+    {"who", "who've", "who have"},
+    {"who", "who're", "who are"},
     {"here", "here's", "here is"},
     {"where", "where's", "where is or where has"},
+    {"where", "where'd", "where did or where would"},
+    {"could", "could've", "could have"},
+    {"would", "would've", "would have"},
+    {"should", "should've", "should have"},
+    {"might", "might've", "might have"},
+    {"must", "must've", "must have"},
     {"how", "how's", "how is or how has"},
+    {"how", "how'd", "how did or how would"},
     {"let", "let's", "let us"},
     {"when", "when's", "when is"},
     {"why", "why's", "why is"},
