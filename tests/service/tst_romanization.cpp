@@ -213,7 +213,8 @@ void RomanizationTest::malformedLineIsReportedWithItsNumber_data()
     QTest::addColumn<QString>("message");
     const QByteArray good = "# pashto\troman\nکور\tkor\n";
     QTest::newRow("one column") << good + "ښځه x̌ədzá\n" << 3 << QStringLiteral("1 column, not 2");
-    QTest::newRow("three columns") << good + "ښځه\tx̌ədzá\tf\n" << 3 << QStringLiteral("more than 2 columns");
+    QTest::newRow("four columns") << good + "ښځه\tx̌ədzá\twoman\tf\n"
+                                  << 3 << QStringLiteral("4 columns, not 2");
     QTest::newRow("no romanization") << good + "ښځه\t \n" << 3 << QStringLiteral("no romanization");
     QTest::newRow("Latin in the Pashto")
         << QByteArray("kor\tkor\n") << 1 << QStringLiteral("is not in Pashto script");

@@ -26,11 +26,11 @@ a{color:#14509e}.entry{padding:.3em 0;border-bottom:1px solid #dfe3ea}
 .pashto-line>p{display:inline}
 .romanization{font-family:"Noto Sans","DejaVu Sans",sans-serif;font-size:.8rem;font-weight:normal;
 font-style:normal;color:#5d6678;white-space:nowrap}
-.found-by{font-size:.78rem;color:#5d6678}
+.found-by,.said-as{font-size:.78rem;color:#5d6678}
 :root{color-scheme:light dark}
 @media (prefers-color-scheme:dark){body{color:#e4e7ee;background:#16191f}h2{color:#b9c3da}
 a{color:#8ab4f8}.entry{border-bottom-color:#3a414e}
-.meta,.source,.gloss,.origin,.romanization,.found-by{color:#a7b0c2}}
+.meta,.source,.gloss,.origin,.romanization,.found-by,.said-as{color:#a7b0c2}}
 )css";
 
 bool starts_ci(std::string_view s, std::size_t at, std::string_view word)

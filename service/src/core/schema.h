@@ -9,7 +9,9 @@
 // what it is and its place in the headword's inflection table (empty when in none); a database
 // made before it existed has no such table, and no forms.
 // `romanization` gives Pashto spellings in Latin letters (the first of a spelling is the one shown);
-// a database made before it has none.
+// a database made before it has none. `pair_romanization` gives a pair the romanization of its
+// Pashto where that word is said otherwise than the spelling's first romanization (کرم, cabbage,
+// karám; the district Kurám): a database made before it has none, and every pair the spelling's.
 
 #include <map>
 #include <string>
@@ -90,6 +92,7 @@ CREATE UNIQUE INDEX form_once ON form(
     lang, headword, form, description, detail, inflection_table, table_row, table_column);
 CREATE TABLE pashto_word(key TEXT PRIMARY KEY, word TEXT NOT NULL, source_id INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE romanization(ps TEXT NOT NULL, roman TEXT NOT NULL, UNIQUE(ps, roman));
+CREATE TABLE pair_romanization(pair_id INTEGER PRIMARY KEY REFERENCES pair(id), roman TEXT NOT NULL);
 CREATE VIRTUAL TABLE pair_fts USING fts5(
     word_key, ps_key, content='pair', content_rowid='id', tokenize='unicode61 remove_diacritics 0');
 )sql";

@@ -178,10 +178,15 @@ void render_entry(std::string& out, const SearchContext& ctx, const Entry& e, st
     const std::size_t before_form_of = out.size();
     render_form_of(out, ctx, e);
     ctx.forms_shown = ctx.forms_shown || out.size() != before_form_of;
+    // From Pashto, a spelling of two words said differently: the headword shows how its first
+    // translation's record says it, and a translation whose record says it otherwise says so.
+    const std::string_view shown =
+        ctx.dir.to_pashto || e.translations.empty() || e.translations.front().roman.empty()
+            ? ctx.store.romanization(e.headword)
+            : std::string_view(e.translations.front().roman);
     if (ctx.dir.to_pashto) {
         text_in(out, "p", "headword", ctx.source_code, e.headword);
     } else {
-        const std::string_view shown = ctx.store.romanization(e.headword);
         pashto_line(out, "headword", e.headword, shown);
         if (!found_by.empty() && found_by != shown) {
             out += "<p class=\"found-by\">Found by the romanization";
@@ -191,9 +196,16 @@ void render_entry(std::string& out, const SearchContext& ctx, const Entry& e, st
     }
     for (const auto& t : e.translations) {
         if (ctx.dir.to_pashto) {
-            pashto_line(out, "translation", t.text, ctx.store.romanization(t.text));
+            pashto_line(out, "translation", t.text,
+                        t.roman.empty() ? ctx.store.romanization(t.text) : t.roman);
         } else {
             text_in(out, "p", "translation", ctx.target_code, t.text);
+            const std::string_view said = t.roman.empty() ? ctx.store.romanization(e.headword) : t.roman;
+            if (!said.empty() && said != shown) {
+                out += "<p class=\"said-as\" lang=\"en\" dir=\"ltr\">in this sense said";
+                romanization(out, said);
+                out += "</p>";
+            }
         }
         if (!t.note.empty()) {
             text_in(out, "p", "gloss", "en", t.note); // part of speech and sense, in English
@@ -248,7 +260,8 @@ void render_phrases(std::string& out, const SearchContext& ctx, const std::vecto
         if (!p.translations.empty()) {
             text_in(out, "span", "phrase-translation", ctx.target_code, p.translations.front().text);
             if (ctx.dir.to_pashto) {
-                romanization(out, ctx.store.romanization(p.translations.front().text));
+                const Translation& t = p.translations.front();
+                romanization(out, t.roman.empty() ? ctx.store.romanization(t.text) : t.roman);
             }
         }
         out += "</li>";

@@ -48,6 +48,9 @@ struct Translation
     std::string text;
     std::int64_t source_id = 0;
     std::string note; // part of speech, sense, "plural of ..."; often empty
+    // How its record says the Pashto of the pair, where that is not the spelling's romanization
+    // (a word spelt like another: کرم, cabbage, karám); empty for the spelling's.
+    std::string roman;
 };
 
 // Why an entry is on a page: the word searched is a form of its headword. The page says
@@ -157,7 +160,7 @@ private:
     {
         std::string_view text;
         std::uint32_t source = 0; // into source_ids_
-        std::uint32_t note = 0;   // into notes_ (0: none)
+        std::uint32_t note = 0;   // into notes_ (0: none) and note_romans_
     };
     struct StoredEntry
     {
@@ -207,7 +210,9 @@ private:
     Entry make_entry(const DirectionData& data, const StoredEntry& e, std::size_t limit) const;
     Translation translation(const StoredTranslation& t) const
     {
-        return Translation{std::string(t.text), source_ids_[t.source], std::string(notes_[t.note])};
+        return Translation{
+            std::string(t.text), source_ids_[t.source], std::string(notes_[t.note]),
+            std::string(t.note < note_romans_.size() ? note_romans_[t.note] : std::string_view())};
     }
     // find_word of the word as written, with no second try.
     Found find_spelt(const Direction& dir, std::string_view key, std::string_view typed,
@@ -223,6 +228,9 @@ private:
     std::vector<std::unique_ptr<char[]>> arena_;
     std::vector<std::int64_t> source_ids_;                    // of the translations' sources
     std::vector<std::string_view> notes_{std::string_view()}; // each note once (texts in arena_)
+    // By note number: the record's own romanization of the pair's Pashto, for the few pairs of a
+    // word spelt like another, which have a note number of their own; shorter than notes_.
+    std::vector<std::string_view> note_romans_;
     FormsIndex forms_;
     std::int64_t pashto_words_ = 0;
 };

@@ -167,6 +167,9 @@ public:
         if (auto read = read_notes(); !read) {
             return read;
         }
+        if (auto read = read_pair_romanizations(); !read) {
+            return read;
+        }
         number_sources();
         // The romanizations index the forms' too: the forms must be in.
         forms_reader.join();
@@ -477,6 +480,30 @@ private:
                 store_.notes_.push_back(note);
             }
             note_numbers_.emplace(sqlite3_column_int64(row, 0), n);
+        });
+    }
+
+    // The romanizations of pairs whose record says its Pashto otherwise than the spelling's, where
+    // the database has them: each such pair gets a note number of its own, naming its note and it,
+    // so that translations stay as small as they are.
+    Result<void> read_pair_romanizations()
+    {
+        const auto present =
+            has_table(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='pair_romanization'");
+        if (!present) {
+            return present.error();
+        }
+        if (!*present) {
+            return {};
+        }
+        Interner texts(store_.arena_);
+        return sql::each_row(db_, "SELECT pair_id, roman FROM pair_romanization", [&](sqlite3_stmt* row) {
+            const auto next = static_cast<std::uint32_t>(store_.notes_.size());
+            auto& number = note_numbers_[sqlite3_column_int64(row, 0)]; // 0 (no note) when it has none
+            store_.notes_.push_back(store_.notes_[number]);
+            store_.note_romans_.resize(next + 1);
+            store_.note_romans_[next] = texts.intern(row, 1);
+            number = next;
         });
     }
 

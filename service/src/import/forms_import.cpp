@@ -19,31 +19,23 @@ Result<Romanizations> read_romanizations(const std::string& dir)
         }
         // A malformed line is left to the romanizations' own import, which names every one and
         // fails the build.
-        for (auto& l : romanization_file::parse(*text).lines) {
-            out.try_emplace(std::move(l.pashto), std::move(l.roman));
-        }
+        out.add(path, romanization_file::parse(*text));
     }
     return out;
 }
 
-namespace {
-
-std::string roman_of(const Romanizations& roman, const std::string& text)
+Counts add_record_forms(DbWriter& db, const vocabulary::Record& record, const Romanizations& roman,
+                        bool names)
 {
-    const auto it = roman.find(text);
-    return it != roman.end() ? it->second : std::string();
-}
-
-} // namespace
-
-Counts add_record_forms(DbWriter& db, const vocabulary::Record& record, const Romanizations& roman)
-{
+    const auto roman_of = [&](const std::string& text) {
+        return std::string(roman.of(text, names, record.english, record.pos));
+    };
     Counts counts;
     const std::string& headword = record.pashto.front();
     for (const auto& p : record.plural) {
         forms::Form f;
         f.text = p;
-        f.roman = roman_of(roman, p);
+        f.roman = roman_of(p);
         f.description = "plural";
         counts.pashto += db.add_form(schema::pashto_forms, headword, record.pos, f) ? 1 : 0;
     }
@@ -53,7 +45,7 @@ Counts add_record_forms(DbWriter& db, const vocabulary::Record& record, const Ro
         }
         forms::Form f;
         f.text = text;
-        f.roman = roman_of(roman, text);
+        f.roman = roman_of(text);
         f.description = "inflected form";
         counts.pashto += db.add_form(schema::pashto_forms, headword, record.pos, f) ? 1 : 0;
     }

@@ -305,8 +305,48 @@ struct VocabularyImport
     vocabulary::ImportCounts counts;       // of the core files
     vocabulary::ImportCounts names_counts; // of names-en-ps.tsv
     long files = 0;
-    forms_import::Romanizations roman; // Pashto spelling -> romanization, for the forms
+    forms_import::Romanizations roman; // each spelling's and each record's, for the pairs and forms
+    // "pashto\tpos" -> the romanization of the record an inflection line of that headword makes the
+    // forms of: the first with that translation and part of speech, a name's only where no common
+    // word has them.
+    std::unordered_map<std::string, std::string> headword_roman;
 };
+
+bool contains(const std::vector<std::string>& words, const std::string& word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// A romanization line that names its record must name one that has its spelling (a translation,
+// plural or form): in names-en-ps.tsv for a line of names.tsv, in another records file for the
+// others. Prints each that does not, with its file and line; returns how many.
+std::size_t report_unnamed_records(const forms_import::Romanizations& roman,
+                                   const std::vector<std::pair<std::string, vocabulary::Book>>& books)
+{
+    std::size_t problems = 0;
+    for (const auto& n : roman.named()) {
+        const auto& l = n.line;
+        const bool found = std::any_of(books.begin(), books.end(), [&](const auto& b) {
+            if ((std::filesystem::path(b.first).filename() == names_file) != n.names) {
+                return false;
+            }
+            return std::any_of(b.second.records.begin(), b.second.records.end(), [&](const auto& r) {
+                return r.english == l.english && (l.pos.empty() || r.pos == l.pos) &&
+                       (contains(r.pashto, l.pashto) || contains(r.plural, l.pashto) ||
+                        contains(r.forms, l.pashto));
+            });
+        });
+        if (!found) {
+            std::cerr << n.file << ":" << l.line << ": no record \"" << l.english
+                      << (l.pos.empty() ? "" : " " + l.pos) << "\" of "
+                      << (n.names ? std::string(names_file)
+                                  : "the records (" + std::string(names_file) + " aside)")
+                      << " has the spelling " << l.pashto << "\n";
+            ++problems;
+        }
+    }
+    return problems;
+}
 
 // The record files a --vocabulary path names: the file itself, or every *-en-ps.tsv of the
 // folder, core-en-ps.tsv first, then the others in name order.
@@ -362,18 +402,37 @@ bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& ou
             return false;
         }
         roman = std::move(*read);
+        if (const auto unnamed = report_unnamed_records(roman, books); unnamed != 0) {
+            std::cerr << "dorvanik-import: " << unnamed
+                      << " romanization line(s) name a record that is not there; nothing was built\n";
+            return false;
+        }
+    }
+    for (const bool names : {false, true}) {
+        for (const auto& [path, book] : books) {
+            if ((std::filesystem::path(path).filename() == names_file) != names) {
+                continue;
+            }
+            for (const auto& r : book.records) {
+                for (const auto& ps : r.pashto) {
+                    out.headword_roman.try_emplace(ps + '\t' + r.pos,
+                                                   std::string(roman.of(ps, names, r.english, r.pos)));
+                }
+            }
+        }
     }
     for (auto& [path, book] : books) {
         const bool names = std::filesystem::path(path).filename() == names_file;
         const std::int64_t source =
             names ? db.source(names_package, schema::names_category, vocabulary_licence)
                   : db.source(vocabulary_package, schema::core_vocabulary_category, vocabulary_licence);
-        const auto counts = vocabulary::import(db, book, source, roman);
+        const auto counts = vocabulary::import(db, book, source, &roman, names);
         auto& sum = names ? out.names_counts : out.counts;
         sum.records += counts.records;
         sum.translations += counts.translations;
         sum.forms += counts.forms;
         sum.pairs += counts.pairs;
+        sum.own_romanizations += counts.own_romanizations;
         ++out.files;
         if (!names) {
             out.source = source;
@@ -403,7 +462,7 @@ long add_english_forms(DbWriter& db, const BuildOptions& o, const PackageOwners&
 // adjective's genders, a verb's tenses), with their places in its tables, romanized from the
 // romanization files where the generator gives none. A malformed line fails the build, with its
 // file and line. Returns the forms added, or -1.
-long add_pashto_forms(DbWriter& db, const std::string& dir, const forms_import::Romanizations& roman)
+long add_pashto_forms(DbWriter& db, const std::string& dir, const VocabularyImport& vocabulary)
 {
     const auto book = pashto_forms::read_folder(dir);
     for (const auto& p : book.problems) {
@@ -415,12 +474,16 @@ long add_pashto_forms(DbWriter& db, const std::string& dir, const forms_import::
         return -1;
     }
     const auto roman_of = [&](const std::string& text) {
-        const auto it = roman.find(text);
-        return it != roman.end() ? it->second : std::string();
+        return std::string(vocabulary.roman.of(text));
+    };
+    // A headword spelt like another word takes its own record's romanization into its forms.
+    const auto headword_roman = [&](const pashto_forms::Line& line) {
+        const auto it = vocabulary.headword_roman.find(line.lemma + '\t' + line.pos);
+        return it != vocabulary.headword_roman.end() ? it->second : roman_of(line.lemma);
     };
     long added = 0;
     for (const auto& line : book.lines) {
-        for (auto& f : pashto_forms::generate(book, line, roman_of(line.lemma))) {
+        for (auto& f : pashto_forms::generate(book, line, headword_roman(line))) {
             if (f.roman.empty()) {
                 f.roman = roman_of(f.text);
             }
@@ -457,8 +520,8 @@ long import_romanizations(DbWriter& db, const BuildOptions& o)
     if (o.romanization.empty()) {
         return 0;
     }
-    long added = 0;
     std::size_t problems = 0;
+    romanization_file::Romanizations read;
     for (const auto& path : files::list(o.romanization, ".tsv")) {
         const auto text = files::read(path);
         if (!text) {
@@ -467,14 +530,18 @@ long import_romanizations(DbWriter& db, const BuildOptions& o)
         }
         const auto book = romanization_file::parse(*text);
         problems += report(path, book.problems);
-        for (const auto& l : book.lines) {
-            added += db.add_romanization(l.pashto, l.roman) ? 1 : 0;
-        }
+        read.add(path, book);
     }
     if (problems > 0) {
         std::cerr << "dorvanik-import: " << problems
                   << " malformed line(s) in the romanization files; nothing was built\n";
         return -1;
+    }
+    // Each spelling's own first, then the names' and the records' own, which only Latin letters
+    // find it by.
+    long added = 0;
+    for (const auto& [pashto, roman] : read.in_order()) {
+        added += db.add_romanization(pashto, roman) ? 1 : 0;
     }
     return added;
 }
@@ -520,7 +587,7 @@ int build(const BuildOptions& o)
         return 1;
     }
     const long english_forms = exceptions ? add_english_forms(db, o, owners, *exceptions, core.book) : 0;
-    const long pashto_forms = o.inflection.empty() ? 0 : add_pashto_forms(db, o.inflection, core.roman);
+    const long pashto_forms = o.inflection.empty() ? 0 : add_pashto_forms(db, o.inflection, core);
     if (pashto_forms < 0) {
         return 1;
     }
@@ -553,7 +620,9 @@ int build(const BuildOptions& o)
         std::cout << "  " << lang.name << ": " << counter.added[lang.code] << "\n";
     }
     if (!o.romanization.empty()) {
-        std::cout << "  romanizations: " << romanizations << "\n";
+        std::cout << "  romanizations: " << romanizations << "; "
+                  << core.counts.own_romanizations + core.names_counts.own_romanizations
+                  << " translations with their record's own, not their spelling's\n";
     }
     if (core.source != 0) {
         const long total = std::max(core.counts.translations, 1L);

@@ -8,6 +8,10 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+
 namespace dorvanik::romanization_file {
 
 namespace {
@@ -50,17 +54,54 @@ bool has_ascii_letter(std::string_view s)
     return false;
 }
 
-// Why the line's two columns are not a romanization, or empty when they are.
+constexpr std::string_view parts_of_speech[] = {"n",    "v",   "adj", "adv",    "pron",  "prep",
+                                                "conj", "det", "num", "interj", "phrase"};
+
+// The third column: the English headword of the record, and its part of speech when the last word
+// is one ("khan n"); empty when the column says nothing of use.
+std::string read_record(std::string_view column, Line& out)
+{
+    const auto record = trim_blanks(column);
+    if (record.empty()) {
+        return "an empty third column (the record: its English headword, and its part of speech where "
+               "needed)";
+    }
+    if (locale_data::has_arabic_letter(record)) {
+        return "the record \"" + std::string(record) + "\" is not an English headword";
+    }
+    std::string_view english = record;
+    const auto blank = record.find_last_of(' ');
+    if (blank != std::string_view::npos) {
+        const auto last = record.substr(blank + 1);
+        if (std::find(std::begin(parts_of_speech), std::end(parts_of_speech), last) !=
+            std::end(parts_of_speech)) {
+            out.pos = std::string(last);
+            english = trim_blanks(record.substr(0, blank));
+        }
+    }
+    out.english = std::string(english);
+    return {};
+}
+
+// Why the line's columns are not a romanization, or empty when they are.
 std::string read_line(std::string_view line, Line& out)
 {
-    const auto tab = line.find('\t');
-    if (tab == std::string_view::npos || line.find('\t', tab + 1) != std::string_view::npos) {
-        const std::size_t columns = tab == std::string_view::npos ? 1 : 3;
-        return (columns == 1 ? std::string("1 column") : std::string("more than 2 columns")) +
-               ", not 2 (pashto, roman; tab-separated)";
+    std::vector<std::string_view> columns;
+    for (std::size_t start = 0;;) {
+        const auto tab = line.find('\t', start);
+        columns.push_back(
+            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) {
+            break;
+        }
+        start = tab + 1;
     }
-    const auto pashto = trim_blanks(line.substr(0, tab));
-    const auto roman = trim_blanks(line.substr(tab + 1));
+    if (columns.size() < 2 || columns.size() > 3) {
+        return (columns.size() == 1 ? std::string("1 column") : std::to_string(columns.size()) + " columns") +
+               ", not 2 (pashto, roman; tab-separated) or 3 (with the record it belongs to)";
+    }
+    const auto pashto = trim_blanks(columns[0]);
+    const auto roman = trim_blanks(columns[1]);
     if (!is_valid_utf8(line)) {
         return "not UTF-8";
     }
@@ -88,6 +129,11 @@ std::string read_line(std::string_view line, Line& out)
     }
     if (!is_nfc(pashto) || !is_nfc(roman)) {
         return "text not in NFC";
+    }
+    if (columns.size() == 3) {
+        if (auto why = read_record(columns[2], out); !why.empty()) {
+            return why;
+        }
     }
     out.pashto = std::string(pashto);
     out.roman = std::string(roman);
@@ -128,6 +174,71 @@ Book parse(std::string_view text)
         }
     }
     return book;
+}
+
+std::string Romanizations::key(bool names, std::string_view pashto, std::string_view english,
+                               std::string_view pos)
+{
+    std::string k(names ? "n\t" : "c\t");
+    k += pashto;
+    k += '\t';
+    k += english;
+    k += '\t';
+    k += pos;
+    return k;
+}
+
+void Romanizations::add(const std::string& file, const Book& book)
+{
+    const bool names = std::filesystem::path(file).filename() == names_file;
+    for (const auto& l : book.lines) {
+        if (!l.english.empty()) {
+            by_record_.try_emplace(key(names, l.pashto, l.english, l.pos), l.roman);
+            named_.push_back(Named{file, l, names});
+        } else if (names) {
+            if (names_.try_emplace(l.pashto, l.roman).second) {
+                names_order_.emplace_back(l.pashto, l.roman);
+            }
+        } else if (spelling_.try_emplace(l.pashto, l.roman).second) {
+            common_order_.emplace_back(l.pashto, l.roman);
+        }
+    }
+}
+
+std::string_view Romanizations::of(std::string_view pashto) const
+{
+    const std::string text(pashto);
+    if (const auto it = spelling_.find(text); it != spelling_.end()) {
+        return it->second;
+    }
+    const auto it = names_.find(text);
+    return it != names_.end() ? std::string_view(it->second) : std::string_view();
+}
+
+std::string_view Romanizations::of(std::string_view pashto, bool names, std::string_view english,
+                                   std::string_view pos) const
+{
+    for (const std::string_view p : {pos, std::string_view()}) {
+        if (const auto it = by_record_.find(key(names, pashto, english, p)); it != by_record_.end()) {
+            return it->second;
+        }
+    }
+    if (names) {
+        if (const auto it = names_.find(std::string(pashto)); it != names_.end()) {
+            return it->second;
+        }
+    }
+    return of(pashto);
+}
+
+std::vector<std::pair<std::string, std::string>> Romanizations::in_order() const
+{
+    auto out = common_order_;
+    out.insert(out.end(), names_order_.begin(), names_order_.end());
+    for (const auto& n : named_) {
+        out.emplace_back(n.line.pashto, n.line.roman);
+    }
+    return out;
 }
 
 } // namespace dorvanik::romanization_file

@@ -184,7 +184,7 @@ std::string gloss(const Record& r)
 }
 
 ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id,
-                    const std::unordered_map<std::string, std::string>& roman)
+                    const romanization_file::Romanizations* roman, bool names)
 {
     ImportCounts counts;
     // Translations first, so that a spelling that is one record's translation and another's
@@ -198,10 +198,18 @@ ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id,
                 db.add_pair("en", r.english, ps, source_id, schema::to_pashto | schema::from_pashto, note)
                     ? 1
                     : 0;
+            // A word spelt like another keeps its own romanization; the first record of a pair wins.
+            if (roman != nullptr) {
+                const auto own = roman->of(ps, names, r.english, r.pos);
+                if (!own.empty() && own != roman->of(ps)) {
+                    counts.own_romanizations += db.add_pair_romanization("en", r.english, ps, own) ? 1 : 0;
+                }
+            }
         }
     }
+    const forms_import::Romanizations none;
     for (const auto& r : book.records) {
-        counts.forms += forms_import::add_record_forms(db, r, roman).pashto;
+        counts.forms += forms_import::add_record_forms(db, r, roman != nullptr ? *roman : none, names).pashto;
     }
     return counts;
 }

@@ -15,6 +15,10 @@ namespace dorvanik {
 class DbWriter;
 }
 
+namespace dorvanik::romanization_file {
+class Romanizations;
+}
+
 namespace dorvanik::vocabulary {
 
 struct Record
@@ -45,16 +49,18 @@ std::string gloss(const Record& r);
 struct ImportCounts
 {
     long records = 0;
-    long translations = 0; // of all records, counted once each
-    long forms = 0;        // plurals and other forms added to the form table
-    long pairs = 0;        // pair rows added: translations, less those already there
+    long translations = 0;      // of all records, counted once each
+    long forms = 0;             // plurals and other forms added to the form table
+    long pairs = 0;             // pair rows added: translations, less those already there
+    long own_romanizations = 0; // pairs given their record's romanization, not the spelling's
 };
 
 // Adds the book to the database for English ("en") under source_id: each translation both ways,
-// with its gloss; each plural and form as a form of the first translation (forms_import.h).
-// roman: Pashto spelling -> romanization, for the forms (forms_import::Romanizations).
+// with its gloss, and its record's own romanization where that is not the spelling's; each plural
+// and form as a form of the first translation (forms_import.h). roman: the romanization files'
+// (none when null); names: the book is names-en-ps.tsv.
 ImportCounts import(DbWriter& db, const Book& book, std::int64_t source_id,
-                    const std::unordered_map<std::string, std::string>& roman = {});
+                    const romanization_file::Romanizations* roman = nullptr, bool names = false);
 
 // How many of the book's translations appear in known (Pashto words we did not write): as
 // written, or each of its words.

@@ -21,7 +21,7 @@ DbWriter::DbWriter() = default;
 DbWriter::~DbWriter()
 {
     for (sqlite3_stmt* s : {insert_pair_, insert_note_, insert_word_, insert_form_, insert_source_,
-                            find_source_, insert_romanization_}) {
+                            find_source_, insert_romanization_, insert_pair_romanization_}) {
         sqlite3_finalize(s);
     }
     if (db_ != nullptr) {
@@ -95,6 +95,8 @@ Result<void> DbWriter::open_database(const std::string& path, bool check_rules)
     insert_source_ = prepare("INSERT OR IGNORE INTO source(package, category, licence) VALUES(?1, ?2, ?3)");
     find_source_ = prepare("SELECT id FROM source WHERE package=?1 AND category=?2");
     insert_romanization_ = prepare("INSERT OR IGNORE INTO romanization(ps, roman) VALUES(?1, ?2)");
+    insert_pair_romanization_ = prepare("INSERT OR IGNORE INTO pair_romanization(pair_id, roman) "
+                                        "SELECT id, ?4 FROM pair WHERE lang=?1 AND word=?2 AND ps=?3");
     if (insert_pair_ == nullptr || insert_word_ == nullptr || insert_source_ == nullptr ||
         find_source_ == nullptr) {
         return Error{"not a dictionary database: " + std::string(sqlite3_errmsg(db_))};
@@ -277,6 +279,20 @@ bool DbWriter::add_romanization(std::string_view ps, std::string_view roman)
     bind_text(insert_romanization_, 1, ps);
     bind_text(insert_romanization_, 2, roman);
     return sqlite3_step(insert_romanization_) == SQLITE_DONE && sqlite3_changes(db_) > 0;
+}
+
+bool DbWriter::add_pair_romanization(std::string_view lang, std::string_view word, std::string_view ps,
+                                     std::string_view roman)
+{
+    if (insert_pair_romanization_ == nullptr || roman.empty() || !is_valid_utf8(roman)) {
+        return false;
+    }
+    sqlite3_reset(insert_pair_romanization_);
+    bind_text(insert_pair_romanization_, 1, lang);
+    bind_text(insert_pair_romanization_, 2, word);
+    bind_text(insert_pair_romanization_, 3, ps);
+    bind_text(insert_pair_romanization_, 4, roman);
+    return sqlite3_step(insert_pair_romanization_) == SQLITE_DONE && sqlite3_changes(db_) > 0;
 }
 
 void DbWriter::set_meta(std::string_view key, std::string_view value)

@@ -57,6 +57,11 @@ public:
                   const forms::Form& form);
     // A romanization of a Pashto spelling; true when new. False in a database without the table.
     bool add_romanization(std::string_view ps, std::string_view roman);
+    // The romanization of the Pashto of the pair (lang, word, ps), where its word is said otherwise
+    // than the spelling's first romanization; true when added. False when the pair has one already,
+    // there is no such pair, or the database is without the table.
+    bool add_pair_romanization(std::string_view lang, std::string_view word, std::string_view ps,
+                               std::string_view roman);
     void set_meta(std::string_view key, std::string_view value);
 
     // Builds the indexes, commits and compacts. Nothing is visible before this. Without indexes
@@ -76,7 +81,8 @@ private:
     sqlite3_stmt* insert_form_ = nullptr; // null in a database without forms
     sqlite3_stmt* insert_source_ = nullptr;
     sqlite3_stmt* find_source_ = nullptr;
-    sqlite3_stmt* insert_romanization_ = nullptr; // null in a database without romanizations
+    sqlite3_stmt* insert_romanization_ = nullptr;      // null in a database without romanizations
+    sqlite3_stmt* insert_pair_romanization_ = nullptr; // null in a database without them
 };
 
 } // namespace dorvanik
