@@ -443,58 +443,123 @@ def skeleton_agrees(pashto, roman):
     return skeleton_pattern(pashto).fullmatch(consonants) is not None
 
 
-def records_spellings():
-    """Every Pashto spelling of every records file: translations, plurals, forms."""
-    spellings = {}
+def romanized_records():
+    """Every record of every records file as (file, english, pos, its Pashto spellings: translations,
+    plurals, forms), the files in name order."""
+    records = []
     for path in sorted(glob.glob(os.path.join(HERE, "*-en-ps.tsv"))):
         for line in open(path, encoding="utf-8"):
             cols = line.rstrip("\n").split("\t")
             if line.startswith("#") or len(cols) != 7:
                 continue
-            for field in (cols[2], cols[5], cols[6]):
-                for w in field.split("|"):
-                    if w.strip():
-                        spellings.setdefault(w.strip(), os.path.basename(path))
-    return spellings
+            words = [w.strip() for field in (cols[2], cols[5], cols[6]) for w in field.split("|") if w.strip()]
+            records.append((os.path.basename(path), cols[0], cols[1], words))
+    return records
+
+
+# The romanization file of the names: its lines belong to the records of NAMES_RECORDS only, so a
+# name's capital never shows on a common word spelt alike.
+NAMES_ROMANIZATION = "names.tsv"
+NAMES_RECORDS = "names-en-ps.tsv"
+
+
+def record_column(column):
+    """The third column of a romanization line: (english, pos), the pos empty unless the last word
+    of the column is a part of speech; None when it is empty or not an English headword."""
+    column = column.strip()
+    if not column or re.search(r"[\u0600-\u06ff]", column):
+        return None
+    head, _, last = column.rpartition(" ")
+    if head.strip() and last in POS:
+        return head.strip(), last
+    return column, ""
+
+
+def records_with(records, spelling, english, pos, names):
+    """The records (of NAMES_RECORDS when names, of the other files when not) with that English
+    headword, part of speech (any when empty) and the spelling as a translation, plural or form."""
+    return [r for r in records if (r[0] == NAMES_RECORDS) == names and r[1] == english
+            and (not pos or r[2] == pos) and spelling in r[3]]
 
 
 def check_romanization(errors, list_missing=False):
     """Format errors go to errors; disagreements of the script's and the romanization's consonants
-    are listed; spellings without a romanization are counted (listed with --missing)."""
-    romans, where = {}, {}
+    are listed; spellings without a romanization are counted (listed with --missing). A line of two
+    columns gives a spelling's romanization (names.tsv's for the names' records only); a third names
+    the record it belongs to, where one spelling is two words said differently."""
+    records = romanized_records()
+    romans, names = {}, {}    # a spelling's own (two columns, outside names.tsv), names.tsv's
+    named = {}                # (names?, pashto, english, pos) -> (roman, file)
+    lines = []                # (pashto, roman, file) of every line, for the consonant check
     for path in sorted(glob.glob(os.path.join(ROMANIZATION, "*.tsv"))):
         name = os.path.join("romanization", os.path.basename(path))
+        in_names = os.path.basename(path) == NAMES_ROMANIZATION
         for number, line in enumerate(open(path, encoding="utf-8"), start=1):
             line = line.rstrip("\n")
             if not line or line.startswith("#"):
                 continue
             cols = line.split("\t")
-            if len(cols) != 2 or not cols[0] or not cols[1]:
-                errors.append(f"{name} line {number}: not two columns, pashto and roman")
+            if len(cols) not in (2, 3) or not cols[0] or not cols[1]:
+                errors.append(f"{name} line {number}: not two columns, pashto and roman, or three with the record")
                 continue
-            pashto, roman = cols
+            pashto, roman = cols[0], cols[1]
             if line != unicodedata.normalize("NFC", line):
                 errors.append(f"{name} line {number}: not NFC")
             if not roman_letters_ok(roman):
                 errors.append(f"{name} line {number}: {roman!r} has letters outside the scheme or two stresses in a word")
             if re.search(r"[A-Za-z]", pashto):
                 errors.append(f"{name} line {number}: Latin letters in {pashto!r}")
-            if pashto in romans and romans[pashto] != roman:
-                errors.append(f"{name} line {number}: {pashto} is {roman!r} here and {romans[pashto]!r} in {where[pashto]}")
-            romans.setdefault(pashto, roman)
-            where.setdefault(pashto, name)
-    disagree = [(p, r) for p, r in romans.items() if not skeleton_agrees(p, r)]
-    spellings = records_spellings()
-    missing = [w for w in spellings if w not in romans]
-    stressed = sum(1 for r in romans.values() if STRESSED.search(r))
-    print(f"romanizations: {len(romans)} spellings ({stressed} with a stress marked); "
+            lines.append((pashto, roman, name))
+            if len(cols) == 3:
+                record = record_column(cols[2])
+                if record is None:
+                    errors.append(f"{name} line {number}: the third column {cols[2]!r} names no English headword")
+                    continue
+                english, pos = record
+                if not records_with(records, pashto, english, pos, in_names):
+                    errors.append(f"{name} line {number}: no record {cols[2].strip()!r} of "
+                                  + (NAMES_RECORDS if in_names else f"the records ({NAMES_RECORDS} aside)")
+                                  + f" has the spelling {pashto}")
+                key = (in_names, pashto, english, pos)
+                if key in named and named[key][0] != roman:
+                    errors.append(f"{name} line {number}: {pashto} of {cols[2].strip()!r} is {roman!r} here "
+                                  f"and {named[key][0]!r} in {named[key][1]}")
+                named.setdefault(key, (roman, name))
+                continue
+            scope = names if in_names else romans
+            if pashto in scope and scope[pashto][0] != roman:
+                errors.append(f"{name} line {number}: {pashto} is {roman!r} here and {scope[pashto][0]!r} in {scope[pashto][1]}")
+            scope.setdefault(pashto, (roman, name))
+    disagree = [(p, r, n) for p, r, n in lines if not skeleton_agrees(p, r)]
+    spellings = {}
+    for file, _, _, words in records:
+        for w in words:
+            files = spellings.setdefault(w, [])
+            if file not in files:
+                files.append(file)
+    named_common = {k[1] for k in named if not k[0]}
+
+    def romanized(word, files):
+        """Every record of the spelling has a romanization that belongs to it: a common word one of
+        two columns outside names.tsv (or a line that names it), a name any."""
+        common = [f for f in files if f != NAMES_RECORDS]
+        if common and word not in romans and word not in named_common:
+            return False
+        return not (NAMES_RECORDS in files and word not in romans and word not in names
+                    and not any(k[0] and k[1] == word for k in named))
+
+    missing = [w for w, files in spellings.items() if not romanized(w, files)]
+    spelling_romans = {**{p: r for p, (r, _) in names.items()}, **{p: r for p, (r, _) in romans.items()}}
+    stressed = sum(1 for r in spelling_romans.values() if STRESSED.search(r))
+    print(f"romanizations: {len(spelling_romans)} spellings ({stressed} with a stress marked), "
+          f"{len(named)} lines naming their record; "
           f"records' spellings: {len(spellings)}, without a romanization: {len(missing)}; "
           f"consonants disagreeing with the script: {len(disagree)}")
-    for p, r in disagree:
-        print(f"  consonants disagree: {p}\t{r}\t({where[p]})")
+    for p, r, n in disagree:
+        print(f"  consonants disagree: {p}\t{r}\t({n})")
     if list_missing:
         for w in missing:
-            print(f"  no romanization: {w}\t({spellings[w]})")
+            print(f"  no romanization: {w}\t({', '.join(spellings[w])})")
     return len(disagree)
 
 

@@ -88,7 +88,7 @@ class Folder(unittest.TestCase):
                 f.write("کور\tkor\n")
             with open(os.path.join(folder, "romanization", "reading.tsv"), "w", encoding="utf-8") as f:
                 f.write("کور\tkur\n")  # another romanization of a spelling: an error
-                f.write("اوبه\toobə́\textra\n")  # three columns: an error
+                f.write("اوبه\toobə́\textra\n")  # a third column naming no record: an error
             saved = cv.HERE, cv.ROMANIZATION
             cv.HERE, cv.ROMANIZATION = folder, os.path.join(folder, "romanization")
             try:
@@ -100,11 +100,74 @@ class Folder(unittest.TestCase):
         self.assertEqual(disagreements, 1)
         self.assertEqual(len(errors), 2, errors)
         self.assertTrue(any("کور" in e and "'kur'" in e for e in errors), errors)
-        self.assertTrue(any("two columns" in e for e in errors), errors)
+        self.assertTrue(any("no record 'extra'" in e for e in errors), errors)
         text = out.getvalue()
         self.assertIn("records' spellings: 4, without a romanization: 1", text)
         self.assertIn("no romanization: کورونه", text)
         self.assertIn("consonants disagree: ښځې", text)
+
+
+class RecordColumn(unittest.TestCase):
+    """The third column of a romanization line names the record a spelling of two words belongs to;
+    names.tsv's lines belong to the names' records only."""
+
+    RECORDS = {
+        "core-en-ps.tsv": "mullah\tn\tملا\t\tm\tملایان\t\nwaist\tn\tملا\t\tf\t\t\n",
+        "names-en-ps.tsv": "Khan\tn\tخان\ta title\tm\t\t\n",
+        "reading-en-ps.tsv": "nobleman\tn\tخان\t\tm\t\t\n",
+    }
+    ROMANIZATION = {
+        "core.tsv": "ملا\tmulláa\nملا\tmlaa\twaist n\nملایان\tmullaayáan\n",
+        "names.tsv": "خان\tKhaan\n",
+        "reading.tsv": "خان\tkhaan\n",
+    }
+    CASES = [
+        # name, {file: text added or None to empty it}, error expected (a part of it), missing, disagreeing
+        ("as written", {}, None, 0, 0),
+        ("the same line again", {"core.tsv": "ملا\tmlaa\twaist\n"}, None, 0, 0),
+        ("a record's two romanizations", {"core.tsv": "ملا\tmláa\twaist n\n"}, "is 'mláa' here", 0, 0),
+        ("no such record", {"core.tsv": "ملا\tmlaa\tbelt\n"}, "no record 'belt'", 0, 0),
+        ("the record in another part of speech", {"core.tsv": "ملا\tmlaa\twaist v\n"}, "no record 'waist v'", 0, 0),
+        ("a name's line naming a common word", {"names.tsv": "خان\tKhaan\tnobleman\n"},
+         "no record 'nobleman' of names-en-ps.tsv", 0, 0),
+        ("a common line naming a name", {"reading.tsv": "خان\tKhaan\tKhan\n"}, "no record 'Khan' of the records", 0, 0),
+        ("Pashto in the record column", {"core.tsv": "ملا\tmlaa\tملا\n"}, "names no English headword", 0, 0),
+        ("four columns", {"core.tsv": "ملا\tmlaa\twaist\tf\n"}, "or three with the record", 0, 0),
+        ("a common word with only the name's", {"reading.tsv": None}, None, 1, 0),
+        ("a name with only the common word's", {"names.tsv": None}, None, 0, 0),
+        ("the consonants of a record's line", {"core.tsv": "ملا\tmraa\tmullah\n"}, None, 0, 1),
+    ]
+
+    def run_check(self, changes):
+        with tempfile.TemporaryDirectory() as folder:
+            os.mkdir(os.path.join(folder, "romanization"))
+            for name, text in self.RECORDS.items():
+                with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+                    f.write(text)
+            for name, text in self.ROMANIZATION.items():
+                with open(os.path.join(folder, "romanization", name), "w", encoding="utf-8") as f:
+                    f.write("" if name in changes and changes[name] is None else text + changes.get(name, ""))
+            saved = cv.HERE, cv.ROMANIZATION
+            cv.HERE, cv.ROMANIZATION = folder, os.path.join(folder, "romanization")
+            try:
+                errors, out = [], io.StringIO()
+                with redirect_stdout(out):
+                    disagreements = cv.check_romanization(errors, list_missing=True)
+            finally:
+                cv.HERE, cv.ROMANIZATION = saved
+        return errors, out.getvalue(), disagreements
+
+    def test_cases(self):
+        for name, changes, error, missing, disagreeing in self.CASES:
+            with self.subTest(name):
+                errors, text, disagreements = self.run_check(changes)
+                if error is None:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertEqual(len(errors), 1, errors)
+                    self.assertIn(error, errors[0])
+                self.assertIn(f"without a romanization: {missing};", text)
+                self.assertEqual(disagreements, disagreeing, text)
 
 
 def row(english, pos, pashto, plural="", forms="", number=1):

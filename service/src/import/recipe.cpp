@@ -309,7 +309,12 @@ struct VocabularyImport
     // "pashto\tpos" -> the romanization of the record an inflection line of that headword makes the
     // forms of: the first with that translation and part of speech, a name's only where no common
     // word has them.
-    std::unordered_map<std::string, std::string> headword_roman;
+    struct HeadwordRoman
+    {
+        std::string roman;
+        bool names = false; // the record is a name
+    };
+    std::unordered_map<std::string, HeadwordRoman> headword_roman;
 };
 
 bool contains(const std::vector<std::string>& words, const std::string& word)
@@ -415,8 +420,9 @@ bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& ou
             }
             for (const auto& r : book.records) {
                 for (const auto& ps : r.pashto) {
-                    out.headword_roman.try_emplace(ps + '\t' + r.pos,
-                                                   std::string(roman.of(ps, names, r.english, r.pos)));
+                    out.headword_roman.try_emplace(
+                        ps + '\t' + r.pos, VocabularyImport::HeadwordRoman{
+                                               std::string(roman.of(ps, names, r.english, r.pos)), names});
                 }
             }
         }
@@ -473,19 +479,17 @@ long add_pashto_forms(DbWriter& db, const std::string& dir, const VocabularyImpo
                   << " malformed line(s) in the inflection files; nothing was built\n";
         return -1;
     }
-    const auto roman_of = [&](const std::string& text) {
-        return std::string(vocabulary.roman.of(text));
-    };
-    // A headword spelt like another word takes its own record's romanization into its forms.
-    const auto headword_roman = [&](const pashto_forms::Line& line) {
-        const auto it = vocabulary.headword_roman.find(line.lemma + '\t' + line.pos);
-        return it != vocabulary.headword_roman.end() ? it->second : roman_of(line.lemma);
-    };
     long added = 0;
     for (const auto& line : book.lines) {
-        for (auto& f : pashto_forms::generate(book, line, headword_roman(line))) {
+        // A headword spelt like another word takes its own record's romanization into its forms;
+        // a form the rules cannot romanize takes its spelling's, a name's only in a name's forms.
+        const auto it = vocabulary.headword_roman.find(line.lemma + '\t' + line.pos);
+        const bool known = it != vocabulary.headword_roman.end();
+        const bool name = known && it->second.names;
+        const std::string headword = known ? it->second.roman : std::string(vocabulary.roman.of(line.lemma));
+        for (auto& f : pashto_forms::generate(book, line, headword)) {
             if (f.roman.empty()) {
-                f.roman = roman_of(f.text);
+                f.roman = name ? vocabulary.roman.of(f.text) : vocabulary.roman.common_of(f.text);
             }
             added += db.add_form(schema::pashto_forms, line.lemma, line.pos, f) ? 1 : 0;
         }

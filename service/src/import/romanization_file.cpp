@@ -207,11 +207,10 @@ void Romanizations::add(const std::string& file, const Book& book)
 
 std::string_view Romanizations::of(std::string_view pashto) const
 {
-    const std::string text(pashto);
-    if (const auto it = spelling_.find(text); it != spelling_.end()) {
-        return it->second;
+    if (const auto common = common_of(pashto); !common.empty()) {
+        return common;
     }
-    const auto it = names_.find(text);
+    const auto it = names_.find(std::string(pashto));
     return it != names_.end() ? std::string_view(it->second) : std::string_view();
 }
 
@@ -228,7 +227,13 @@ std::string_view Romanizations::of(std::string_view pashto, bool names, std::str
             return it->second;
         }
     }
-    return of(pashto);
+    return common_of(pashto);
+}
+
+std::string_view Romanizations::common_of(std::string_view pashto) const
+{
+    const auto it = spelling_.find(std::string(pashto));
+    return it != spelling_.end() ? std::string_view(it->second) : std::string_view();
 }
 
 std::vector<std::pair<std::string, std::string>> Romanizations::in_order() const

@@ -56,9 +56,12 @@ public:
     // column outside names.tsv, else names.tsv's; empty when there is none.
     std::string_view of(std::string_view pashto) const;
     // The spelling pashto in the record (english, pos) of names-en-ps.tsv (names) or of another
-    // records file: the line that names that record, else for a name names.tsv's line, else of().
+    // records file: the line that names that record, else for a name names.tsv's line, else the
+    // spelling's outside names.tsv (for a name, of()): never a name's for a common word.
     std::string_view of(std::string_view pashto, bool names, std::string_view english,
                         std::string_view pos) const;
+    // The spelling's romanization outside names.tsv and with no third column; empty when none.
+    std::string_view common_of(std::string_view pashto) const;
     // The lines that name a record, in the order read: the build checks each names one.
     const std::vector<Named>& named() const { return named_; }
     // Every romanization (pashto, roman), what of(pashto) gives before the others: the order the
