@@ -413,16 +413,24 @@ bool import_vocabulary(DbWriter& db, const BuildOptions& o, VocabularyImport& ou
             return false;
         }
     }
-    for (const bool names : {false, true}) {
-        for (const auto& [path, book] : books) {
-            if ((std::filesystem::path(path).filename() == names_file) != names) {
-                continue;
-            }
-            for (const auto& r : book.records) {
-                for (const auto& ps : r.pashto) {
-                    out.headword_roman.try_emplace(
-                        ps + '\t' + r.pos, VocabularyImport::HeadwordRoman{
-                                               std::string(roman.of(ps, names, r.english, r.pos)), names});
+    // The record an inflection line belongs to: one whose first translation it is (as the record's
+    // plural and forms are that one's), else one with it as another; a common word's before a name's.
+    for (const bool first_only : {true, false}) {
+        for (const bool names : {false, true}) {
+            for (const auto& [path, book] : books) {
+                if ((std::filesystem::path(path).filename() == names_file) != names) {
+                    continue;
+                }
+                for (const auto& r : book.records) {
+                    for (std::size_t i = 0;
+                         i < (first_only ? std::min<std::size_t>(1, r.pashto.size()) : r.pashto.size());
+                         ++i) {
+                        const auto& ps = r.pashto[i];
+                        out.headword_roman.try_emplace(
+                            ps + '\t' + r.pos,
+                            VocabularyImport::HeadwordRoman{
+                                std::string(roman.of(ps, names, r.english, r.pos)), names});
+                    }
                 }
             }
         }
