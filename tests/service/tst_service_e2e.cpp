@@ -33,6 +33,8 @@ private Q_SLOTS:
     void wordsFoundThroughTheirForms_data();
     void wordsFoundThroughTheirForms();
     void lookAlikeSpelling();
+    void wordsSpeltAlikeSayTheirOwn_data();
+    void wordsSpeltAlikeSayTheirOwn();
     void joinsTriedOnlyWhereTextMakesThem();
     void interfaceNoiseLeftOut_data();
     void interfaceNoiseLeftOut();
@@ -219,6 +221,46 @@ void ServiceE2eTest::wordsFoundThroughTheirForms()
     const qsizetype next = html.indexOf(QStringLiteral("class=\"headword\""), at);
     QVERIFY(next > at);
     QVERIFY(html.mid(next, 200).contains(QStringLiteral(">") + headword + QStringLiteral("</p>")));
+}
+
+void ServiceE2eTest::wordsSpeltAlikeSayTheirOwn_data()
+{
+    // Words of the built database spelt alike but said differently: each English word's page shows
+    // its own word's romanization beside the Pashto, never the other's.
+    QTest::addColumn<QByteArray>("english");
+    QTest::addColumn<QString>("pashto");
+    QTest::addColumn<QString>("roman");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("cabbage") << QByteArray("cabbage") << QStringLiteral("کرم") << QStringLiteral("karám")
+                             << QStringLiteral("Kurám");
+    QTest::newRow("Kurram, the district") << QByteArray("Kurram") << QStringLiteral("کرم")
+                                          << QStringLiteral("Kurám") << QStringLiteral("karám");
+    QTest::newRow("nobleman") << QByteArray("nobleman") << QStringLiteral("خان") << QStringLiteral("khaan")
+                              << QStringLiteral("Khaan");
+    QTest::newRow("Khan, the name") << QByteArray("Khan") << QStringLiteral("خان") << QStringLiteral("Khaan")
+                                    << QStringLiteral("khaan");
+    QTest::newRow("waist") << QByteArray("waist") << QStringLiteral("ملا") << QStringLiteral("mlaa")
+                           << QStringLiteral("mulláa");
+    QTest::newRow("mullah") << QByteArray("mullah") << QStringLiteral("ملا") << QStringLiteral("mulláa")
+                            << QStringLiteral("mlaa");
+    QTest::newRow("footprint") << QByteArray("footprint") << QStringLiteral("پل") << QStringLiteral("pal")
+                               << QStringLiteral("pul");
+    QTest::newRow("bridge") << QByteArray("bridge") << QStringLiteral("پل") << QStringLiteral("pul")
+                            << QStringLiteral("pal");
+}
+
+void ServiceE2eTest::wordsSpeltAlikeSayTheirOwn()
+{
+    QFETCH(QByteArray, english);
+    QFETCH(QString, pashto);
+    QFETCH(QString, roman);
+    QFETCH(QString, other);
+    const QString html = search(english, "EnglishToPashto");
+    const QString translation =
+        QStringLiteral("<p class=\"translation\" lang=\"ps\" dir=\"rtl\">") + pashto +
+        QStringLiteral("</p> <span class=\"romanization\" lang=\"ps-Latn\" dir=\"ltr\">");
+    QVERIFY2(html.contains(translation + roman + QStringLiteral("</span>")), qPrintable(html));
+    QVERIFY(!html.contains(translation + other + QStringLiteral("</span>")));
 }
 
 void ServiceE2eTest::lookAlikeSpelling()
