@@ -1,5 +1,7 @@
 #include "suggest.h"
 
+#include "normalize.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -81,6 +83,12 @@ void SuggestionIndex::build()
     slots_.clear();
     key_pool_.clear();
     display_pool_.clear();
+    // The keys in code points while the trie is made; in UTF-8 after, a quarter of the room for
+    // most (UTF-8 sorts as code points do, so the order of keys_ holds).
+    std::u32string keys32;
+    const auto key32 = [&](const Record& r) {
+        return std::u32string_view(keys32).substr(r.key_begin, r.key_length);
+    };
     auto show = [&](Record& r, const Added& a) {
         r.display_begin = static_cast<std::uint32_t>(display_pool_.size());
         r.display_length = a.display_length;
@@ -89,10 +97,10 @@ void SuggestionIndex::build()
     // Merge duplicates: the first spelling with an entry is shown, else the first spelling.
     bool shown_has_entry = false;
     for (const auto& a : added_) {
-        if (keys_.empty() || key_of(keys_.back()) != key_of(a)) {
-            keys_.push_back(Record{static_cast<std::uint32_t>(key_pool_.size()), a.key_length, 0, 0, false});
+        if (keys_.empty() || key32(keys_.back()) != key_of(a)) {
+            keys_.push_back(Record{static_cast<std::uint32_t>(keys32.size()), a.key_length, 0, 0, false});
             show(keys_.back(), a);
-            key_pool_.append(key_of(a));
+            keys32.append(key_of(a));
             slots_.resize(slots_.size() + words_per_record_, 0);
             shown_has_entry = false;
         } else if (a.slot_count > 0 && !shown_has_entry) {
@@ -112,10 +120,15 @@ void SuggestionIndex::build()
     added_chars_ = {};
     added_displays_ = {};
     added_slots_ = {};
-    key_pool_.shrink_to_fit();
     display_pool_.shrink_to_fit();
     keys_.shrink_to_fit();
-    build_trie();
+    build_trie(keys32);
+    for (Record& r : keys_) {
+        const std::u32string_view key = key32(r);
+        r.key_begin = static_cast<std::uint32_t>(key_pool_.size());
+        key_pool_ += to_utf8(key);
+    }
+    key_pool_.shrink_to_fit();
     built_ = true;
 }
 
@@ -129,8 +142,11 @@ bool SuggestionIndex::has_slot(std::size_t record, std::uint32_t slot) const
 
 // Each node owns the sorted range of keys that share the path to it. Nodes are made in the order
 // they are numbered (breadth first), so the children of each are laid out side by side.
-void SuggestionIndex::build_trie()
+void SuggestionIndex::build_trie(const std::u32string& keys)
 {
+    const auto key_of = [&](const Record& r) {
+        return std::u32string_view(keys).substr(r.key_begin, r.key_length);
+    };
     struct Pending
     {
         std::uint32_t lo; // the node's range of keys_
@@ -202,9 +218,10 @@ void SuggestionIndex::build_trie()
 
 const SuggestionIndex::Record* SuggestionIndex::lookup(std::u32string_view key) const
 {
-    const auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
-                                     [&](const Record& r, std::u32string_view k) { return key_of(r) < k; });
-    return it == keys_.end() || key_of(*it) != key ? nullptr : &*it;
+    const std::string utf8 = to_utf8(key);
+    const auto it = std::lower_bound(keys_.begin(), keys_.end(), utf8,
+                                     [&](const Record& r, std::string_view k) { return key_of(r) < k; });
+    return it == keys_.end() || key_of(*it) != utf8 ? nullptr : &*it;
 }
 
 bool SuggestionIndex::is_spelling(std::u32string_view key) const
@@ -356,12 +373,13 @@ std::vector<SuggestionIndex::Hit> SuggestionIndex::with_prefix(std::u32string_vi
     if (!built_ || prefix.empty() || limit == 0) {
         return hits;
     }
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), prefix,
-                               [&](const Record& r, std::u32string_view k) { return key_of(r) < k; });
+    const std::string utf8 = to_utf8(prefix);
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), utf8,
+                               [&](const Record& r, std::string_view k) { return key_of(r) < k; });
     std::vector<const Record*> matches;
     constexpr std::size_t scan_cap = 2000;
     for (std::size_t scanned = 0; it != keys_.end() && scanned < scan_cap; ++it, ++scanned) {
-        if (it->key_length < prefix.size() || key_of(*it).substr(0, prefix.size()) != prefix) {
+        if (!key_of(*it).starts_with(utf8)) {
             break;
         }
         if (it->key_length > prefix.size() && has_slot(static_cast<std::size_t>(it - keys_.begin()), slot)) {

@@ -48,8 +48,8 @@ private:
     // Keys and shown spellings live in pools, so that a record holds no allocation of its own.
     struct Record
     {
-        std::uint32_t key_begin = 0; // into key_pool_
-        std::uint32_t key_length = 0;
+        std::uint32_t key_begin = 0;     // into key_pool_ (its end is where the next key begins)
+        std::uint32_t key_length = 0;    // in code points
         std::uint32_t display_begin = 0; // into display_pool_
         std::uint32_t display_length = 0;
         bool spelling = false; // a word-list spelling
@@ -75,13 +75,15 @@ private:
         bool has_record = false;
     };
 
-    void build_trie();
+    void build_trie(const std::u32string& keys);
     bool has_slot(std::size_t record, std::uint32_t slot) const;
     const Record* lookup(std::u32string_view key) const;
 
-    std::u32string_view key_of(const Record& r) const
+    // A key in UTF-8 (after build()): up to where the next one begins.
+    std::string_view key_of(const Record& r) const
     {
-        return std::u32string_view(key_pool_).substr(r.key_begin, r.key_length);
+        const std::size_t end = &r == &keys_.back() ? key_pool_.size() : (&r)[1].key_begin;
+        return std::string_view(key_pool_).substr(r.key_begin, end - r.key_begin);
     }
     std::u32string_view key_of(const Added& a) const
     {
@@ -98,7 +100,7 @@ private:
     std::u32string added_chars_;
     std::string added_displays_;
     std::vector<std::uint32_t> added_slots_;
-    std::u32string key_pool_;
+    std::string key_pool_; // the keys in UTF-8, in the order of keys_
     std::string display_pool_;
     std::vector<Record> keys_;         // sorted by key after build()
     std::vector<std::uint64_t> slots_; // words_per_record_ bits per record
