@@ -403,7 +403,8 @@ void RomanIndex::build()
         near_.add(to_u32(k), k, true);
     }
     near_.build();
-    near_pool_ = {};
+    // Emptied with their room freed (assigning {} would assign an empty list and keep it).
+    near_pool_ = decltype(near_pool_)();
     const auto by_key = [&](const Keyed& a, const Keyed& b) {
         return key_of(a) < key_of(b);
     };
@@ -414,7 +415,7 @@ void RomanIndex::build()
         by_pashto_.emplace_back(text, index);
     }
     std::sort(by_pashto_.begin(), by_pashto_.end());
-    first_of_ = {};
+    first_of_ = decltype(first_of_)();
     plain_.shrink_to_fit();
     folded_.shrink_to_fit();
     records_.shrink_to_fit();

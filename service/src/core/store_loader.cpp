@@ -437,8 +437,9 @@ private:
             const auto it = slots.find(lang_of_[i]);
             rows_[i].slot = it != slots.end() ? it->second : no_slot;
         }
-        lang_of_ = {};
-        language_rows_ = {};
+        // Emptied with their room freed (assigning {} would assign an empty list and keep it).
+        lang_of_ = decltype(lang_of_)();
+        language_rows_ = decltype(language_rows_)();
         store_.to_pashto_.resize(store_.languages_.size());
         store_.from_pashto_.resize(store_.languages_.size());
     }

@@ -116,10 +116,11 @@ void SuggestionIndex::build()
         }
         shown_has_entry = true;
     }
-    added_ = {};
-    added_chars_ = {};
-    added_displays_ = {};
-    added_slots_ = {};
+    // Emptied with their room freed (assigning {} would assign an empty list and keep it).
+    added_ = decltype(added_)();
+    added_chars_ = decltype(added_chars_)();
+    added_displays_ = decltype(added_displays_)();
+    added_slots_ = decltype(added_slots_)();
     display_pool_.shrink_to_fit();
     keys_.shrink_to_fit();
     build_trie(keys32);
