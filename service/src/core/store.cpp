@@ -165,6 +165,17 @@ std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, st
     return entries;
 }
 
+const SuggestionIndex& Store::suggestions_of(const DirectionData& data)
+{
+    std::call_once(data.suggestions_made, [&] {
+        for (const auto& e : data.entries) {
+            data.suggestions.add(to_u32(e.key), data.spellings[e.first_spelling], true);
+        }
+        data.suggestions.build();
+    });
+    return data.suggestions;
+}
+
 std::vector<SuggestionIndex::Hit> Store::suggest(const Direction& dir, std::string_view key,
                                                  std::size_t limit) const
 {
@@ -174,7 +185,7 @@ std::vector<SuggestionIndex::Hit> Store::suggest(const Direction& dir, std::stri
     if (data == nullptr || query.empty() || query.size() > 64 || limit == 0) {
         return out;
     }
-    const SuggestionIndex& index = dir.to_pashto ? data->suggestions : pashto_index_;
+    const SuggestionIndex& index = dir.to_pashto ? suggestions_of(*data) : pashto_index_;
     // From Pashto, spellings of the word list count too: they help even where no translation
     // exists yet. One pass at the largest distance the query's length allows.
     auto near = index.near(query, max_distance_for(query.size()), limit + 1, dir.slot, !dir.to_pashto);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -196,12 +197,16 @@ private:
         // stored texts); one table per direction, so that directions are indexed at once.
         KeyTable word_ids;
         std::vector<std::string_view> word_texts;
-        SuggestionIndex suggestions; // to Pashto only; from Pashto uses pashto_index_
+        // To Pashto only (from Pashto uses pashto_index_), made by the first search that needs it
+        // (suggestions_of): most directions are never asked for one.
+        mutable std::once_flag suggestions_made;
+        mutable SuggestionIndex suggestions;
     };
     class Loader;
 
     Store() = default;
     const DirectionData* data_for(const Direction& dir) const;
+    static const SuggestionIndex& suggestions_of(const DirectionData& data);
     const StoredEntry* find(const DirectionData& data, std::string_view key) const;
     const StoredEntry* romanized_entry(const DirectionData& data, const RomanIndex::Match& m) const;
     // The variant of e spelt exactly spelling, or null.

@@ -440,8 +440,9 @@ private:
         // Emptied with their room freed (assigning {} would assign an empty list and keep it).
         lang_of_ = decltype(lang_of_)();
         language_rows_ = decltype(language_rows_)();
-        store_.to_pashto_.resize(store_.languages_.size());
-        store_.from_pashto_.resize(store_.languages_.size());
+        // (Made at their size: a direction's data does not move.)
+        store_.to_pashto_ = std::vector<DirectionData>(store_.languages_.size());
+        store_.from_pashto_ = std::vector<DirectionData>(store_.languages_.size());
     }
 
     // Whether the database has the table (one made before it was added has not).
@@ -620,10 +621,6 @@ private:
                     const std::size_t slot = task - languages - 1;
                     DirectionData& data = store_.to_pashto_[slot];
                     build_direction(data, tables[slot * 2], true);
-                    for (const auto& e : data.entries) {
-                        data.suggestions.add(to_u32(e.key), data.spellings[e.first_spelling], true);
-                    }
-                    data.suggestions.build();
                     index_words(data);
                 }
             }
