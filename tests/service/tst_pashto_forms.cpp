@@ -429,6 +429,10 @@ void PashtoFormsTest::formComesFromItsHeadword_data()
         "شوې|کېدل|perfective past|3rd person plural, feminine",
         "شوم|کېدل|perfective past|1st person singular",
         "شه|کېدل|perfective imperative|singular",
+        // with و in the sense happen, be done: جګړه وشوه
+        "وشو|کېدل|perfective past|3rd person singular, masculine",
+        "وشوه|کېدل|perfective past|3rd person singular, feminine",
+        "وشي|کېدل|perfective present|3rd person singular",
         "کېږه|کېدل|imperative|singular",
         "شوی|کېدل|past participle|masculine singular",
         "شوي|کېدل|past participle|masculine plural",
@@ -734,7 +738,6 @@ void PashtoFormsTest::formIsNotMade_data()
         "وورکړ|ورکول|",
         "وراوړ|راوړل|",
         "وکښېناست|کښېناستل|",
-        "وشو|کېدل|",
         "وکېږي|کېدل|",
         "ولاړ|تلل|",
         "وځي|تلل|",

@@ -1290,6 +1290,11 @@ forms::Forms verb_forms(const Book& book, const Line& line, std::string_view rom
         } else {
             add_perfective(out, v, v.spast, pe, "perfective past", detail, detail, "perfective");
         }
+        // a second perfective past stem the line writes out (کېدل's وشو, وشوه in the sense happen)
+        const auto written = line.all("spast");
+        for (std::size_t i = 1; i < written.size(); ++i) {
+            out.variant(cat(v.lead, v.perf, cat(written[i], pe)), "perfective past", detail);
+        }
     }
     out.set_table("Imperative");
     const std::array<std::pair<std::string, Stem>, 2> imperative = {
