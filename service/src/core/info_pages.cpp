@@ -260,6 +260,9 @@ stress is known. Most letters are read as in English; these are the ones to lear
 <tr><td>ch, kh, gh, sh, zh</td><td><bdi lang="ps">چ</bdi> ch, <bdi lang="ps">خ</bdi> kh, <bdi lang="ps">غ</bdi> gh, <bdi lang="ps">ش</bdi> sh, <bdi lang="ps">ژ</bdi> zh</td><td><i>khor</i> <bdi lang="ps">خور</bdi> sister</td></tr>
 <tr><td>'</td><td><bdi lang="ps">ع</bdi> or <bdi lang="ps">ء</bdi>: a break between two vowels or after a vowel</td><td><i>ma'náa</i> <bdi lang="ps">معنا</bdi> meaning</td></tr>
 </table>
+<p>As the script leaves short vowels unwritten, one spelling can be two words said differently: each
+shows its own, and from Pashto a sense said otherwise than its headword says so after it
+(<bdi lang="ps">ملا</bdi> <i>mulláa</i>, a mullah; as the waist, <i>mlaa</i>).</p>
 <p>You can type Latin letters into the Pashto panel: <b>kor</b> finds <bdi lang="ps">کور</bdi>, <b>khaza</b>, <b>shadza</b> or
 <b>xədza</b> find <bdi lang="ps">ښځه</bdi>, <b>obuh</b> finds <bdi lang="ps">اوبه</bdi>. Accents and dots can be left out, and the ways learners write
 Pashto are understood: long or short vowels (aa or a, ee or i, oo or u), ə written as a, e, i or u or left out,
