@@ -307,8 +307,7 @@ struct VocabularyImport
     long files = 0;
     forms_import::Romanizations roman; // each spelling's and each record's, for the pairs and forms
     // "pashto\tpos" -> the romanization of the record an inflection line of that headword makes the
-    // forms of: the first with that translation and part of speech, a name's only where no common
-    // word has them.
+    // forms of (see import_vocabulary), and whether that record is a name.
     struct HeadwordRoman
     {
         std::string roman;
