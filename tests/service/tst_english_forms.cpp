@@ -219,6 +219,11 @@ spell	v	spelled = past tense and past participle	spelt = past tense and past par
 smell	v	smelled = past tense and past participle	smelt = past tense and past participle
 prove	v	proved = past tense and past participle	proven = past participle
 show	v	showed = past tense and past participle	shown = past participle
+address	v	addressed = past tense and past participle	addrest = past tense and past participle
+gnaw	v	gnawed = past tense and past participle	gnawn = past participle
+shew	v	shewed = past tense and past participle	shewn = past participle
+ski	v	skied = past tense and past participle	skiing = present participle
+overflow	v	overflowed = past tense and past participle
 hang	v	hanged = past tense and past participle	hung = past tense and past participle
 dive	v	dived = past tense and past participle	dove = past tense
 stop	v	stops = third person singular	stopped = past tense and past participle	stopping = present participle

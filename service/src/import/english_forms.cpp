@@ -334,14 +334,16 @@ const Words& verbs_with_unchanged_past()
 }
 
 // Verbs whose regular -ed forms are standard beside the irregular ones of the exception lists
-// (dreamed and dreamt, lied and lay for two senses of lie, proved and proven).
+// (dreamed and dreamt, lied and lay for two senses of lie, proved and proven), and those whose only
+// form in the lists is an old or rare one (addrest, curst, gnawn, ski'd, overflown, shewn).
 const Words& verbs_with_both_pasts()
 {
-    static const Words list =
-        words_of("dream learn burn spell smell spill spoil leap lean kneel dwell knit light prove show sew "
-                 "mow saw swell shear strew hew sow hang lie dive sneak speed shine strive thrive plead fit "
-                 "wet forecast wed spit bet quit weave crow gild gird heave beseech cleave dare abide "
-                 "bereave work wreak chide stave geld bless clothe shave slink engrave rot melt");
+    static const Words list = words_of(
+        "dream learn burn spell smell spill spoil leap lean kneel dwell knit light prove show sew "
+        "mow saw swell shear strew hew sow hang lie dive sneak speed shine strive thrive plead fit "
+        "wet forecast wed spit bet quit weave crow gild gird heave beseech cleave dare abide "
+        "bereave work wreak chide stave geld bless clothe shave slink engrave rot melt address bypass "
+        "curse gnaw misspell floodlight spotlight overflow transfix unlearn shew lade ski");
     return list;
 }
 
