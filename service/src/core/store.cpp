@@ -110,6 +110,50 @@ std::vector<Entry> Store::lookup(const Direction& dir, std::string_view key, std
     return entries;
 }
 
+const Store::PhraseIndex& Store::phrases_of(const DirectionData& data)
+{
+    std::call_once(data.phrases_made, [&] {
+        PhraseIndex& index = data.phrases;
+        const auto word_of = [&](std::uint32_t id) {
+            return index.word_texts[id];
+        };
+        std::vector<std::string_view> words;
+        std::vector<std::uint32_t> distinct;
+        index.word_begin.reserve(data.entries.size() + 1);
+        for (std::uint32_t i = 0; i < data.entries.size(); ++i) {
+            index.word_begin.push_back(static_cast<std::uint32_t>(index.words.size()));
+            const std::string_view key = data.entries[i].key;
+            if (!may_have_words(key)) {
+                continue;
+            }
+            words_of(key, words);
+            if (words.size() < 2) {
+                continue;
+            }
+            for (const auto w : words) {
+                const auto next = static_cast<std::uint32_t>(index.word_texts.size());
+                const std::uint32_t id = index.word_ids.insert(w, next, word_of);
+                if (id == next) {
+                    index.word_texts.push_back(w);
+                }
+                index.words.push_back(id);
+            }
+            distinct.assign(index.words.end() - static_cast<std::ptrdiff_t>(words.size()), index.words.end());
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            for (const auto w : distinct) {
+                index.by_word.push_back(WordUse{w, i});
+            }
+        }
+        index.word_begin.push_back(static_cast<std::uint32_t>(index.words.size()));
+        std::sort(index.by_word.begin(), index.by_word.end());
+        index.words.shrink_to_fit();
+        index.word_texts.shrink_to_fit();
+        index.by_word.shrink_to_fit();
+    });
+    return data.phrases;
+}
+
 std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, std::size_t limit) const
 {
     std::vector<Entry> entries;
@@ -119,12 +163,13 @@ std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, st
     }
     thread_local std::vector<std::string_view> query_words;
     words_of(key, query_words);
+    const PhraseIndex& index = phrases_of(*data);
     const auto word_of = [&](std::uint32_t id) {
-        return data->word_texts[id];
+        return index.word_texts[id];
     };
     std::vector<std::uint32_t> run;
     for (const auto w : query_words) {
-        const std::uint32_t id = data->word_ids.find(w, word_of);
+        const std::uint32_t id = index.word_ids.find(w, word_of);
         if (id == KeyTable::none) {
             return entries; // a word no phrase has
         }
@@ -135,7 +180,7 @@ std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, st
     bool first = true;
     for (const auto t : run) {
         const auto [lo, hi] =
-            std::equal_range(data->by_word.begin(), data->by_word.end(), WordUse{t, 0},
+            std::equal_range(index.by_word.begin(), index.by_word.end(), WordUse{t, 0},
                              [](const WordUse& a, const WordUse& b) { return a.word < b.word; });
         if (lo == hi) {
             return entries;
@@ -147,9 +192,9 @@ std::vector<Entry> Store::phrases(const Direction& dir, std::string_view key, st
     }
     for (const auto& use : shortest) {
         const StoredEntry& e = data->entries[use.entry];
-        const auto words = data->words.begin() + e.first_word;
-        if (e.key == key ||
-            std::search(words, words + e.word_count, run.begin(), run.end()) == words + e.word_count) {
+        const auto words = index.words.begin() + index.word_begin[use.entry];
+        const auto words_end = index.words.begin() + index.word_begin[use.entry + 1];
+        if (e.key == key || std::search(words, words_end, run.begin(), run.end()) == words_end) {
             continue;
         }
         Entry out;

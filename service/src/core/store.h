@@ -171,8 +171,6 @@ private:
         std::uint32_t spelling_count = 0;
         std::uint32_t first_translation = 0; // into translations, ranked
         std::uint32_t translation_count = 0;
-        std::uint32_t first_word = 0; // into words: word ids, for entries of more than one word
-        std::uint32_t word_count = 0;
         std::uint32_t first_variant = 0; // into variants: the key's entry of each spelling alone
         std::int8_t rank = 0;            // of the best translation: our core vocabulary lowest
         std::uint8_t variant_count = 0;  // none when the key has one spelling
@@ -183,20 +181,27 @@ private:
         std::uint32_t entry = 0;
         auto operator<=>(const WordUse&) const = default;
     };
+    // The words of a direction's entries of more than one word, for phrases().
+    struct PhraseIndex
+    {
+        std::vector<std::uint32_t> words;      // word ids, entry after entry
+        std::vector<std::uint32_t> word_begin; // by entry: where its words begin (one more at the end)
+        std::vector<WordUse> by_word;          // sorted: for each word id, the phrases that have it
+        // Ids of the words, and each id's word (a view into the stored texts).
+        KeyTable word_ids;
+        std::vector<std::string_view> word_texts;
+    };
     struct DirectionData
     {
         std::vector<StoredEntry> entries;  // by first pair row
         std::vector<StoredEntry> variants; // of keys with several spellings: one per spelling
         std::vector<std::string_view> spellings;
         std::vector<StoredTranslation> translations;
-        std::vector<std::uint32_t> words;
         KeyTable by_key;                      // entries by key
         std::vector<std::uint32_t> key_order; // entries sorted by key: headwords by their beginning
-        std::vector<WordUse> by_word;         // sorted: for each word id, the phrases that have it
-        // Ids of the words of entries of more than one word, and each id's word (a view into the
-        // stored texts); one table per direction, so that directions are indexed at once.
-        KeyTable word_ids;
-        std::vector<std::string_view> word_texts;
+        // Made by the first search that asks for phrases (phrases_of), as few directions are used.
+        mutable std::once_flag phrases_made;
+        mutable PhraseIndex phrases;
         // To Pashto only (from Pashto uses pashto_index_), made by the first search that needs it
         // (suggestions_of): most directions are never asked for one.
         mutable std::once_flag suggestions_made;
@@ -207,6 +212,7 @@ private:
     Store() = default;
     const DirectionData* data_for(const Direction& dir) const;
     static const SuggestionIndex& suggestions_of(const DirectionData& data);
+    static const PhraseIndex& phrases_of(const DirectionData& data);
     const StoredEntry* find(const DirectionData& data, std::string_view key) const;
     const StoredEntry* romanized_entry(const DirectionData& data, const RomanIndex::Match& m) const;
     // The variant of e spelt exactly spelling, or null.

@@ -1,7 +1,6 @@
 // Store::open: reads the database into memory and builds each direction's entries and indexes.
 #include "interner.h"
 #include "key_table.h"
-#include "key_words.h"
 #include "lang_name.h"
 #include "normalize.h"
 #include "schema.h"
@@ -771,40 +770,10 @@ private:
         const auto key_of = [&](std::uint32_t i) {
             return data.entries[i].key;
         };
-        const auto word_of = [&](std::uint32_t id) {
-            return data.word_texts[id];
-        };
-        std::vector<std::string_view> words;
-        std::vector<std::uint32_t> distinct;
         data.by_key.reserve(data.entries.size(), key_of);
         for (std::uint32_t i = 0; i < data.entries.size(); ++i) {
-            StoredEntry& e = data.entries[i];
-            data.by_key.insert(e.key, i, key_of);
-            if (!may_have_words(e.key)) {
-                continue;
-            }
-            words_of(e.key, words);
-            if (words.size() < 2) {
-                continue;
-            }
-            e.first_word = static_cast<std::uint32_t>(data.words.size());
-            e.word_count = static_cast<std::uint32_t>(words.size());
-            for (const auto w : words) {
-                const auto next = static_cast<std::uint32_t>(data.word_texts.size());
-                const std::uint32_t id = data.word_ids.insert(w, next, word_of);
-                if (id == next) {
-                    data.word_texts.push_back(w);
-                }
-                data.words.push_back(id);
-            }
-            distinct.assign(data.words.end() - e.word_count, data.words.end());
-            std::sort(distinct.begin(), distinct.end());
-            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-            for (const auto w : distinct) {
-                data.by_word.push_back(WordUse{w, i});
-            }
+            data.by_key.insert(data.entries[i].key, i, key_of);
         }
-        std::sort(data.by_word.begin(), data.by_word.end());
         data.key_order.resize(data.entries.size());
         for (std::uint32_t i = 0; i < data.entries.size(); ++i) {
             data.key_order[i] = i;
@@ -812,9 +781,6 @@ private:
         std::sort(data.key_order.begin(), data.key_order.end(), [&](std::uint32_t a, std::uint32_t b) {
             return data.entries[a].key < data.entries[b].key;
         });
-        data.words.shrink_to_fit();
-        data.word_texts.shrink_to_fit();
-        data.by_word.shrink_to_fit();
     }
 
     Store& store_;
