@@ -52,6 +52,16 @@ void startHanded(QProcess& service, int fd, const QStringList& extra)
                       extra);
 }
 
+// The answer to a search sent as the service starts: it comes once the service has read its
+// dictionary, which takes a sanitizer build on a busy machine several seconds.
+dorvanik::test::RawResponse firstAnswer(int port)
+{
+    return dorvanik::test::send_raw(port,
+                                    "GET " + kSearch + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                        std::to_string(port) + "\r\nConnection: close\r\n\r\n",
+                                    60000);
+}
+
 } // namespace
 
 class ServiceActivationTest : public QObject
@@ -76,7 +86,7 @@ void ServiceActivationTest::servesHandedSocketAndEndsWhenIdle()
     QProcess first;
     startHanded(first, fd, {QStringLiteral("--exit-when-idle"), QStringLiteral("1s")});
     QVERIFY(first.waitForStarted());
-    auto answer = dorvanik::test::get(port, kSearch);
+    auto answer = firstAnswer(port);
     QCOMPARE(answer.status, 200);
     QVERIFY(answer.body.find("data-result=\"hit\"") != std::string::npos);
     QVERIFY(answer.headers.find("Server: dorvanik-service") != std::string::npos);
@@ -134,7 +144,7 @@ void ServiceActivationTest::systemdSocketActivateHandsItOver()
     // It says so once it listens; the first connection starts the service in its place.
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += activator.readAllStandardError()).contains("Listening on"), 10000);
-    const auto answer = dorvanik::test::get(port, kSearch);
+    const auto answer = firstAnswer(port);
     QCOMPARE(answer.status, 200);
     QVERIFY(answer.body.find("data-result=\"hit\"") != std::string::npos);
     QVERIFY(activator.waitForFinished(30000));

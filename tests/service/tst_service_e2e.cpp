@@ -19,6 +19,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <latch>
+#include <string>
+#include <thread>
 #include <vector>
 
 class ServiceE2eTest : public QObject
@@ -49,6 +52,7 @@ private Q_SLOTS:
     void refusesNonLoopbackAndBadArguments();
     void stopsCleanlyOnSigterm();
     void slowAndIdleClientsDoNotStallSearches();
+    void firstSearchesOfDirectionsAtOnce();
 
 private:
     QString search(const QByteArray& word, const QByteArray& lang, int* status = nullptr);
@@ -647,6 +651,54 @@ void ServiceE2eTest::slowAndIdleClientsDoNotStallSearches()
     ::kill(static_cast<pid_t>(service.processId()), SIGTERM);
     QVERIFY(service.waitForFinished(10000));
     QCOMPARE(service.exitCode(), 0);
+}
+
+// A direction's phrases and a to-Pashto direction's suggestions are made by the first search that
+// needs them: a fresh service asked for them in many directions by many clients at once answers
+// each as it answers once they are made.
+void ServiceE2eTest::firstSearchesOfDirectionsAtOnce()
+{
+    const int port = dorvanik::test::free_port();
+    QProcess fresh;
+    QVERIFY2(start(fresh, port, {QStringLiteral("--cache-pages"), QStringLiteral("0")}),
+             "the service did not start");
+    std::vector<std::string> targets;
+    for (const char* lang : {"English", "German", "French", "Spanish", "Russian", "Turkish"}) {
+        for (const char* word : {"hous", "watr", "the", "water", "%D8%A7%D9%88%D8%A8%D9%87"}) {
+            targets.push_back(std::string("/dorvanik/searchDesktop.php?word=") + word + "&lang=" + lang +
+                              "ToPashto&code=1234");
+            targets.push_back(std::string("/dorvanik/searchDesktop.php?word=") + word + "&lang=PashtoTo" +
+                              lang + "&code=1234");
+        }
+    }
+    constexpr int clients = 8;
+    std::latch start_together(clients);
+    std::vector<std::vector<dorvanik::test::RawResponse>> got(clients);
+    {
+        std::vector<std::jthread> askers;
+        for (int n = 0; n < clients; ++n) {
+            askers.emplace_back([&, n] {
+                auto& mine = got[static_cast<std::size_t>(n)];
+                mine.resize(targets.size());
+                start_together.arrive_and_wait();
+                // Each client in an order of its own, so that each index is asked by several at once.
+                for (std::size_t k = 0; k < targets.size(); ++k) {
+                    const std::size_t t = (k * 7 + static_cast<std::size_t>(n) * 3) % targets.size();
+                    mine[t] = dorvanik::test::get(port, targets[t]);
+                }
+            });
+        }
+    }
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        const auto once_made = dorvanik::test::get(port, targets[t]);
+        QCOMPARE(once_made.status, 200);
+        for (const auto& mine : got) {
+            QVERIFY2(mine[t].status == 200 && mine[t].body == once_made.body, targets[t].c_str());
+        }
+    }
+    ::kill(static_cast<pid_t>(fresh.processId()), SIGTERM);
+    QVERIFY(fresh.waitForFinished(10000));
+    QCOMPARE(fresh.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(ServiceE2eTest)
