@@ -217,6 +217,78 @@ def english_texts():
     return out
 
 
+# A Pashto running word: letters of the Arabic script with their marks (zwar, zer, pesh) and the
+# zero-width non-joiner inside; digits and punctuation part words.
+_PASHTO_WORD = re.compile(r"[^\W\d_\u200c]+(?:[\u064b-\u065f\u0670\u200c]*[^\W\d_\u200c]+)*[\u064b-\u065f\u0670]*")
+_ARABIC_LETTER = re.compile(r"[\u0620-\u064a\u066e-\u06d3\u06d5\u06fa-\u06ff\u0750-\u077f]")
+
+
+def pashto_running_words(text):
+    """{word: occurrences} of the Pashto (Arabic-script) words of a text; Latin words left out."""
+    counts = {}
+    for m in _PASHTO_WORD.finditer(text):
+        w = m.group(0)
+        if _ARABIC_LETTER.search(w):
+            counts[w] = counts.get(w, 0) + 1
+    return counts
+
+
+def _mo_translations(raw):
+    """The translated strings of a gettext catalog (.mo), each plural form apart."""
+    if len(raw) < 20:
+        return []
+    order = "<" if struct.unpack("<I", raw[:4])[0] == 0x950412DE else ">"
+    count, _, translations = struct.unpack(order + "III", raw[8:20])
+    out = []
+    for i in range(count):
+        length, offset = struct.unpack(order + "II", raw[translations + 8 * i:translations + 8 * i + 8])
+        out.extend(raw[offset:offset + length].decode("utf-8", errors="replace").split("\0"))
+    return out
+
+
+CATALOGS = "/usr/share/locale/ps/LC_MESSAGES"
+CLDR_PASHTO = ("usr/share/unicode/cldr/common/main/ps.xml", "usr/share/unicode/cldr/common/annotations/ps.xml")
+
+
+def pashto_texts():
+    """[(name, {word: occurrences} or why it is not measured)] of the Pashto running texts that
+    Debian's packages install (besides the news list): the translated strings of the Pashto
+    gettext catalogs (menus, messages and dialogs of the desktop; the packages of their programs,
+    GPL and LGPL mostly), and CLDR's Pashto (unicode-cldr-core: the names of languages, countries,
+    months and days, and the emoji's names and keywords; Unicode licence). Read where installed;
+    never copied."""
+    import glob
+    out = []
+    catalogs = sorted(glob.glob(os.path.join(CATALOGS, "*.mo")))
+    if catalogs:
+        text = []
+        for path in catalogs:
+            with open(path, "rb") as f:
+                try:
+                    text.extend(_mo_translations(f.read()))
+                except struct.error:
+                    continue
+        out.append((f"desktop messages: the Pashto gettext catalogs installed ({len(catalogs)} in {CATALOGS}; "
+                    "their packages' licences, GPL and LGPL mostly)", pashto_running_words("\n".join(text))))
+    else:
+        out.append(("desktop messages: the Pashto gettext catalogs", f"skipped: none in {CATALOGS}"))
+    parts = []
+    for path in CLDR_PASHTO:
+        found, error = package_file("unicode-cldr-core", path)
+        if found is None:
+            parts = None
+            out.append(("CLDR's Pashto (unicode-cldr-core)", f"skipped: {error}"))
+            break
+        with open(found, encoding="utf-8") as f:
+            xml = f.read()
+        # The text between the tags, and the | separated keywords of the annotations.
+        parts.append(re.sub(r"<[^>]*>", " ", xml).replace("|", " "))
+    if parts is not None:
+        out.append(("locale data: CLDR's Pashto, main/ps.xml and annotations/ps.xml (unicode-cldr-core; Unicode licence)",
+                    pashto_running_words("\n".join(parts))))
+    return out
+
+
 def pashto_words(path=PASHTO_LIST):
     """(name, {word: count}) of the Pashto list, or (None, why not)."""
     if not os.path.exists(path):
