@@ -29,7 +29,8 @@ std::string_view Interner::intern(sqlite3_stmt* row, int column)
     constexpr std::size_t chunk = 1 << 20;
     if (s.size() > chunk_left_) {
         const std::size_t size = std::max(chunk, s.size());
-        arena_.push_back(std::make_unique<char[]>(size));
+        // Not zeroed first: the pages of a chunk's room not yet written take no memory.
+        arena_.push_back(std::make_unique_for_overwrite<char[]>(size));
         chunk_next_ = arena_.back().get();
         chunk_left_ = size;
     }
