@@ -309,6 +309,8 @@ narrow	adj	narrower = comparative	narrowest = superlative
 shallow	adj	shallower = comparative	shallowest = superlative
 simple	adj	simpler = comparative	simplest = superlative
 gentle	adj	gentler = comparative	gentlest = superlative
+quiet	adj	quieter = comparative	quietest = superlative
+handsome	adj	handsomer = comparative	handsomest = superlative
 clever	adj	cleverer = comparative	cleverest = superlative
 big	adj	bigger = comparative	biggest = superlative
 hot	adj	hotter = comparative	hottest = superlative

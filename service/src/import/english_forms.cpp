@@ -459,7 +459,11 @@ bool compared_with_er(std::string_view w)
     }
     // simple, gentle, noble: a consonant before -le (not hostile, futile)
     const bool consonant_le = ends_with(w, "le") && w.size() >= 3 && !vowel_at(w, w.size() - 3);
-    return n == 2 && (ends_with(w, "y") || ends_with(w, "ow") || consonant_le || ends_with(w, "er"));
+    // Two-syllable adjectives of other shapes that the word lists and writers compare with -er
+    // and -est all the same (quieter, the commonest, the handsomest).
+    static const Words other_shapes = words_of("quiet common handsome pleasant polite stupid remote");
+    return n == 2 && (ends_with(w, "y") || ends_with(w, "ow") || consonant_le || ends_with(w, "er") ||
+                      other_shapes.count(w) > 0);
 }
 
 std::string compared(std::string_view w, std::string_view suffix) // "er" or "est"
