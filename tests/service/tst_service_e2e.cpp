@@ -122,6 +122,13 @@ void ServiceE2eTest::everydayWords_data()
     QTest::newRow("day") << QByteArray("day") << QByteArray("EnglishToPashto") << QStringLiteral("ورځ");
     QTest::newRow("Friday") << QByteArray("Friday") << QByteArray("EnglishToPashto")
                             << QStringLiteral("جمعه");
+    // A word at the start of a sentence, capitalised, and an abbreviation as written.
+    QTest::newRow("capitalised") << QByteArray("House") << QByteArray("EnglishToPashto")
+                                 << QStringLiteral("کور");
+    QTest::newRow("capitalised form")
+        << QByteArray("Formed") << QByteArray("EnglishToPashto") << QStringLiteral("جوړول");
+    QTest::newRow("abbreviation") << QByteArray("TV") << QByteArray("EnglishToPashto")
+                                  << QStringLiteral("تلویزیون");
     QTest::newRow("Afghanistan") << QByteArray("Afghanistan") << QByteArray("EnglishToPashto")
                                  << QStringLiteral("افغانستان");
     QTest::newRow("Pashto to English")
@@ -170,6 +177,14 @@ void ServiceE2eTest::wordsFoundThroughTheirForms_data()
     QTest::newRow("went") << QStringLiteral("went") << en << QStringLiteral("go");
     QTest::newRow("women") << QStringLiteral("women") << en << QStringLiteral("woman");
     QTest::newRow("neighbour") << QStringLiteral("neighbour") << en << QStringLiteral("neighbor");
+    // Forms real English text has: a contraction with the curly apostrophe, a comparative, a
+    // regular past the exception lists give only in an old spelling (addrest), a verb sense's
+    // participle and a noun's plural beside the adjective's record.
+    QTest::newRow("contraction, curly") << QStringLiteral("who\u2019ve") << en << QStringLiteral("who");
+    QTest::newRow("comparative") << QStringLiteral("cheaper") << en << QStringLiteral("cheap");
+    QTest::newRow("regular past") << QStringLiteral("addressed") << en << QStringLiteral("address");
+    QTest::newRow("verb's participle") << QStringLiteral("drilling") << en << QStringLiteral("drill");
+    QTest::newRow("noun's plural") << QStringLiteral("seniors") << en << QStringLiteral("senior");
     QTest::newRow("houses, oblique") << QStringLiteral("کورونو") << ps << QStringLiteral("کور");
     QTest::newRow("women, oblique") << QStringLiteral("ښځو") << ps << QStringLiteral("ښځه");
     QTest::newRow("they did") << QStringLiteral("وکړل") << ps << QStringLiteral("کول");
