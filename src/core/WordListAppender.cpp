@@ -29,6 +29,10 @@ void WordListAppender::append(const QString& entryText, const QString& path)
         m_worker.get(),
         [this, entryText, path] {
             const Result<void> result = appendWordListEntry(entryText, path);
+            // Said on standard error as well: once the program is ending, its box never opens.
+            if (!result.ok()) {
+                qWarning("%s", qPrintable(result.error().message));
+            }
             // Posted before the count goes down, so while this object still exists; the
             // destructor drops what it has not delivered.
             QMetaObject::invokeMethod(

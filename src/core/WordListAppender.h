@@ -14,8 +14,9 @@ namespace dorvanik {
 // program's lock on the list, or a slow disk, never holds up the thread that asked: the window
 // keeps drawing and answering while an append waits. Appends run one at a time, in the order they
 // were asked for; each ends in appended or failed, sent on the asking thread's event loop once the
-// record is on the disk (or the append has failed and left the file as it was). The destructor
-// waits for every append asked for, so that ending the program loses none.
+// record is on the disk (or the append has failed and left the file as it was); a failure is said
+// on standard error too, as the program may end before its signal comes. The destructor waits for
+// every append asked for, so that ending the program loses none.
 class WordListAppender : public QObject
 {
     Q_OBJECT

@@ -528,7 +528,9 @@ void TestWordListFile::appenderKeepsOrderWhileLocked()
                           QStringLiteral("cup|EnglishToPashto")}));
 }
 
-// A failed append is told with the file's own error, and the next one goes on.
+// A failed append is told with the file's own error, and the next one goes on. The error is said
+// on standard error too: an appender that ends before its signals come (the program ending) still
+// tells it.
 void TestWordListFile::appenderReportsFailure()
 {
     QDir().mkpath(dataHome());
@@ -539,6 +541,7 @@ void TestWordListFile::appenderReportsFailure()
         QString::fromUtf8(appendResult(QStringLiteral("pen-EnglishToPashto"), unreachable));
     QVERIFY(expected.startsWith(QStringLiteral("Cannot create file \"")));
 
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(expected));
     WordListAppender appender;
     QSignalSpy appended(&appender, &WordListAppender::appended);
     QSignalSpy failed(&appender, &WordListAppender::failed);
@@ -549,6 +552,12 @@ void TestWordListFile::appenderReportsFailure()
     QCOMPARE(failed.first().at(0).toString(), QStringLiteral("pen-EnglishToPashto"));
     QCOMPARE(failed.first().at(1).toString(), expected);
     QCOMPARE(fileBytes(wordListPath()), kBookRecord);
+
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(expected));
+    {
+        WordListAppender ending;
+        ending.append(QStringLiteral("pen-EnglishToPashto"), unreachable);
+    }
 }
 
 // The program ends while appends wait for a lock: the appender's end waits for them, and none is
