@@ -49,6 +49,8 @@ void HistorySaver::writePending()
     }
     const Result<void> written = writeHistory(m_path, *entries);
     if (!written) {
+        // Said on standard error here: the last save fails as the program ends, when no signal comes.
+        qWarning("%s", qPrintable(written.error().message));
         QMetaObject::invokeMethod(
             this, [this, message = written.error().message] { Q_EMIT saveFailed(message); },
             Qt::QueuedConnection);

@@ -27,7 +27,8 @@ public:
     void waitForSaves();
 
 Q_SIGNALS:
-    // A save failed; the message reads `Cannot write file "<path>". <system text>`.
+    // A save failed; the message reads `Cannot write file "<path>". <system text>`. It was said on
+    // standard error already, where it is said too for a save that fails as the program ends.
     void saveFailed(const QString& message);
 
 private:

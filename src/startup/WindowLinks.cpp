@@ -87,9 +87,9 @@ void linkHistory(MainWindow& mainWindow, PopupWindow& popupWindow, LookupHistory
     QObject::connect(&mainWindow, &MainWindow::historyEntryChosen, &mainWindow, &MainWindow::lookUpAgain);
     QObject::connect(&mainWindow, &MainWindow::historyClearRequested, &history, &LookupHistory::clear);
     // Told once a session: a disk that cannot take the history would otherwise speak at every lookup.
+    // (The saver says each failure on standard error.)
     QObject::connect(&saver, &HistorySaver::saveFailed, &saver,
                      [told = false](const QString& message) mutable {
-                         qWarning("%s", qPrintable(message));
                          if (!std::exchange(told, true)) {
                              platform::showErrorReportLater(message);
                          }

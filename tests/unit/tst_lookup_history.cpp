@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -360,16 +361,28 @@ void TestLookupHistory::saverWritesTheNewestAndTellsFailures()
     }
     QCOMPARE(readHistory(path).value(), words({QStringLiteral("house"), QStringLiteral("50")}));
 
-    // A folder that is a file: the save fails, and says where.
+    // A folder that is a file: the save fails, and says where, on standard error as well.
     QFile blocker(home.path() + QStringLiteral("/blocked"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    HistorySaver saver(blocker.fileName() + QStringLiteral("/history"));
+    const QString blocked = blocker.fileName() + QStringLiteral("/history");
+    const QRegularExpression told(QStringLiteral("^Cannot write file \"") +
+                                  QRegularExpression::escape(blocked) + QStringLiteral("\"\\. "));
+    QTest::ignoreMessage(QtWarningMsg, told);
+    HistorySaver saver(blocked);
     QSignalSpy failed(&saver, &HistorySaver::saveFailed);
     saver.save(words({QStringLiteral("house")}));
     QTRY_COMPARE(failed.size(), 1);
     QVERIFY(failed.at(0).at(0).toString().startsWith(QStringLiteral("Cannot write file \"") +
                                                      blocker.fileName()));
+
+    // A save that fails as the saver ends (the program's end, after its last lookup), when its signal
+    // can no longer come, is still told.
+    QTest::ignoreMessage(QtWarningMsg, told);
+    {
+        HistorySaver ending(blocked);
+        ending.save(words({QStringLiteral("house")}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLookupHistory)
