@@ -319,11 +319,24 @@ void AnkiCards::onChecked(const std::vector<NoteCheck>& checks)
 void AnkiCards::onAdded(const std::vector<bool>& added)
 {
     const auto sent = static_cast<qsizetype>(std::count(added.begin(), added.end(), true));
+    // A word the dictionary has no entry for is a card with nothing on its back: sent, and told.
+    qsizetype blank = 0;
+    for (size_t i = 0; i < added.size() && i < m_newNotes.size(); ++i) {
+        blank += added[i] && m_newNotes[i].back.isEmpty() ? 1 : 0;
+    }
     const auto refused = static_cast<qsizetype>(added.size()) - sent + m_refused;
     const qsizetype had = m_inDeck;
     const auto unreached = static_cast<qsizetype>(std::count(m_reached.begin(), m_reached.end(), false));
     QString message = count(sent, QStringLiteral("card was"), QStringLiteral("cards were")) +
                       QStringLiteral(" sent to the Anki deck \"%1\".").arg(m_deck);
+    if (blank > 0) {
+        message +=
+            QStringLiteral("\n\n") +
+            count(blank,
+                  QStringLiteral("card has nothing on its back: the dictionary has no entry for its word."),
+                  QStringLiteral(
+                      "cards have nothing on their backs: the dictionary has no entry for their words."));
+    }
     if (had > 0) {
         message += QStringLiteral("\n\n") +
                    count(had, QStringLiteral("word was in it already and was not sent again."),

@@ -176,6 +176,7 @@ private Q_SLOTS:
     void ankiNotRunning();
     void serviceUnreachable();
     void onlyTickedWordsAreSent();
+    void wordsWithoutTranslationAreTold();
     void cancelledWhileLookingUp();
     void deckChanged();
 
@@ -406,6 +407,24 @@ void TestAnkiCards::onlyTickedWordsAreSent()
     m_window->controls().sendToAnkiAction->trigger();
     QVERIFY(!m_cards->isBusy());
     QVERIFY(m_anki->requests.isEmpty());
+}
+
+// A word the dictionary has no entry for goes as a card with nothing on its back, and the closing
+// message says so rather than count it among the cards as any other.
+void TestAnkiCards::wordsWithoutTranslationAreTold()
+{
+    QVERIFY(dorvanik::storeAnkiDeck(u"Default"_s).ok());
+    makeWindow(m_anki->port());
+    writeList({u"woman-EnglishToPashto"_s, u"zzz-EnglishToPashto"_s});
+    QVERIFY(sendAndWait());
+    const QJsonArray added = m_anki->notesOf(u"addNotes"_s);
+    QCOMPARE(added.size(), 2);
+    QCOMPARE(added.at(1).toObject().value(u"fields"_s).toObject(),
+             QJsonObject({{u"Front"_s, u"zzz"_s}, {u"Back"_s, QString()}}));
+    QCOMPARE(
+        m_world->messages.texts(),
+        QStringList({u"2 cards were sent to the Anki deck \"Default\".\n\n1 card has nothing on its back: "
+                     "the dictionary has no entry for its word."_s}));
 }
 
 void TestAnkiCards::cancelledWhileLookingUp()
