@@ -2,7 +2,8 @@
 // The dictionary, read once from its SQLite database into memory at start: per direction, each
 // search key with its stored spellings and ranked, de-duplicated translations; a word index for
 // phrases; suggestion tries (one shared by the Pashto side of every direction). Read-only after
-// open(), so safe to use from many threads at once.
+// open() but for a direction's phrase index and to-Pashto suggestion trie, each made once by the
+// first search that needs it (under std::call_once), so safe to use from many threads at once.
 #include "forms_index.h"
 #include "key_table.h"
 #include "result.h"
