@@ -20,25 +20,37 @@ page_screenshots_start() {
     mkdir -p "$out"
     work="$(mktemp -d)"
     trap page_screenshots_cleanup EXIT
-    port=""
-    for _ in $(seq 100); do
-        local p=$((20000 + RANDOM % 30000))
-        if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port="$p"; break; fi
-    done
-    [ -n "$port" ] || { echo "no free loopback port" >&2; exit 1; }
     mkdir -p "$work/dictionaries"
-    "$service" --listen "127.0.0.1:$port" --db "$database" --dictionaries "$work/dictionaries" \
-        >"$work/service.log" 2>&1 &
-    service_pid=$!
-    # Until it listens (or ends, which fails the test).
-    until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
-        if ! kill -0 "$service_pid" 2>/dev/null; then
-            echo "dorvanik-service ended before it listened:" >&2
-            cat "$work/service.log" >&2
-            exit 1
-        fi
-        sleep 0.05
+    # A port found free may be taken by another program before the service binds it: then the
+    # service ends saying so, and another port is tried.
+    local attempt
+    for attempt in $(seq 20); do
+        port=""
+        for _ in $(seq 100); do
+            local p=$((20000 + RANDOM % 30000))
+            if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port="$p"; break; fi
+        done
+        [ -n "$port" ] || { echo "no free loopback port" >&2; exit 1; }
+        "$service" --listen "127.0.0.1:$port" --db "$database" --dictionaries "$work/dictionaries" \
+            >"$work/service.log" 2>&1 &
+        service_pid=$!
+        # Until it says it listens (or ends, which fails the test unless its port was taken
+        # meanwhile).
+        until grep -q "listening on" "$work/service.log"; do
+            if ! kill -0 "$service_pid" 2>/dev/null; then
+                wait "$service_pid" 2>/dev/null || true
+                service_pid=""
+                if grep -q "cannot listen on" "$work/service.log"; then continue 2; fi
+                echo "dorvanik-service ended before it listened:" >&2
+                cat "$work/service.log" >&2
+                exit 1
+            fi
+            sleep 0.05
+        done
+        return 0
     done
+    echo "no loopback port stayed free for dorvanik-service" >&2
+    exit 1
 }
 
 page_screenshots_cleanup() {
