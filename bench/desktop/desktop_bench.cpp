@@ -17,9 +17,11 @@
 //       [--result-pixel X,Y,RRGGBB] [--verbose] -- PROGRAM ARGS...
 //
 // Prints one "name value" line per figure (milliseconds from the program's start, the key or the
-// copy; memory in KiB), and "failed STEP" where the program did not answer in time, or where the
-// pixel of the main window given by --result-pixel does not have its colour after a lookup (a
-// lookup that painted something else than a result page).
+// copy; memory in KiB: RSS, PSS, USS and the private dirty pages, the one of them that does not
+// move with what other programs on the machine map of the same files), and "failed STEP" where
+// the program did not answer in time, or where the pixel of the main window given by
+// --result-pixel does not have its colour after a lookup (a lookup that painted something else
+// than a result page).
 #include "x11/SelectionOwner.h"
 
 #include <xcb/damage.h>
@@ -725,7 +727,8 @@ private:
     {
         long rss = 0;
         long pss = 0;
-        long uss = 0; // private pages: what no other process shares, whatever runs beside
+        long uss = 0;   // private pages: what no other process shares, whatever runs beside
+        long dirty = 0; // private pages written to: the program's own, whoever maps the same files
         const std::vector<pid_t> pids = processes();
         for (const pid_t pid : pids) {
             std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
@@ -734,6 +737,7 @@ private:
             std::string line;
             long processRss = 0;
             long processPss = 0;
+            long processDirty = 0;
             while (std::getline(rollup, line)) {
                 std::istringstream fields(line);
                 if (fields >> field >> kib) {
@@ -743,6 +747,10 @@ private:
                         processPss += kib;
                     } else if (field == "Private_Clean:" || field == "Private_Dirty:") {
                         uss += kib;
+                        if (field == "Private_Dirty:") {
+                            dirty += kib;
+                            processDirty += kib;
+                        }
                     }
                 }
             }
@@ -753,12 +761,12 @@ private:
                 std::string arguments((std::istreambuf_iterator<char>(commandLine)),
                                       std::istreambuf_iterator<char>());
                 std::replace(arguments.begin(), arguments.end(), '\0', ' ');
-                std::fprintf(stderr, "memory %s: pid %d RSS %ld PSS %ld KiB: %.160s\n", when, int(pid),
-                             processRss, processPss, arguments.c_str());
+                std::fprintf(stderr, "memory %s: pid %d RSS %ld PSS %ld private dirty %ld KiB: %.160s\n",
+                             when, int(pid), processRss, processPss, processDirty, arguments.c_str());
             }
         }
-        std::printf("rss_%s %ld\npss_%s %ld\nuss_%s %ld\nprocesses_%s %zu\n", when, rss, when, pss, when, uss,
-                    when, pids.size());
+        std::printf("rss_%s %ld\npss_%s %ld\nuss_%s %ld\ndirty_%s %ld\nprocesses_%s %zu\n", when, rss, when,
+                    pss, when, uss, when, dirty, when, pids.size());
         std::fflush(stdout);
     }
 
