@@ -107,23 +107,33 @@ private:
 
 void TestPageContrast::initTestCase()
 {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    m_serviceBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
     m_service.setProcessChannelMode(QProcess::MergedChannels);
-    m_service.start(qEnvironmentVariable("DORVANIK_BUILD_DIR") + QStringLiteral("/service/dorvanik-service"),
-                    {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
-                     QStringLiteral("--dictionaries"), m_serviceHome.path()});
-    QVERIFY2(m_service.waitForStarted(), qPrintable(m_service.errorString()));
     QByteArray said;
-    QVERIFY(guitest::waitUntil(
-        [&] {
-            said += m_service.readAll();
-            return said.contains("listening on") || m_service.state() == QProcess::NotRunning;
-        },
-        20000));
+    // A port found free may be taken by another program before the service binds it; the service
+    // then ends saying it cannot listen, and another port is tried.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        m_serviceBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        m_service.start(qEnvironmentVariable("DORVANIK_BUILD_DIR") +
+                            QStringLiteral("/service/dorvanik-service"),
+                        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
+                         QStringLiteral("--dictionaries"), m_serviceHome.path()});
+        QVERIFY2(m_service.waitForStarted(), qPrintable(m_service.errorString()));
+        said.clear();
+        QVERIFY(guitest::waitUntil(
+            [&] {
+                said += m_service.readAll();
+                return said.contains("listening on") || m_service.state() == QProcess::NotRunning;
+            },
+            20000));
+        if (said.contains("listening on") || !said.contains("cannot listen on")) {
+            break;
+        }
+        m_service.waitForFinished();
+    }
     QVERIFY2(said.contains("listening on"), said.constData());
 }
 
