@@ -127,8 +127,16 @@ private:
     std::unique_ptr<QProcess> m_waylandCopier;
 };
 
-// Resident and proportional memory, in KiB, of this process and all its descendants.
-inline std::pair<long, long> memoryOfProcessTree()
+// The memory of this process and all its descendants, in KiB. The private dirty pages are the
+// figure that does not move with what other programs on the machine map of the same files.
+struct TreeMemory
+{
+    long rss = 0;
+    long pss = 0;
+    long privateDirty = 0;
+};
+
+inline TreeMemory treeMemory()
 {
     std::vector<qint64> pids{QCoreApplication::applicationPid()};
     for (size_t i = 0; i < pids.size(); ++i) {
@@ -141,8 +149,7 @@ inline std::pair<long, long> memoryOfProcessTree()
             }
         }
     }
-    long rss = 0;
-    long pss = 0;
+    TreeMemory memory;
     for (const qint64 pid : pids) {
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!rollup.open(QIODevice::ReadOnly)) {
@@ -150,14 +157,26 @@ inline std::pair<long, long> memoryOfProcessTree()
         }
         for (const QByteArray& line : rollup.readAll().split('\n')) {
             const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() >= 2 && fields[0] == "Rss:") {
-                rss += fields[1].toLong();
-            } else if (fields.size() >= 2 && fields[0] == "Pss:") {
-                pss += fields[1].toLong();
+            if (fields.size() < 2) {
+                continue;
+            }
+            if (fields[0] == "Rss:") {
+                memory.rss += fields[1].toLong();
+            } else if (fields[0] == "Pss:") {
+                memory.pss += fields[1].toLong();
+            } else if (fields[0] == "Private_Dirty:") {
+                memory.privateDirty += fields[1].toLong();
             }
         }
     }
-    return {rss, pss};
+    return memory;
+}
+
+// Resident and proportional memory, in KiB, of this process and all its descendants.
+inline std::pair<long, long> memoryOfProcessTree()
+{
+    const TreeMemory memory = treeMemory();
+    return {memory.rss, memory.pss};
 }
 
 inline double median(std::vector<double> values)

@@ -1,11 +1,11 @@
 // A long session in one process: 500 lookups in a row in the main window, then 200 copied words
-// each shown in the popup, with the memory (PSS and RSS of the program and its engine processes)
-// read before the first and after every 50th. Prints the curve and the growth after the first 50
-// of each kind, which should stay within 10 %. Each lookup starts PAUSE_MS (100) after the last
-// result page has loaded, and each copy as long after the last popup went: a page shown in place
-// loads in about 10 ms, and pages back to back leave the engine's renderer no idle moment to
-// collect what each one left, so its memory climbs until it does; 100 ms apart is still faster
-// than anyone looks up a word.
+// each shown in the popup, with the memory (PSS, RSS and private dirty pages of the program and
+// its engine processes) read before the first and after every 50th. Prints the curve and the
+// growth after the first 50 of each kind, which should stay within 10 %. Each lookup starts
+// PAUSE_MS (100) after the last result page has loaded, and each copy as long after the last
+// popup went: a page shown in place loads in about 10 ms, and pages back to back leave the
+// engine's renderer no idle moment to collect what each one left, so its memory climbs until it
+// does; 100 ms apart is still faster than anyone looks up a word.
 //   bench_long_session [LOOKUPS [POPUPS [PAUSE_MS]]]
 #include "main_window/MainWindow.h"
 #include "platform/web/BrowserView.h"
@@ -30,7 +30,7 @@ constexpr int kSampleEvery = 50;
 struct Sample
 {
     int count;
-    std::pair<long, long> memory; // RSS, PSS in KiB
+    bench::TreeMemory memory;
 };
 
 // The bench's 200 common English words, one a line after the comment.
@@ -51,14 +51,23 @@ QStringList commonWords()
 void printCurve(const char* kind, const std::vector<Sample>& samples)
 {
     for (const Sample& sample : samples) {
-        std::printf("long session, after %d %s: PSS %ld MiB, RSS %ld MiB\n", sample.count, kind,
-                    sample.memory.second / 1024, sample.memory.first / 1024);
+        std::printf("long session, after %d %s: PSS %ld MiB, RSS %ld MiB, private dirty %ld MiB\n",
+                    sample.count, kind, sample.memory.pss / 1024, sample.memory.rss / 1024,
+                    sample.memory.privateDirty / 1024);
     }
     if (samples.size() >= 3) {
-        const double base = double(samples[1].memory.second);
-        const double last = double(samples.back().memory.second);
+        const bench::TreeMemory& base = samples[1].memory;
+        const bench::TreeMemory& last = samples.back().memory;
+        const auto growth = [](long from, long to) {
+            return double(to - from) * 100.0 / double(from);
+        };
         std::printf("long session, %s: PSS growth after the first %d: %+.1f %% (goal: within 10 %%)\n", kind,
-                    samples[1].count, (last - base) * 100.0 / base);
+                    samples[1].count, growth(base.pss, last.pss));
+        // Beside the PSS, the figures that other programs on the machine do not move.
+        std::printf(
+            "long session, %s: RSS growth after the first %d: %+.1f %%, private dirty %+.1f %% (%+ld MiB)\n",
+            kind, samples[1].count, growth(base.rss, last.rss), growth(base.privateDirty, last.privateDirty),
+            (last.privateDirty - base.privateDirty) / 1024);
     }
 }
 
@@ -91,7 +100,7 @@ int main(int argc, char** argv)
     bool lookingUp = false;
     const auto sampleEvery = [](std::vector<Sample>& curve, int count) {
         if (count % kSampleEvery == 0) {
-            curve.push_back({count, bench::memoryOfProcessTree()});
+            curve.push_back({count, bench::treeMemory()});
         }
     };
 
@@ -153,8 +162,8 @@ int main(int argc, char** argv)
 
     // The first pages settle before the first reading.
     QTimer::singleShot(3000, [&] {
-        lookupCurve.push_back({0, bench::memoryOfProcessTree()});
-        popupCurve.push_back({0, {0, 0}});
+        lookupCurve.push_back({0, bench::treeMemory()});
+        popupCurve.push_back({0, {}});
         lookingUp = true;
         nextLookup();
     });
