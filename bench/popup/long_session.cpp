@@ -5,8 +5,10 @@
 // PAUSE_MS (100) after the last result page has loaded, and each copy as long after the last
 // popup went: a page shown in place loads in about 10 ms, and pages back to back leave the
 // engine's renderer no idle moment to collect what each one left, so its memory climbs until it
-// does; 100 ms apart is still faster than anyone looks up a word.
-//   bench_long_session [LOOKUPS [POPUPS [PAUSE_MS]]]
+// does; 100 ms apart is still faster than anyone looks up a word. With IDLE_S, the memory is read
+// again after the lookups and IDLE_S seconds of rest, before the popups: what the renderer gives
+// back once it has an idle moment (after 500 back to back, it collects within about 20 s).
+//   bench_long_session [LOOKUPS [POPUPS [PAUSE_MS [IDLE_S]]]]
 #include "main_window/MainWindow.h"
 #include "platform/web/BrowserView.h"
 #include "popup_window/PopupWindow.h"
@@ -83,6 +85,7 @@ int main(int argc, char** argv)
     const int lookups = arguments.size() > 1 ? arguments[1].toInt() : 500;
     const int popups = arguments.size() > 2 ? arguments[2].toInt() : 200;
     const int pauseMs = arguments.size() > 3 ? arguments[3].toInt() : 100;
+    const int idleSeconds = arguments.size() > 4 ? arguments[4].toInt() : 0;
     const QStringList words = commonWords();
     if (words.isEmpty() || lookups <= 0 || popups <= 0) {
         std::fprintf(stderr, "long session: no words, or nothing to do\n");
@@ -117,7 +120,20 @@ int main(int argc, char** argv)
             QTimer::singleShot(pauseMs, nextLookup);
         } else {
             done = 0;
-            nextCopy();
+            if (idleSeconds <= 0) {
+                nextCopy();
+                return;
+            }
+            QTimer::singleShot(idleSeconds * 1000, [&] {
+                const bench::TreeMemory idle = bench::treeMemory();
+                const bench::TreeMemory& base = lookupCurve.size() > 1 ? lookupCurve[1].memory : idle;
+                std::printf(
+                    "long session, lookups, then %d s idle: PSS %ld MiB, RSS %ld MiB, private dirty %ld MiB "
+                    "(private dirty %+ld MiB from after the first %d)\n",
+                    idleSeconds, idle.pss / 1024, idle.rss / 1024, idle.privateDirty / 1024,
+                    (idle.privateDirty - base.privateDirty) / 1024, kSampleEvery);
+                nextCopy();
+            });
         }
     });
     nextLookup = [&] {
