@@ -5,10 +5,14 @@
 // comes back with its host; without a tray host nothing is left out of reach.
 #include "E2eSupport.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
+#include <xcb/xcb.h>
 
 // An X server with a window manager and, while it runs, a tray host; torn down with the test.
 class PrivateDesktop
@@ -17,6 +21,9 @@ public:
     PrivateDesktop() = default;
     ~PrivateDesktop()
     {
+        if (m_x) {
+            xcb_disconnect(m_x);
+        }
         for (QProcess* process : {&m_tray, &m_windowManager, &m_server}) {
             stop(*process);
         }
@@ -25,10 +32,10 @@ public:
     bool start()
     {
         // The server picks a free display and tells its number. What the programs print beyond
-        // that is left unread: it must never fill a pipe and stop them.
-        m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_windowManager.setStandardOutputFile(QProcess::nullDevice());
-        m_windowManager.setStandardErrorFile(QProcess::nullDevice());
+        // that goes to files, read when they fail: it must never fill a pipe and stop them.
+        m_server.setStandardErrorFile(log(QStringLiteral("xvfb")));
+        m_windowManager.setStandardOutputFile(log(QStringLiteral("openbox")));
+        m_windowManager.setStandardErrorFile(log(QStringLiteral("openbox")), QIODevice::Append);
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
@@ -45,6 +52,12 @@ public:
             return false;
         }
         m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        m_x = xcb_connect(m_display.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(m_x)) {
+            qWarning("Cannot connect to the X server on %s: %s", qPrintable(m_display),
+                     qPrintable(said(QStringLiteral("xvfb"))));
+            return false;
+        }
         m_windowManager.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
         m_windowManager.start(QStringLiteral("openbox"), {});
         // The tray host docks once the window manager runs.
@@ -53,8 +66,14 @@ public:
                         {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .contains(QStringLiteral("window id"));
         };
-        if (!m_windowManager.waitForStarted() || !QTest::qWaitFor(windowManagerReady, 20000)) {
-            qWarning("No window manager came up on %s", qPrintable(m_display));
+        if (!m_windowManager.waitForStarted() ||
+            !QTest::qWaitFor(
+                [&] { return windowManagerReady() || m_windowManager.state() != QProcess::Running; },
+                20000) ||
+            !windowManagerReady()) {
+            qWarning("No window manager came up on %s (%s): %s", qPrintable(m_display),
+                     m_windowManager.state() == QProcess::Running ? "still running" : "ended",
+                     qPrintable(said(QStringLiteral("openbox"))));
             return false;
         }
         if (!startTrayHost()) {
@@ -66,12 +85,14 @@ public:
 
     bool startTrayHost()
     {
-        // Ready once its panel is on the screen; now and then it does not come up, and a second
-        // start does.
+        // Ready once it holds the notification area's selection, which is what a program's icon
+        // looks for, and its panel is on the screen: the panel shows before the selection is
+        // taken, and a program started in between finds no notification area. Now and then it
+        // does not come up, and a second start does.
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_tray.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
-            m_tray.setStandardOutputFile(QProcess::nullDevice());
-            m_tray.setStandardErrorFile(QProcess::nullDevice());
+            m_tray.setStandardOutputFile(log(QStringLiteral("trayer")));
+            m_tray.setStandardErrorFile(log(QStringLiteral("trayer")), QIODevice::Append);
             m_tray.start(QStringLiteral("trayer"),
                          {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
                           QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
@@ -83,15 +104,55 @@ public:
                               QStringLiteral("--name"), QStringLiteral("^panel$")})
                             .isEmpty();
             };
-            if (m_tray.waitForStarted() && QTest::qWaitFor(panelShown, 10000)) {
+            const auto ready = [&] {
+                return trayHostPresent() && panelShown();
+            };
+            if (m_tray.waitForStarted() &&
+                QTest::qWaitFor([&] { return ready() || m_tray.state() != QProcess::Running; }, 10000) &&
+                ready()) {
                 return true;
             }
+            qWarning("The tray host did not come up (%s, %s): %s",
+                     m_tray.state() == QProcess::Running ? "still running" : "ended",
+                     trayHostPresent() ? "with the selection" : "without the selection",
+                     qPrintable(said(QStringLiteral("trayer"))));
             stop(m_tray);
         }
         return false;
     }
 
     void stopTrayHost() { stop(m_tray); }
+
+    // Whether a tray host owns the notification area's selection of the first screen.
+    bool trayHostPresent() const
+    {
+        static constexpr char kSelection[] = "_NET_SYSTEM_TRAY_S0";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_x, xcb_intern_atom(m_x, 0, sizeof kSelection - 1, kSelection), nullptr);
+        if (!atom) {
+            return false;
+        }
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(m_x, xcb_get_selection_owner(m_x, atom->atom), nullptr);
+        const bool present = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+        std::free(atom);
+        return present;
+    }
+
+    // The title, process and type of a window, for a message.
+    QString describe(const QString& window) const
+    {
+        if (window.isEmpty()) {
+            return QStringLiteral("none");
+        }
+        return window + QStringLiteral(" (") +
+               tool(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), window, QStringLiteral("WM_NAME"), QStringLiteral("_NET_WM_PID"),
+                     QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                   .replace(u'\n', QStringLiteral("; ")) +
+               QStringLiteral(")");
+    }
 
     QProcessEnvironment environment(QProcessEnvironment base) const
     {
@@ -144,6 +205,19 @@ public:
     }
 
 private:
+    QString log(const QString& program) const { return m_logs.filePath(program + QStringLiteral(".log")); }
+
+    // The last lines a desktop program wrote.
+    QString said(const QString& program) const
+    {
+        QFile file(log(program));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return QStringLiteral("(nothing written)");
+        }
+        const QByteArray text = file.readAll();
+        return QString::fromLocal8Bit(text.right(2000)).trimmed();
+    }
+
     static void stop(QProcess& process)
     {
         if (process.state() != QProcess::NotRunning) {
@@ -159,6 +233,8 @@ private:
     QProcess m_windowManager;
     QProcess m_tray;
     QString m_display;
+    QTemporaryDir m_logs;
+    xcb_connection_t* m_x = nullptr;
 };
 
 class TestTrayResidence : public QObject
@@ -176,7 +252,8 @@ private Q_SLOTS:
     void withoutTrayHostCloseEnds();
 
 private:
-    void startClient();
+    // Starts the program and returns once its main window is shown and has the keyboard.
+    bool startClient();
     // The program's window in the notification area: a small visible window of the client.
     QString iconWindow() const;
     void clickIcon(const QString& button);
@@ -207,24 +284,41 @@ void TestTrayResidence::cleanup()
     m_desktop.reset();
 }
 
-void TestTrayResidence::startClient()
+bool TestTrayResidence::startClient()
 {
     m_client = std::make_unique<QProcess>();
     m_client->setProcessEnvironment(m_desktop->environment(m_session->environment()));
     m_client->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_client->start(e2e::clientBinary(), {});
-    QVERIFY(m_client->waitForStarted());
+    if (!m_client->waitForStarted()) {
+        qWarning("The program did not start: %s", qPrintable(m_client->errorString()));
+        return false;
+    }
+    // The main window is the one the window manager made active: of the program's windows with
+    // its caption, the first one listed need not be it.
     const qint64 pid = m_client->processId();
-    QString found;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(found = m_desktop->tool(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
-                                   kMainCaption}))
-             .isEmpty(),
+    QString active;
+    QStringList captioned;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            active = m_desktop->activeWindow();
+            captioned = m_desktop
+                            ->tool(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
+                                    kMainCaption})
+                            .split(u'\n', Qt::SkipEmptyParts);
+            return !active.isEmpty() && captioned.contains(active);
+        },
         30000);
-    m_mainWindow = found.section(u'\n', 0, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->activeWindow(), m_mainWindow, 10000);
+    if (!shown) {
+        qWarning("The main window was not shown active: the active window is %s; the program's "
+                 "windows with its caption: %s",
+                 qPrintable(m_desktop->describe(active)), qPrintable(captioned.join(u' ')));
+        return false;
+    }
+    m_mainWindow = active;
+    return true;
 }
 
 QString TestTrayResidence::iconWindow() const
@@ -260,7 +354,7 @@ void TestTrayResidence::closeRestsInTrayAndIconBringsBack_data()
 void TestTrayResidence::closeRestsInTrayAndIconBringsBack()
 {
     QFETCH(QStringList, command);
-    startClient();
+    QVERIFY(startClient());
     QTRY_VERIFY_WITH_TIMEOUT(!iconWindow().isEmpty(), 15000);
     if (command.first() == QStringLiteral("windowminimize")) {
         command.append(m_mainWindow);
@@ -280,22 +374,21 @@ void TestTrayResidence::closeRestsInTrayAndIconBringsBack()
 
 void TestTrayResidence::trayExitEndsTheProgram()
 {
-    startClient();
+    QVERIFY(startClient());
     // Also while the window rests in the notification area.
     m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
     QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->isViewable(m_mainWindow), 10000);
-    const QString icon = iconWindow();
-    QVERIFY(!icon.isEmpty());
 
-    // The menu: a window of the client that was not there before the right click (the balloon
-    // tip may be).
+    // The menu: a window of the program that was not there before the right click and is not the
+    // balloon tip, which may come up at any moment since the window went.
     const QStringList before = m_desktop->visibleWindows(m_client->processId());
     clickIcon(QStringLiteral("3"));
     QString menu;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (const QString& window : m_desktop->visibleWindows(m_client->processId())) {
-                if (!before.contains(window) && window != m_mainWindow) {
+                if (!before.contains(window) && window != m_mainWindow &&
+                    !m_desktop->describe(window).contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP"))) {
                     menu = window;
                     return true;
                 }
@@ -315,7 +408,7 @@ void TestTrayResidence::trayExitEndsTheProgram()
 
 void TestTrayResidence::iconComesBackWithItsHost()
 {
-    startClient();
+    QVERIFY(startClient());
     m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
     QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->isViewable(m_mainWindow), 10000);
 
@@ -337,7 +430,7 @@ void TestTrayResidence::iconComesBackWithItsHost()
 void TestTrayResidence::withoutTrayHostCloseEnds()
 {
     m_desktop->stopTrayHost();
-    startClient();
+    QVERIFY(startClient());
     m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
     QVERIFY(m_client->waitForFinished(15000));
     QCOMPARE(m_client->exitStatus(), QProcess::NormalExit);
