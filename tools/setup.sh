@@ -19,12 +19,10 @@ dorvanik_install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds one preset into its own folder ($DORVANIK_BUILD when set), so that a build
-# for running never drops the warnings-as-errors of a test build. Further arguments name the only
-# targets to build. Leaves BUILD set.
-dorvanik_build() {
+# Configures one preset into its own folder ($DORVANIK_BUILD when set), so that a build for running
+# never drops the warnings-as-errors of a test build. Leaves BUILD set.
+dorvanik_configure() {
     local preset="$1"
-    shift
     local folder
     case "$preset" in
         ci) folder="$ROOT/build-ci" ;;
@@ -33,9 +31,37 @@ dorvanik_build() {
     esac
     BUILD="${DORVANIK_BUILD:-$folder}"
     cmake --preset "$preset" -S "$ROOT" -B "$BUILD" >/dev/null
+}
+
+# Configures and builds one preset (see dorvanik_configure). Further arguments name the only
+# targets to build. Leaves BUILD set.
+dorvanik_build() {
+    local preset="$1"
+    shift
+    dorvanik_configure "$preset"
     local targets=()
     for t in "$@"; do targets+=(--target "$t"); done
     cmake --build "$BUILD" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# The files of the configured build folder that the tests ctest would choose with these arguments
+# name on their command lines (their programs, the service, the database), one a line, as build
+# targets: building them builds what those programs depend on too.
+dorvanik_tested_outputs() {
+    ctest --test-dir "$BUILD" --show-only=json-v1 "$@" | /usr/bin/python3 -c '
+import json, os, sys
+build = os.path.realpath(sys.argv[1])
+outputs = set()
+for test in json.load(sys.stdin).get("tests", []):
+    for word in test.get("command", []):
+        path = os.path.realpath(word)
+        if os.path.isabs(word) and path.startswith(build + "/"):
+            outputs.add(os.path.relpath(path, build))
+print("\n".join(sorted(outputs)))
+' "$BUILD" | while read -r output; do
+        # Only what the build makes (not a folder the tests write into).
+        ninja -C "$BUILD" -t query "$output" </dev/null >/dev/null 2>&1 && echo "$output"
+    done
 }
 
 # WebEngine refuses to start as root with its sandbox on; only our scripts turn it off, and only then.

@@ -86,9 +86,8 @@ public:
     bool startTrayHost()
     {
         // Ready once it holds the notification area's selection, which is what a program's icon
-        // looks for, and its panel is on the screen: the panel shows before the selection is
-        // taken, and a program started in between finds no notification area. Now and then it
-        // does not come up, and a second start does.
+        // looks for (a panel on the screen does not prove it), and its panel is on the screen.
+        // Now and then it does not come up, and a second start does.
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_tray.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
             m_tray.setStandardOutputFile(log(QStringLiteral("trayer")));
