@@ -46,17 +46,25 @@ dorvanik_build() {
 
 # The files of the configured build folder that the tests ctest would choose with these arguments
 # name on their command lines (their programs, the service, the database), one a line, as build
-# targets: building them builds what those programs depend on too.
+# targets: building them builds what those programs depend on too. The command lines are read from
+# ctest's files, since ctest leaves out the command of a test whose program is not built yet.
 dorvanik_tested_outputs() {
     ctest --test-dir "$BUILD" --show-only=json-v1 "$@" | /usr/bin/python3 -c '
-import json, os, sys
+import json, os, re, sys
 build = os.path.realpath(sys.argv[1])
+chosen = {test["name"] for test in json.load(sys.stdin).get("tests", [])}
 outputs = set()
-for test in json.load(sys.stdin).get("tests", []):
-    for word in test.get("command", []):
-        path = os.path.realpath(word)
-        if os.path.isabs(word) and path.startswith(build + "/"):
-            outputs.add(os.path.relpath(path, build))
+for folder, _, files in os.walk(build):
+    if "CTestTestfile.cmake" not in files:
+        continue
+    for line in open(os.path.join(folder, "CTestTestfile.cmake"), encoding="utf-8"):
+        test = re.match(r"add_test\(\[=\[(.*?)\]=\] (.*)\)\s*$", line)
+        if not test or test.group(1) not in chosen:
+            continue
+        for word in re.findall(r"\"([^\"]*)\"", test.group(2)):
+            path = os.path.realpath(word)
+            if os.path.isabs(word) and path.startswith(build + "/"):
+                outputs.add(os.path.relpath(path, build))
 print("\n".join(sorted(outputs)))
 ' "$BUILD" | while read -r output; do
         # Only what the build makes (not a folder the tests write into).
