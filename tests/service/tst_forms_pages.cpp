@@ -1,9 +1,11 @@
 // Words found through their forms, exact spellings before folded ones, and inflection tables, on
 // the result pages over the fixture database.
+#include "core/schema.h"
 #include "core/service.h"
 #include "core/store.h"
 #include "fixture.h"
 #include "import/forms.h"
+#include "import/writer.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void cacheKeepsSpellingsApart();
     void inflectionTable();
     void inflectionUnderToPashtoEntry();
+    void tablesOfTheRecordsOwnPartOfSpeech_data();
+    void tablesOfTheRecordsOwnPartOfSpeech();
     void lineIsTheGeneratorsDescription();
 
 private:
@@ -33,6 +37,8 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<dorvanik::Store> store_;
     std::unique_ptr<dorvanik::Service> service_;
+    std::unique_ptr<dorvanik::Store> homograph_store_;
+    std::unique_ptr<dorvanik::Service> homograph_service_;
 };
 
 namespace {
@@ -58,6 +64,54 @@ QStringList entries(const QString& html)
     return out;
 }
 
+// The names of the page's inflection tables, in page order.
+QStringList tableNames(const QString& html)
+{
+    QStringList out;
+    static const QRegularExpression table(
+        QStringLiteral("<table class=\"inflection\" data-table=\"([^\"]*)\""));
+    for (auto it = table.globalMatch(html); it.hasNext();) {
+        out << it.next().captured(1);
+    }
+    return out;
+}
+
+// سور, a noun (sor, width) and an adjective (sur, red), with a table of each: the records say
+// their part of speech in their notes, as our vocabulary's do; crimson's pair (another source's)
+// says none, and is looked up to Pashto only.
+dorvanik::Result<std::unique_ptr<dorvanik::Store>> openHomographStore(const std::string& dir)
+{
+    const std::string path = dir + "/homograph.sqlite";
+    dorvanik::DbWriter db;
+    if (auto created = db.create(path); !created) {
+        return created.error();
+    }
+    db.set_language("en", "English", 0);
+    const auto own = db.source("dorvanik-vocabulary", dorvanik::schema::core_vocabulary_category, "CC0-1.0");
+    const auto other = db.source("unicode-cldr-core", "CLDR colour names", "Unicode-DFS-2016");
+    db.add_pair("en", "red", "سور", own, 3, "adjective");
+    db.add_pair("en", "width", "سور", own, 3, "noun (m.); how wide a thing is");
+    db.add_pair("en", "crimson", "سور", other, dorvanik::schema::to_pashto);
+    const auto add = [&](const char* pos, const char* text, const char* table, const char* row,
+                         const char* column) {
+        db.add_form(
+            dorvanik::schema::pashto_forms, "سور", pos,
+            dorvanik::forms::Form{text, "", std::string(row) + ", " + column, "", table, row, column});
+    };
+    add("n", "سور", "Noun", "singular", "direct");
+    add("n", "سورونه", "Noun", "plural", "direct");
+    add("adj", "سور", "Adjective", "masculine", "singular");
+    add("adj", "سره", "Adjective", "masculine", "plural");
+    add("adj", "سره", "Adjective", "feminine", "singular");
+    // The adjective record's own forms, in no table: beside the table, not shown.
+    db.add_form(dorvanik::schema::pashto_forms, "سور", "adj",
+                dorvanik::forms::Form{"سرې", "", "plural", "", "", "", ""});
+    if (auto finished = db.finish(); !finished) {
+        return finished.error();
+    }
+    return dorvanik::Store::open(path);
+}
+
 QStringList formLines(const QString& html)
 {
     QStringList out;
@@ -79,6 +133,10 @@ void FormsPagesTest::initTestCase()
     store_ = std::move(*opened);
     QCOMPARE(store_->forms().size(dorvanik::FormsIndex::Side::English), std::size_t{6});
     service_ = std::make_unique<dorvanik::Service>(*store_, "127.0.0.1:8428");
+    auto homographs = openHomographStore(dir_.path().toStdString());
+    QVERIFY2(homographs, homographs.error_message().c_str());
+    homograph_store_ = std::move(*homographs);
+    homograph_service_ = std::make_unique<dorvanik::Service>(*homograph_store_, "127.0.0.1:8428");
 }
 
 QString FormsPagesTest::page(const QString& word, const QString& lang, const dorvanik::Service* service)
@@ -255,6 +313,36 @@ void FormsPagesTest::inflectionUnderToPashtoEntry()
                  "dir=\"rtl\">ښځه</bdi></summary><table class=\"inflection\" data-table=\"Noun\"")),
              qPrintable(html));
     QVERIFY(html.contains(QStringLiteral("word=%DA%9A%DA%81%D9%88&amp;lang=PashtoToEnglish&amp;code=1234")));
+}
+
+void FormsPagesTest::tablesOfTheRecordsOwnPartOfSpeech_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("tables");
+    const QString en = QStringLiteral("EnglishToPashto");
+    QTest::newRow("the adjective's record")
+        << QStringLiteral("red") << en << QStringList{QStringLiteral("Adjective")};
+    QTest::newRow("the noun's record, its note saying more")
+        << QStringLiteral("width") << en << QStringList{QStringLiteral("Noun")};
+    QTest::newRow("no part of speech known: every table")
+        << QStringLiteral("crimson") << en
+        << QStringList{QStringLiteral("Noun"), QStringLiteral("Adjective")};
+    QTest::newRow("from Pashto, an entry of both records")
+        << QStringLiteral("سور") << QStringLiteral("PashtoToEnglish")
+        << QStringList{QStringLiteral("Noun"), QStringLiteral("Adjective")};
+}
+
+void FormsPagesTest::tablesOfTheRecordsOwnPartOfSpeech()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, lang);
+    QFETCH(QStringList, tables);
+    const QString html = page(word, lang, homograph_service_.get());
+    QVERIFY2(html.contains(QStringLiteral("data-result=\"hit\"")), qPrintable(html));
+    QCOMPARE(tableNames(html), tables);
+    // A record's forms in no table stay unshown beside a table.
+    QVERIFY(!html.contains(QStringLiteral("class=\"forms\"")));
 }
 
 void FormsPagesTest::lineIsTheGeneratorsDescription()

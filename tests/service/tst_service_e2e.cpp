@@ -38,6 +38,8 @@ private Q_SLOTS:
     void lookAlikeSpelling();
     void wordsSpeltAlikeSayTheirOwn_data();
     void wordsSpeltAlikeSayTheirOwn();
+    void wordsSpeltAlikeShowTheirOwnTable_data();
+    void wordsSpeltAlikeShowTheirOwnTable();
     void joinsTriedOnlyWhereTextMakesThem();
     void interfaceNoiseLeftOut_data();
     void interfaceNoiseLeftOut();
@@ -280,6 +282,33 @@ void ServiceE2eTest::wordsSpeltAlikeSayTheirOwn()
         QStringLiteral("</p> <span class=\"romanization\" lang=\"ps-Latn\" dir=\"ltr\">");
     QVERIFY2(html.contains(translation + roman + QStringLiteral("</span>")), qPrintable(html));
     QVERIFY(!html.contains(translation + other + QStringLiteral("</span>")));
+}
+
+void ServiceE2eTest::wordsSpeltAlikeShowTheirOwnTable_data()
+{
+    // A spelling with inflection lines of two parts of speech: an English word's page shows the
+    // table of its own record's part of speech only.
+    QTest::addColumn<QByteArray>("english");
+    QTest::addColumn<QString>("pashto");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("red, the adjective sur (not the noun sor, width)")
+        << QByteArray("red") << QStringLiteral("سور") << QStringLiteral("Adjective")
+        << QStringLiteral("Noun");
+}
+
+void ServiceE2eTest::wordsSpeltAlikeShowTheirOwnTable()
+{
+    QFETCH(QByteArray, english);
+    QFETCH(QString, pashto);
+    QFETCH(QString, table);
+    QFETCH(QString, other);
+    const QString html = search(english, "EnglishToPashto");
+    QVERIFY2(html.contains(QStringLiteral("<summary>Forms of <bdi lang=\"ps\" dir=\"rtl\">") + pashto +
+                           QStringLiteral("</bdi></summary>")),
+             qPrintable(html));
+    QVERIFY(html.contains(QStringLiteral("data-table=\"") + table + QStringLiteral("\"")));
+    QVERIFY(!html.contains(QStringLiteral("data-table=\"") + other + QStringLiteral("\"")));
 }
 
 void ServiceE2eTest::lookAlikeSpelling()

@@ -64,7 +64,7 @@ Result<void> FormsIndex::read(sqlite3* db)
     const auto read = sql::each_row(
         db,
         "SELECT lang, headword, form, form_key, roman, description, detail, "
-        "inflection_table, table_row, table_column FROM form ORDER BY id",
+        "inflection_table, table_row, table_column, pos FROM form ORDER BY id",
         [&](sqlite3_stmt* row) {
             const std::string_view lang = column(row, 0);
             if (lang != schema::english_forms && lang != schema::pashto_forms) {
@@ -76,9 +76,9 @@ Result<void> FormsIndex::read(sqlite3* db)
             r.form.text = keep(column(row, 2));
             r.form.key = keep(column(row, 3));
             r.form.roman = keep(column(row, 4));
-            std::uint16_t* fields[] = {&r.form.description, &r.form.detail, &r.form.table, &r.form.row,
-                                       &r.form.column};
-            for (int i = 0; i < 5; ++i) {
+            std::uint16_t* fields[] = {&r.form.description, &r.form.detail, &r.form.table,
+                                       &r.form.row,         &r.form.column, &r.form.pos};
+            for (int i = 0; i < 6; ++i) {
                 const std::string_view text = column(row, 5 + i);
                 if (text.empty()) {
                     continue;
@@ -172,7 +172,7 @@ std::uint32_t FormsIndex::find_headword(const SideData& data, std::string_view h
 FormView FormsIndex::view(const StoredForm& f) const
 {
     return FormView{text(f.text),     text(f.roman),  labels_[f.description], labels_[f.detail],
-                    labels_[f.table], labels_[f.row], labels_[f.column]};
+                    labels_[f.table], labels_[f.row], labels_[f.column],      labels_[f.pos]};
 }
 
 bool FormsIndex::has_key(Side side, std::string_view key) const
@@ -251,7 +251,13 @@ std::vector<FormView> FormsIndex::forms_of(Side side, std::string_view headword)
     return h != KeyTable::none ? all_forms(data, data.headwords[h]) : std::vector<FormView>();
 }
 
-bool FormsIndex::has_table(Side side, std::string_view headword) const
+bool fits_record(std::string_view form_pos, std::string_view record_pos)
+{
+    const bool has_tables = record_pos == "n" || record_pos == "v" || record_pos == "adj";
+    return !has_tables || form_pos.empty() || form_pos == record_pos;
+}
+
+bool FormsIndex::has_table(Side side, std::string_view headword, std::string_view record_pos) const
 {
     const SideData& data = sides_[index(side)];
     const std::uint32_t found = find_headword(data, headword);
@@ -259,8 +265,9 @@ bool FormsIndex::has_table(Side side, std::string_view headword) const
         return false;
     }
     const Headword& h = data.headwords[found];
-    return std::any_of(data.forms.begin() + h.first, data.forms.begin() + h.first + h.count,
-                       [](const StoredForm& f) { return f.table != 0; });
+    return std::any_of(
+        data.forms.begin() + h.first, data.forms.begin() + h.first + h.count,
+        [&](const StoredForm& f) { return f.table != 0 && fits_record(labels_[f.pos], record_pos); });
 }
 
 std::vector<FormView> FormsIndex::all_forms(const SideData& data, const Headword& h) const

@@ -28,7 +28,13 @@ struct FormView
     std::string_view table;
     std::string_view row;
     std::string_view column;
+    std::string_view pos; // its headword's part of speech (a record's code: n, v, adj); may be empty
 };
+
+// True when a form of part of speech form_pos belongs on the page of a record of record_pos: a
+// noun's, a verb's or an adjective's forms on that record's page only (and those of no known part
+// of speech on every page); on a record of another part of speech or none known, every form.
+bool fits_record(std::string_view form_pos, std::string_view record_pos);
 
 class FormsIndex
 {
@@ -57,8 +63,9 @@ public:
     std::vector<FormView> forms_of(Side side, std::string_view headword, std::string_view key) const;
     // The forms of headword spelt exactly so (no key made: cheap where most words have none).
     std::vector<FormView> forms_of(Side side, std::string_view headword) const;
-    // True when headword (spelt so) has a form in a table (cheap; no allocation).
-    bool has_table(Side side, std::string_view headword) const;
+    // True when headword (spelt so) has a form in a table that fits a record of record_pos
+    // (fits_record; empty: any record) (cheap; no allocation).
+    bool has_table(Side side, std::string_view headword, std::string_view record_pos = {}) const;
     // True when a form of some headword has key (cheap; no allocation).
     bool has_key(Side side, std::string_view key) const;
 
@@ -97,6 +104,7 @@ private:
         std::uint16_t table = 0;
         std::uint16_t row = 0;
         std::uint16_t column = 0;
+        std::uint16_t pos = 0; // a label too (it fills what the others leave of the last word)
     };
     struct Headword
     {

@@ -52,6 +52,45 @@ inline bool is_user_dictionary(std::string_view category)
 // What the pages say of a user dictionary's licence: we do not know it.
 inline constexpr const char* user_dictionary_licence = "supplied by the user";
 
+// The parts of speech of our vocabulary's records: the code a record gives (its pos column, and
+// the form table's for its forms) and the name its pairs' notes begin with ("noun (m.); ...").
+struct PartOfSpeech
+{
+    std::string_view code;
+    std::string_view name;
+};
+inline constexpr PartOfSpeech parts_of_speech[] = {
+    {"n", "noun"},           {"v", "verb"},
+    {"adj", "adjective"},    {"adv", "adverb"},
+    {"pron", "pronoun"},     {"prep", "preposition"},
+    {"conj", "conjunction"}, {"det", "determiner"},
+    {"num", "number"},       {"interj", "interjection"},
+    {"phrase", "phrase"},
+};
+// The name of a part of speech by its code; empty for a code that is none.
+inline constexpr std::string_view pos_name(std::string_view code)
+{
+    for (const auto& p : parts_of_speech) {
+        if (p.code == code) {
+            return p.name;
+        }
+    }
+    return {};
+}
+// The code of the part of speech a pair's note names first ("noun (m.); a sense" gives "n"); empty
+// for a note that begins otherwise (or a pair without one).
+inline constexpr std::string_view pos_of_note(std::string_view note)
+{
+    const std::size_t end = note.find_first_of(" ;");
+    const std::string_view first = note.substr(0, end);
+    for (const auto& p : parts_of_speech) {
+        if (p.name == first) {
+            return p.code;
+        }
+    }
+    return {};
+}
+
 inline constexpr int to_pashto = 1;
 inline constexpr int from_pashto = 2;
 

@@ -11,6 +11,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace dorvanik {
@@ -129,24 +130,38 @@ void render_form_of(std::string& out, const SearchContext& ctx, const Entry& e)
     }
 }
 
-// A Pashto headword's inflection tables; under a to-Pashto entry, those of its first translation
-// that has any, folded away under a line that opens them.
+// The forms that fit one of the records the translations come from (a record's part of speech is
+// the first word of its pairs' notes): a spelling that is a noun and an adjective shows a noun
+// record the noun's table only.
+std::vector<FormView> fitting(std::vector<FormView> forms, std::span<const Translation> records)
+{
+    std::erase_if(forms, [&](const FormView& f) {
+        return std::none_of(records.begin(), records.end(), [&](const Translation& t) {
+            return fits_record(f.pos, schema::pos_of_note(t.note));
+        });
+    });
+    return forms;
+}
+
+// A Pashto headword's inflection tables, those of its records' parts of speech; under a to-Pashto
+// entry, those of its first translation that has any, folded away under a line that opens them.
 void render_forms_table(std::string& out, const SearchContext& ctx, const Entry& e)
 {
     const FormsIndex& forms = ctx.store.forms();
     if (ctx.source_code == "ps") {
-        render_inflection_tables(out, forms.forms_of(FormsIndex::Side::Pashto, e.headword), ctx.lang,
-                                 ctx.code);
+        auto all = forms.forms_of(FormsIndex::Side::Pashto, e.headword);
+        render_inflection_tables(out, e.translations.empty() ? all : fitting(std::move(all), e.translations),
+                                 ctx.lang, ctx.code);
         return;
     }
     if (ctx.target_code != "ps") {
         return;
     }
     for (const auto& t : e.translations) {
-        if (!forms.has_table(FormsIndex::Side::Pashto, t.text)) {
+        if (!forms.has_table(FormsIndex::Side::Pashto, t.text, schema::pos_of_note(t.note))) {
             continue;
         }
-        const auto table = forms.forms_of(FormsIndex::Side::Pashto, t.text);
+        const auto table = fitting(forms.forms_of(FormsIndex::Side::Pashto, t.text), std::span(&t, 1));
         if (std::none_of(table.begin(), table.end(), [](const FormView& f) { return !f.table.empty(); })) {
             continue;
         }

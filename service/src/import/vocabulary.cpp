@@ -8,7 +8,6 @@
 #include "writer.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace dorvanik::vocabulary {
@@ -18,35 +17,7 @@ namespace {
 constexpr std::size_t column_count = 7;
 constexpr std::size_t max_translations = 4;
 
-struct PartOfSpeech
-{
-    std::string_view code;
-    std::string_view name;
-};
-
-constexpr std::array<PartOfSpeech, 11> parts_of_speech = {{
-    {"n", "noun"},
-    {"v", "verb"},
-    {"adj", "adjective"},
-    {"adv", "adverb"},
-    {"pron", "pronoun"},
-    {"prep", "preposition"},
-    {"conj", "conjunction"},
-    {"det", "determiner"},
-    {"num", "number"},
-    {"interj", "interjection"},
-    {"phrase", "phrase"},
-}};
-
-std::string_view pos_name(std::string_view code)
-{
-    for (const auto& p : parts_of_speech) {
-        if (p.code == code) {
-            return p.name;
-        }
-    }
-    return {};
-}
+using schema::pos_name;
 
 std::vector<std::string_view> split(std::string_view s, char separator)
 {
