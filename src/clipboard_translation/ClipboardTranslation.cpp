@@ -44,8 +44,13 @@ void ClipboardTranslation::setEnabled(bool enabled)
     }
 }
 
-void ClipboardTranslation::onTextCopied(const QString& text, bool whole)
+void ClipboardTranslation::onTextCopied(const QString& text, bool whole,
+                                        const QByteArray& passwordManagerHint)
 {
+    if (isMarkedSecret(passwordManagerHint)) {
+        // A password copied from a password manager: not looked up, shown, kept or written down.
+        return;
+    }
     const CopiedText copied = readCopiedText(text, whole);
     m_lastCopiedText = copied.lastCopiedText;
     if (!copied.isWord || !m_enabled) {

@@ -31,7 +31,8 @@ public:
     bool canWatch() const;
     QString unavailableNotice() const;
 
-    // What the last change left: the copied text, trimmed.
+    // What the last change left: the copied text, trimmed. A copy marked secret leaves nothing:
+    // this stays what the change before it left.
     const QString& lastCopiedText() const { return m_lastCopiedText; }
     platform::ClipboardWatcher* clipboardWatcher() const { return m_watcher; }
 
@@ -41,7 +42,7 @@ public Q_SLOTS:
     void setEnabled(bool enabled);
 
 private:
-    void onTextCopied(const QString& text, bool whole);
+    void onTextCopied(const QString& text, bool whole, const QByteArray& passwordManagerHint);
 
     ServiceSettings m_settings;
     PopupWindow& m_popup;

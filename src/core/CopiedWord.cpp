@@ -5,6 +5,11 @@
 
 namespace dorvanik {
 
+bool isMarkedSecret(const QByteArray& passwordManagerHint)
+{
+    return passwordManagerHint.trimmed() == "secret";
+}
+
 CopiedText readCopiedText(const QString& clipboardText, bool whole)
 {
     qsizetype end = clipboardText.indexOf(QChar(0));

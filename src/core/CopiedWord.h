@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -21,6 +22,14 @@ struct CopiedText
 // them is an Arabic-script letter. The marks, tatweel, joiners, digits and punctuation that Pashto
 // text carries decide nothing, so "ښځه،" and "ښځهٔ" count, and "ښځهabc" does not.
 bool isPashtoScript(QStringView word);
+
+// The MIME type with which password managers mark a copy of a password, offered beside its text,
+// and the value it then holds.
+inline constexpr char kPasswordManagerHintType[] = "x-kde-passwordManagerHint";
+
+// Whether a copy is a secret, from the data of its kPasswordManagerHintType (empty when the copy
+// offers none): "secret", blanks at either end aside. A secret is never looked up, shown or kept.
+bool isMarkedSecret(const QByteArray& passwordManagerHint);
 
 // Reads the clipboard's text as it arrived. A text of which only the start was read (whole is
 // false) is never a word, unless a NUL ends it within what was read: what follows could hold a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -7,7 +8,8 @@ namespace dorvanik::platform {
 
 // Watches the clipboard (never the primary selection that selecting text sets) and reads the text
 // of every change without waiting on the program that owns it: the text arrives later, through
-// textCopied. A copy that offers no text reaches no slot.
+// textCopied. A copy that offers no text reaches no slot. Beside the text, each change's password
+// managers' hint is read, so that the rules can pass over a copied password.
 //
 // One implementation per kind of session, chosen in create(): the Wayland compositor's (its
 // data-control protocol), the X server's, or, where nothing can watch the clipboard, one that only
@@ -35,8 +37,10 @@ public:
     virtual void stop() = 0;
 
 Q_SIGNALS:
-    // The text of a change, from its start, and whether it is whole (false: cut at kReadLimit).
-    void textCopied(const QString& text, bool whole);
+    // The text of a change, from its start, and whether it is whole (false: cut at kReadLimit),
+    // with the data of the password managers' hint the copy offers beside it (its
+    // x-kde-passwordManagerHint; empty when it offers none).
+    void textCopied(const QString& text, bool whole, const QByteArray& passwordManagerHint);
     // A change has been dealt with: its text was read (offeredText), or it offered none, or its
     // owner did not answer in time.
     void changeRead(bool offeredText);

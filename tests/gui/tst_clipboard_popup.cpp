@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void popupStaysOnTopAndLeavesFocus();
     void silentOwnerHoldsNothingUp();
     void largeTextIsReadOnlyInPart();
+    void copiedSecretIsPassedOver();
 
 private:
     void start();
@@ -406,6 +408,42 @@ void TestClipboardPopup::largeTextIsReadOnlyInPart()
 
     copyAndWait("hello", QStringLiteral("hello"));
     QTRY_VERIFY(popupViewable());
+}
+
+// A password copied from a password manager, a Qt program that marks its copy with the hint beside
+// the text, is read but never looked up: no popup, no request, nothing kept. The same word copied
+// unmarked afterwards pops up as any word.
+void TestClipboardPopup::copiedSecretIsPassedOver()
+{
+    start();
+    m_main->controls().translateCopiedWordCheck->setChecked(true);
+    copyAndWait("earlier text", QStringLiteral("earlier text"));
+    QSignalSpy copied(m_translation->clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::textCopied);
+    const auto reads = [&copied](const QByteArray& hint) {
+        return std::count_if(copied.begin(), copied.end(), [&hint](const QList<QVariant>& arguments) {
+            return arguments.value(0).toString() == QLatin1String("hunter2") &&
+                   arguments.value(2).toByteArray() == hint;
+        });
+    };
+
+    auto* password = new QMimeData;
+    password->setText(QStringLiteral("hunter2"));
+    password->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+    QGuiApplication::clipboard()->setMimeData(password);
+    QTRY_VERIFY_WITH_TIMEOUT(reads("secret") > 0, 10000);
+    // The flow had the change before the spy: had it looked the word up, the popup would show.
+    QVERIFY(!m_popup->isVisible());
+    QCOMPARE(m_translation->lastCopiedText(), QStringLiteral("earlier text"));
+
+    m_copier->copy("hunter2");
+    QTRY_VERIFY_WITH_TIMEOUT(popupViewable(), 10000);
+    QCOMPARE(m_popup->wordLabel()->text(), QStringLiteral("hunter2"));
+    QCOMPARE(m_translation->lastCopiedText(), QStringLiteral("hunter2"));
+    const QByteArray search("/dorvanik/searchDesktop.php?word=hunter2&");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->targetsStartingWith(search).isEmpty(), 10000);
+    // Every search came from a read of the unmarked copy.
+    QVERIFY(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").size() <= reads(QByteArray()));
+    QVERIFY(reads(QByteArray()) > 0);
 }
 
 DORVANIK_GUI_TEST_MAIN(TestClipboardPopup)

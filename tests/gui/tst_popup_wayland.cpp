@@ -24,10 +24,12 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -111,6 +113,7 @@ private Q_SLOTS:
 
     void popupInCornerAboveOthersWithoutTheKeyboard();
     void copiedWordShowsPopup();
+    void copiedSecretIsPassedOver();
 
 private:
     void verifyKeyboardStaysWithTerminal();
@@ -289,6 +292,43 @@ void TestPopupWayland::copiedWordShowsPopup()
                      {QStringLiteral("--foreground"), QStringLiteral("hello world")});
     QTRY_COMPARE_WITH_TIMEOUT(translation.lastCopiedText(), QStringLiteral("hello world"), 10000);
     QCOMPARE(m_popup->wordLabel()->text(), QStringLiteral("hello"));
+}
+
+// A password a Wayland password manager copies, marked with the hint beside its text, is never
+// looked up; the same word copied unmarked afterwards pops up.
+void TestPopupWayland::copiedSecretIsPassedOver()
+{
+    const auto settings = guitest::settingsFor(m_service->base(), guitest::unreachableBase());
+    MainWindow main(settings);
+    dorvanik::ClipboardTranslation translation(settings, *m_popup);
+    dorvanik::linkClipboardTranslation(main, translation);
+    QVERIFY(translation.canWatch());
+    main.controls().translateCopiedWordCheck->setChecked(true);
+    QSignalSpy copied(translation.clipboardWatcher(), &dorvanik::platform::ClipboardWatcher::textCopied);
+
+    QProcess* password = m_session->start(
+        WaylandSession::copierPath(),
+        {QStringLiteral("offer"), QStringLiteral("text/plain;charset=utf-8"),
+         QString::fromLatin1(QByteArray("hunter2").toHex()), QStringLiteral("x-kde-passwordManagerHint"),
+         QString::fromLatin1(QByteArray("secret").toHex())});
+    QVERIFY(password->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!copied.isEmpty(), 10000);
+    QCOMPARE(copied.first().value(0).toString(), QStringLiteral("hunter2"));
+    QCOMPARE(copied.first().value(2).toByteArray(), QByteArray("secret"));
+    // The flow had the change before the spy: had it looked the word up, the popup would show.
+    QVERIFY(!m_popup->isVisible());
+    QCOMPARE(translation.lastCopiedText(), QString());
+
+    m_session->start(QStringLiteral("wl-copy"), {QStringLiteral("--foreground"), QStringLiteral("hunter2")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_popup->isVisible(), 10000);
+    QCOMPARE(m_popup->wordLabel()->text(), QStringLiteral("hunter2"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m_service->targetsStartingWith("/dorvanik/searchDesktop.php?word=hunter2&").isEmpty(), 15000);
+    // Every search came from a read of the unmarked copy.
+    const auto unmarked = std::count_if(copied.begin(), copied.end(), [](const QList<QVariant>& arguments) {
+        return arguments.value(2).toByteArray().isEmpty();
+    });
+    QVERIFY(m_service->targetsStartingWith("/dorvanik/searchDesktop.php").size() <= unmarked);
 }
 
 DORVANIK_GUI_TEST_MAIN(TestPopupWayland)

@@ -3,7 +3,8 @@
 // program copies while
 // it has the focus is read with its text, in the preferred text form; a picture offers no text; a
 // long text arrives cut; the primary selection is left alone; an owner that never answers is given
-// up; a flood of changes does not hold up the event loop; and the clipboard can be emptied.
+// up; a flood of changes does not hold up the event loop; and the clipboard can be emptied. The
+// hint with which password managers mark a copied password arrives beside the text.
 #include "LoopStallMeter.h"
 #include "WaylandSession.h"
 
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void copiedWhileWaylandProgramFocused();
     void textForm_data();
     void textForm();
+    void passwordManagerHint_data();
+    void passwordManagerHint();
     void noText_data();
     void noText();
     void longTextArrivesCut();
@@ -175,6 +178,35 @@ void TestWaylandClipboard::textForm()
     QCOMPARE(m_texts->size(), 1);
     QCOMPARE(lastText(), text);
     QCOMPARE(m_texts->last().value(1).toBool(), true);
+}
+
+void TestWaylandClipboard::passwordManagerHint_data()
+{
+    QTest::addColumn<QStringList>("forms"); // type, bytes in hex, type, bytes in hex, ...
+    QTest::addColumn<QByteArray>("hint");
+
+    const QString plainUtf8 = QStringLiteral("text/plain;charset=utf-8");
+    const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    QTest::newRow("marked secret") << QStringList{plainUtf8, hex("hunter2"), hint, hex("secret")}
+                                   << QByteArray("secret");
+    QTest::newRow("hint named first")
+        << QStringList{hint, hex("secret"), plainUtf8, hex("hunter2")} << QByteArray("secret");
+    QTest::newRow("no hint") << QStringList{plainUtf8, hex("hunter2")} << QByteArray();
+    QTest::newRow("a long hint is read only in part")
+        << QStringList{plainUtf8, hex("hunter2"), hint, hex(QByteArray(50000, 's'))} << QByteArray(64, 's');
+}
+
+void TestWaylandClipboard::passwordManagerHint()
+{
+    QFETCH(QStringList, forms);
+    QFETCH(QByteArray, hint);
+
+    copy(QStringList{QStringLiteral("offer")} + forms);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reads->size(), 1, 10000);
+    QCOMPARE(m_texts->size(), 1);
+    QCOMPARE(lastText(), QStringLiteral("hunter2"));
+    QCOMPARE(m_texts->last().value(1).toBool(), true);
+    QCOMPARE(m_texts->last().value(2).toByteArray(), hint);
 }
 
 void TestWaylandClipboard::noText_data()

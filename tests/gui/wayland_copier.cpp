@@ -1,6 +1,7 @@
 // Another Wayland program copying, through the compositor's data-control protocol, for the Wayland
 // clipboard tests. It holds the clipboard until another copy replaces it, or until it is ended.
 //   wayland_copier offer <type> <hex bytes> [<type> <hex bytes> ...]   offers these forms of one copy
+//       (a password manager's copy: a text and x-kde-passwordManagerHint 736563726574, "secret")
 //   wayland_copier silent <type>        offers a text that it never writes
 //   wayland_copier flood <changes per second> <seconds>
 //       copies "flood" again and again, then "last"; prints "done <changes>" and keeps "last"

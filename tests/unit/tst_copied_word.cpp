@@ -17,7 +17,30 @@ private Q_SLOTS:
     void direction();
     void placement_data();
     void placement();
+    void secretMark_data();
+    void secretMark();
 };
+
+// What a copy offers beside its text as the password managers' hint, and whether that makes it a
+// secret.
+void TestCopiedWord::secretMark_data()
+{
+    QTest::addColumn<QByteArray>("hint");
+    QTest::addColumn<bool>("secret");
+
+    QTest::newRow("secret") << QByteArray("secret") << true;
+    QTest::newRow("secret with a line break") << QByteArray("secret\n") << true;
+    QTest::newRow("no hint offered") << QByteArray() << false;
+    QTest::newRow("another value") << QByteArray("public") << false;
+    QTest::newRow("secret inside a longer value") << QByteArray("not secret") << false;
+}
+
+void TestCopiedWord::secretMark()
+{
+    QFETCH(QByteArray, hint);
+    QFETCH(bool, secret);
+    QCOMPARE(isMarkedSecret(hint), secret);
+}
 
 void TestCopiedWord::copiedText_data()
 {

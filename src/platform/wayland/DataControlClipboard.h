@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -36,8 +37,9 @@ public:
     void stop();
 
 Q_SIGNALS:
-    // The text of a change, from its start, and whether it is whole (false: cut at the limit).
-    void textCopied(const QString& text, bool whole);
+    // The text of a change, from its start, and whether it is whole (false: cut at the limit),
+    // with the data of the x-kde-passwordManagerHint the offer names beside it (empty when none).
+    void textCopied(const QString& text, bool whole, const QByteArray& passwordManagerHint);
     // A change has been dealt with: its text was read (offeredText), or it offered none, or its
     // owner did not answer in time.
     void changeRead(bool offeredText);

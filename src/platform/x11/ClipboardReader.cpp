@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace dorvanik::platform::x11 {
 
@@ -21,6 +22,11 @@ constexpr int kAnswerDeadlineMs = 1000;
 // The text forms asked for, in this order: UTF-8 first, Latin-1 last.
 constexpr const char* kTargetNames[] = {"UTF8_STRING", "text/plain;charset=utf-8"};
 constexpr int kLatin1Target = 2;
+
+// The hint password managers offer beside a copied password, and the most of it that is read: its
+// one known value is "secret".
+constexpr char kHintTargetName[] = "x-kde-passwordManagerHint";
+constexpr uint32_t kHintReadUnits = 16;
 
 } // namespace
 
@@ -49,6 +55,7 @@ ClipboardReader::ClipboardReader(xcb_connection_t* connection, qsizetype readLim
     m_targets[0] = internAtom(m_connection, kTargetNames[0]);
     m_targets[1] = internAtom(m_connection, kTargetNames[1]);
     m_targets[kLatin1Target] = XCB_ATOM_STRING;
+    m_hintTarget = internAtom(m_connection, kHintTargetName);
     // Two properties in turn, so that a late answer to a request given up is told from the next.
     m_properties[0] = internAtom(m_connection, "DORVANIK_CLIPBOARD_A");
     m_properties[1] = internAtom(m_connection, "DORVANIK_CLIPBOARD_B");
@@ -85,7 +92,7 @@ void ClipboardReader::read()
         m_readAgain = true;
         return;
     }
-    ask(0);
+    askHint();
 }
 
 void ClipboardReader::empty()
@@ -96,14 +103,22 @@ void ClipboardReader::empty()
     handleEvents();
 }
 
+void ClipboardReader::askHint()
+{
+    m_hint.clear();
+    ask(-1);
+}
+
 void ClipboardReader::ask(int target)
 {
     m_state = State::AwaitingAnswer;
-    m_target = target;
+    m_askingHint = target < 0;
+    m_target = std::max(target, 0);
     m_property = 1 - m_property;
     m_bytes.clear();
     xcb_delete_property(m_connection, m_window, m_properties[m_property]);
-    xcb_convert_selection(m_connection, m_window, m_clipboard, m_targets[target], m_properties[m_property],
+    xcb_convert_selection(m_connection, m_window, m_clipboard,
+                          m_askingHint ? m_hintTarget : m_targets[m_target], m_properties[m_property],
                           XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     m_deadline.start();
@@ -131,7 +146,8 @@ void ClipboardReader::handle(const void* generic)
     case XCB_SELECTION_NOTIFY: {
         const auto* answer = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
         if (m_state == State::AwaitingAnswer && answer->requestor == m_window &&
-            answer->selection == m_clipboard && answer->target == m_targets[m_target] &&
+            answer->selection == m_clipboard &&
+            answer->target == (m_askingHint ? m_hintTarget : m_targets[m_target]) &&
             (answer->property == XCB_ATOM_NONE || answer->property == m_properties[m_property])) {
             onAnswer(answer->property);
         }
@@ -150,8 +166,30 @@ void ClipboardReader::handle(const void* generic)
     }
 }
 
+void ClipboardReader::onHintAnswer(quint32 property)
+{
+    // No hint (the owner refused the form) is the common answer: the text is asked for next.
+    if (property != XCB_ATOM_NONE) {
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, m_window, property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, kHintReadUnits),
+                                   nullptr));
+        if (reply && reply->type != m_incremental && reply->format == 8) {
+            m_hint = QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                xcb_get_property_value_length(reply.get()));
+        }
+        xcb_delete_property(m_connection, m_window, property);
+    }
+    ask(0);
+}
+
 void ClipboardReader::onAnswer(quint32 property)
 {
+    if (m_askingHint) {
+        onHintAnswer(property);
+        return;
+    }
     if (property == XCB_ATOM_NONE) {
         // The owner has no text in this form (or there is no owner): try the next form.
         if (m_target + 1 <= kLatin1Target) {
@@ -236,10 +274,11 @@ void ClipboardReader::finish(std::optional<QByteArray> bytes, bool whole)
     if (bytes) {
         text = m_type == XCB_ATOM_STRING ? QString::fromLatin1(*bytes) : QString::fromUtf8(*bytes);
     }
-    Q_EMIT readDone(text, whole);
+    const QByteArray hint = std::exchange(m_hint, QByteArray());
+    Q_EMIT readDone(text, whole, hint);
     if (m_readAgain && m_state == State::Idle) {
         m_readAgain = false;
-        ask(0);
+        askHint();
     }
 }
 

@@ -15,7 +15,8 @@ namespace dorvanik::platform::x11 {
 
 // Reads the X clipboard's text over a connection of its own, one request at a time: it asks the
 // owner for the text and handles the answer when it comes, so the event loop never waits on
-// another program. Reads asked for while one runs fold into one more read after it.
+// another program. Reads asked for while one runs fold into one more read after it. Each read asks
+// first for the password managers' hint (x-kde-passwordManagerHint), then for the text.
 class ClipboardReader : public QObject
 {
     Q_OBJECT
@@ -29,8 +30,9 @@ public:
     void empty();
 
 Q_SIGNALS:
-    // The text, or nothing when the clipboard offered none; whole is false when it was cut.
-    void readDone(const std::optional<QString>& text, bool whole);
+    // The text, or nothing when the clipboard offered none; whole is false when it was cut. The
+    // hint's data comes beside it, empty when the owner offers none.
+    void readDone(const std::optional<QString>& text, bool whole, const QByteArray& passwordManagerHint);
 
 private:
     enum class State
@@ -41,7 +43,9 @@ private:
     };
 
     ClipboardReader(xcb_connection_t* connection, qsizetype readLimit);
+    void askHint();
     void ask(int target);
+    void onHintAnswer(quint32 property);
     void handleEvents();
     void handle(const void* event);
     void onAnswer(quint32 property);
@@ -55,12 +59,15 @@ private:
     quint32 m_clipboard = 0;
     quint32 m_incremental = 0;
     quint32 m_targets[3] = {};
+    quint32 m_hintTarget = 0;
     quint32 m_properties[2] = {};
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_deadline;
 
     State m_state = State::Idle;
     int m_target = 0;
+    bool m_askingHint = false; // the request under way is for the hint, not the text
+    QByteArray m_hint;         // the hint of the read under way
     int m_property = 0;
     bool m_readAgain = false;
     QByteArray m_bytes;

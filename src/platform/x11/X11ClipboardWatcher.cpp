@@ -34,10 +34,11 @@ void X11ClipboardWatcher::onChanged()
     }
 }
 
-void X11ClipboardWatcher::onRead(const std::optional<QString>& text, bool whole)
+void X11ClipboardWatcher::onRead(const std::optional<QString>& text, bool whole,
+                                 const QByteArray& passwordManagerHint)
 {
     if (text) {
-        Q_EMIT textCopied(*text, whole);
+        Q_EMIT textCopied(*text, whole, passwordManagerHint);
     }
     Q_EMIT changeRead(text.has_value());
 }

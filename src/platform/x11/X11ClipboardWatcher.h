@@ -10,7 +10,7 @@ namespace dorvanik::platform::x11 {
 class ClipboardReader;
 
 // The clipboard of an X server: Qt tells of each change, and the reader fetches its text over a
-// connection of its own.
+// connection of its own, with the password managers' hint beside it.
 class X11ClipboardWatcher : public ClipboardWatcher
 {
 public:
@@ -26,7 +26,7 @@ public:
 private:
     X11ClipboardWatcher(std::unique_ptr<ClipboardReader> reader, QObject* parent);
     void onChanged();
-    void onRead(const std::optional<QString>& text, bool whole);
+    void onRead(const std::optional<QString>& text, bool whole, const QByteArray& passwordManagerHint);
 
     std::unique_ptr<ClipboardReader> m_reader;
     bool m_watching = false;
