@@ -55,10 +55,15 @@ ClipboardReader::ClipboardReader(xcb_connection_t* connection, qsizetype readLim
     m_targets[0] = internAtom(m_connection, kTargetNames[0]);
     m_targets[1] = internAtom(m_connection, kTargetNames[1]);
     m_targets[kLatin1Target] = XCB_ATOM_STRING;
+    m_targetsTarget = internAtom(m_connection, "TARGETS");
     m_hintTarget = internAtom(m_connection, kHintTargetName);
-    // Two properties in turn, so that a late answer to a request given up is told from the next.
+    // Two properties in turn, so that a late answer to a request given up is told from the next;
+    // two others for the forms and the hint, so that an owner still writing the parts of a text
+    // given up never writes into the answer to another request.
     m_properties[0] = internAtom(m_connection, "DORVANIK_CLIPBOARD_A");
     m_properties[1] = internAtom(m_connection, "DORVANIK_CLIPBOARD_B");
+    m_properties[2] = internAtom(m_connection, "DORVANIK_CLIPBOARD_FORMS_A");
+    m_properties[3] = internAtom(m_connection, "DORVANIK_CLIPBOARD_FORMS_B");
     xcb_flush(m_connection);
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
@@ -92,7 +97,7 @@ void ClipboardReader::read()
         m_readAgain = true;
         return;
     }
-    askHint();
+    ask(Asked::Targets);
 }
 
 void ClipboardReader::empty()
@@ -103,25 +108,36 @@ void ClipboardReader::empty()
     handleEvents();
 }
 
-void ClipboardReader::askHint()
+void ClipboardReader::ask(Asked asked, int target)
 {
-    m_hint.clear();
-    ask(-1);
-}
-
-void ClipboardReader::ask(int target)
-{
+    if (asked == Asked::Targets) {
+        m_hint.clear();
+    }
     m_state = State::AwaitingAnswer;
-    m_askingHint = target < 0;
-    m_target = std::max(target, 0);
-    m_property = 1 - m_property;
+    m_asked = asked;
+    m_target = target;
+    int& turn = asked == Asked::Text ? m_textTurn : m_formsTurn;
+    turn = 1 - turn;
+    m_property = (asked == Asked::Text ? 0 : 2) + turn;
     m_bytes.clear();
     xcb_delete_property(m_connection, m_window, m_properties[m_property]);
-    xcb_convert_selection(m_connection, m_window, m_clipboard,
-                          m_askingHint ? m_hintTarget : m_targets[m_target], m_properties[m_property],
+    xcb_convert_selection(m_connection, m_window, m_clipboard, askedTarget(), m_properties[m_property],
                           XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     m_deadline.start();
+}
+
+quint32 ClipboardReader::askedTarget() const
+{
+    switch (m_asked) {
+    case Asked::Targets:
+        return m_targetsTarget;
+    case Asked::Hint:
+        return m_hintTarget;
+    case Asked::Text:
+        break;
+    }
+    return m_targets[m_target];
 }
 
 void ClipboardReader::handleEvents()
@@ -146,8 +162,7 @@ void ClipboardReader::handle(const void* generic)
     case XCB_SELECTION_NOTIFY: {
         const auto* answer = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
         if (m_state == State::AwaitingAnswer && answer->requestor == m_window &&
-            answer->selection == m_clipboard &&
-            answer->target == (m_askingHint ? m_hintTarget : m_targets[m_target]) &&
+            answer->selection == m_clipboard && answer->target == askedTarget() &&
             (answer->property == XCB_ATOM_NONE || answer->property == m_properties[m_property])) {
             onAnswer(answer->property);
         }
@@ -166,9 +181,27 @@ void ClipboardReader::handle(const void* generic)
     }
 }
 
+void ClipboardReader::onTargetsAnswer(quint32 property)
+{
+    // The hint is asked for only where the owner names it: some owners answer any form with their
+    // text. An owner that names no forms offers no hint.
+    bool offersHint = false;
+    if (property != XCB_ATOM_NONE) {
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, m_window, property, XCB_ATOM_ATOM, 0, 1024),
+            nullptr));
+        if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+            const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+            offersHint = std::find(atoms, atoms + count, m_hintTarget) != atoms + count;
+        }
+        xcb_delete_property(m_connection, m_window, property);
+    }
+    ask(offersHint ? Asked::Hint : Asked::Text);
+}
+
 void ClipboardReader::onHintAnswer(quint32 property)
 {
-    // No hint (the owner refused the form) is the common answer: the text is asked for next.
     if (property != XCB_ATOM_NONE) {
         Reply<xcb_get_property_reply_t> reply(
             xcb_get_property_reply(m_connection,
@@ -181,19 +214,23 @@ void ClipboardReader::onHintAnswer(quint32 property)
         }
         xcb_delete_property(m_connection, m_window, property);
     }
-    ask(0);
+    ask(Asked::Text);
 }
 
 void ClipboardReader::onAnswer(quint32 property)
 {
-    if (m_askingHint) {
+    if (m_asked == Asked::Targets) {
+        onTargetsAnswer(property);
+        return;
+    }
+    if (m_asked == Asked::Hint) {
         onHintAnswer(property);
         return;
     }
     if (property == XCB_ATOM_NONE) {
         // The owner has no text in this form (or there is no owner): try the next form.
         if (m_target + 1 <= kLatin1Target) {
-            ask(m_target + 1);
+            ask(Asked::Text, m_target + 1);
         } else {
             finish(std::nullopt, true);
         }
@@ -278,7 +315,7 @@ void ClipboardReader::finish(std::optional<QByteArray> bytes, bool whole)
     Q_EMIT readDone(text, whole, hint);
     if (m_readAgain && m_state == State::Idle) {
         m_readAgain = false;
-        askHint();
+        ask(Asked::Targets);
     }
 }
 

@@ -16,7 +16,8 @@ namespace dorvanik::platform::x11 {
 // Reads the X clipboard's text over a connection of its own, one request at a time: it asks the
 // owner for the text and handles the answer when it comes, so the event loop never waits on
 // another program. Reads asked for while one runs fold into one more read after it. Each read asks
-// first for the password managers' hint (x-kde-passwordManagerHint), then for the text.
+// first for the forms the owner offers (TARGETS), then for the password managers' hint
+// (x-kde-passwordManagerHint) where it is among them, then for the text.
 class ClipboardReader : public QObject
 {
     Q_OBJECT
@@ -43,8 +44,17 @@ private:
     };
 
     ClipboardReader(xcb_connection_t* connection, qsizetype readLimit);
-    void askHint();
-    void ask(int target);
+    // What a request asks the owner for: its forms, the hint, or the text (in m_target's form).
+    enum class Asked
+    {
+        Targets,
+        Hint,
+        Text
+    };
+
+    void ask(Asked asked, int target = 0);
+    quint32 askedTarget() const;
+    void onTargetsAnswer(quint32 property);
     void onHintAnswer(quint32 property);
     void handleEvents();
     void handle(const void* event);
@@ -59,16 +69,19 @@ private:
     quint32 m_clipboard = 0;
     quint32 m_incremental = 0;
     quint32 m_targets[3] = {};
+    quint32 m_targetsTarget = 0;
     quint32 m_hintTarget = 0;
-    quint32 m_properties[2] = {};
+    quint32 m_properties[4] = {};
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_deadline;
 
     State m_state = State::Idle;
     int m_target = 0;
-    bool m_askingHint = false; // the request under way is for the hint, not the text
-    QByteArray m_hint;         // the hint of the read under way
-    int m_property = 0;
+    Asked m_asked = Asked::Targets;
+    QByteArray m_hint;  // the hint of the read under way
+    int m_property = 0; // the property of the request under way, in m_properties
+    int m_textTurn = 0;
+    int m_formsTurn = 0;
     bool m_readAgain = false;
     QByteArray m_bytes;
     quint32 m_type = 0; // the text form the owner answered with
