@@ -96,6 +96,8 @@ private:
 
     std::unique_ptr<guitest::PrivateHome> m_home;
     std::unique_ptr<FixtureServer> m_server;
+    // Searches the server answers only after a minute: the page stays on its way meanwhile.
+    int m_lateSearches = 0;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<PopupWindow> m_popup;
     guitest::MessageLog m_messages;
@@ -113,7 +115,8 @@ void TestResultsViews::init()
     m_home = std::make_unique<guitest::PrivateHome>();
     m_server = std::make_unique<FixtureServer>();
     const QString base = m_server->base();
-    m_server->setRoute([base](const QByteArray& target) {
+    m_lateSearches = 0;
+    m_server->setRoute([this, base](const QByteArray& target) {
         if (target.startsWith("/keys")) {
             return FixtureServer::page(kKeysPage);
         }
@@ -126,6 +129,10 @@ void TestResultsViews::init()
             return FixtureServer::page(
                 "<html><body><p>Framed</p>"
                 "<iframe src=\"data:text/html,<b>addToList</b>\"></iframe></body></html>");
+        }
+        if (target.startsWith("/dorvanik/searchDesktop.php") && m_lateSearches > 0) {
+            --m_lateSearches;
+            return FixtureServer::Reply{.body = "<html><body>Too late</body></html>", .delayMs = 60000};
         }
         if (target.startsWith("/dorvanik/searchDesktop.php")) {
             return FixtureServer::page("<html><body><a id=\"add\" href=\"" + base.toUtf8() +
@@ -514,12 +521,19 @@ void TestResultsViews::dataFrameIsJudged()
 }
 
 // A search from one of our own pages leaves it from inside the page; the exact address reaches the
-// service, also when the renderer goes down before the page could leave.
+// service, also when the renderer goes down before the page could leave, or after it left and
+// before the answer came.
 void TestResultsViews::searchLeavesShownOwnPage()
 {
     const QString search = QStringLiteral("/dorvanik/searchDesktop.php?word=%D9%BE%DA%9A%D8%AA%D9%88&"
                                           "lang=PashtoToEnglish&code=4286");
-    for (const bool rendererLost : {false, true}) {
+    enum class Loss
+    {
+        None,
+        BeforeLeaving,
+        WhileAnswered
+    };
+    for (const Loss loss : {Loss::None, Loss::BeforeLeaving, Loss::WhileAnswered}) {
         // The own page's own end, not that of a page before it: the search must start from it.
         bool ownShown = false;
         const QMetaObject::Connection watch =
@@ -531,10 +545,17 @@ void TestResultsViews::searchLeavesShownOwnPage()
         mainView()->showHtml(QStringLiteral("<p>Own</p>"));
         QTRY_VERIFY_WITH_TIMEOUT(ownShown, 15000);
         disconnect(watch);
+        const qsizetype asked = m_server->targetsStartingWith("/dorvanik/searchDesktop.php").size();
+        m_lateSearches = loss == Loss::WhileAnswered ? 1 : 0;
         mainView()->navigate(dorvanik::searchAddress(m_server->base(), QStringLiteral("پښتو"),
                                                      QStringLiteral("PashtoToEnglish"),
                                                      QStringLiteral("4286")));
-        if (rendererLost) {
+        if (loss == Loss::BeforeLeaving) {
+            killRenderer(mainView());
+        }
+        if (loss == Loss::WhileAnswered) {
+            // The engine has left the page: the service has the request.
+            QTRY_VERIFY(m_server->targetsStartingWith("/dorvanik/searchDesktop.php").size() > asked);
             killRenderer(mainView());
         }
         QTRY_VERIFY_WITH_TIMEOUT(guitest::pageText(mainView()).contains(QStringLiteral("Add to my list")),

@@ -183,6 +183,11 @@ void BrowserView::connectPage()
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 setState(afterDocumentLost(m_state));
+                // A move away from the own page that the engine started and the renderer took down
+                // before it arrived is made again, as one it had not started.
+                if (m_unstartedAddress.isEmpty()) {
+                    m_unstartedAddress = std::exchange(m_leavingTo, QUrl());
+                }
                 // A page on its way into the document, already judged, is loaded in its own right.
                 if (const std::optional<QUrl> writing = m_writer->abandon();
                     writing && m_unstartedAddress.isEmpty()) {
@@ -199,6 +204,10 @@ void BrowserView::connectPage()
 
 void BrowserView::loadingChanged(const QWebEngineLoadingInfo& info)
 {
+    // Arrived, failed or stopped: nothing is on its way any more.
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_leavingTo.clear();
+    }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         setState(afterDocumentLost(m_state));
@@ -206,8 +215,9 @@ void BrowserView::loadingChanged(const QWebEngineLoadingInfo& info)
         if (m_writer->isWriting() && info.url() != m_writer->writingAddress()) {
             m_writer->stop(m_page);
         }
+        m_leavingTo.clear();
         if (info.url() == m_unstartedAddress) {
-            m_unstartedAddress.clear();
+            m_leavingTo = std::exchange(m_unstartedAddress, QUrl());
         }
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
@@ -678,6 +688,7 @@ void BrowserView::navigate(const QString& address)
     if (target != m_snapshot->address()) {
         m_snapshot->drop();
     }
+    m_leavingTo.clear();
     switch (chooseRoute(navigationFacts(target))) {
     case NavigationRoute::LeaveOwnPage:
         // Leaving one of our own pages as a link on it would: the engine then keeps the page host

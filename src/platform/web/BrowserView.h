@@ -196,6 +196,9 @@ private:
     // asked to go, or the page being written when the renderer went down. It is what the view
     // loads once the renderer is back.
     QUrl m_unstartedAddress;
+    // Where the own page was asked to go, once the engine has started there and until the page
+    // arrives (or fails, or stops): a renderer lost meanwhile would lose that move.
+    QUrl m_leavingTo;
     // An address the guard has judged already, for the navigation the view starts there itself.
     std::optional<std::pair<QUrl, bool>> m_judged;
     QString m_documentSettings; // the scripts that put the settings into each document
