@@ -79,6 +79,19 @@ Result<QJsonValue> resultOf(const QByteArray& answer)
     return object.value(QStringLiteral("result"));
 }
 
+// The answer to a question asked of each note: a list with one value a note.
+Result<QJsonArray> noteAnswers(const QByteArray& answer, size_t notes)
+{
+    auto result = resultOf(answer);
+    if (!result) {
+        return result.error();
+    }
+    if (!result.value().isArray() || static_cast<size_t>(result.value().toArray().size()) != notes) {
+        return unreadable();
+    }
+    return result.value().toArray();
+}
+
 } // namespace
 
 AnkiNote ankiNote(const QString& deck, const QString& word, const WordFacts& facts)
@@ -155,16 +168,12 @@ Result<void> readCreateDeck(const QByteArray& answer)
 
 Result<std::vector<NoteCheck>> readCanAddNotes(const QByteArray& answer, size_t notes)
 {
-    auto result = resultOf(answer);
-    if (!result) {
-        return result.error();
-    }
-    const QJsonArray list = result.value().toArray();
-    if (!result.value().isArray() || static_cast<size_t>(list.size()) != notes) {
-        return unreadable();
+    auto list = noteAnswers(answer, notes);
+    if (!list) {
+        return list.error();
     }
     std::vector<NoteCheck> checks;
-    for (const QJsonValue value : list) {
+    for (const QJsonValue value : list.value()) {
         if (!value.isBool()) {
             return unreadable();
         }
@@ -175,16 +184,12 @@ Result<std::vector<NoteCheck>> readCanAddNotes(const QByteArray& answer, size_t 
 
 Result<std::vector<NoteCheck>> readNoteChecks(const QByteArray& answer, size_t notes)
 {
-    auto result = resultOf(answer);
-    if (!result) {
-        return result.error();
-    }
-    const QJsonArray list = result.value().toArray();
-    if (!result.value().isArray() || static_cast<size_t>(list.size()) != notes) {
-        return unreadable();
+    auto list = noteAnswers(answer, notes);
+    if (!list) {
+        return list.error();
     }
     std::vector<NoteCheck> checks;
-    for (const QJsonValue value : list) {
+    for (const QJsonValue value : list.value()) {
         const QJsonValue canAdd = value.toObject().value(QStringLiteral("canAdd"));
         if (!canAdd.isBool()) {
             return unreadable();
@@ -211,16 +216,12 @@ bool isUnsupportedAction(const QByteArray& answer)
 
 Result<std::vector<bool>> readAddNotes(const QByteArray& answer, size_t notes)
 {
-    auto result = resultOf(answer);
-    if (!result) {
-        return result.error();
-    }
-    const QJsonArray list = result.value().toArray();
-    if (!result.value().isArray() || static_cast<size_t>(list.size()) != notes) {
-        return unreadable();
+    auto list = noteAnswers(answer, notes);
+    if (!list) {
+        return list.error();
     }
     std::vector<bool> added;
-    for (const QJsonValue value : list) {
+    for (const QJsonValue value : list.value()) {
         if (!value.isNull() && !value.isDouble()) {
             return unreadable();
         }
