@@ -23,6 +23,20 @@ cv.__file__ = loader.path
 loader.exec_module(cv)
 
 
+def check_romanization_in(folder):
+    """The checker's romanization check run on the records and romanization/ of another folder:
+    its errors, what it printed and its count of disagreeing consonants."""
+    saved = cv.HERE, cv.ROMANIZATION
+    cv.HERE, cv.ROMANIZATION = folder, os.path.join(folder, "romanization")
+    try:
+        errors, out = [], io.StringIO()
+        with redirect_stdout(out):
+            disagreements = cv.check_romanization(errors, list_missing=True)
+    finally:
+        cv.HERE, cv.ROMANIZATION = saved
+    return errors, out.getvalue(), disagreements
+
+
 class Skeleton(unittest.TestCase):
     CASES = [
         # pashto, roman, agrees
@@ -89,19 +103,12 @@ class Folder(unittest.TestCase):
             with open(os.path.join(folder, "romanization", "reading.tsv"), "w", encoding="utf-8") as f:
                 f.write("کور\tkur\n")  # another romanization of a spelling: an error
                 f.write("اوبه\toobə́\textra\n")  # a third column naming no record: an error
-            saved = cv.HERE, cv.ROMANIZATION
-            cv.HERE, cv.ROMANIZATION = folder, os.path.join(folder, "romanization")
-            try:
-                errors, out = [], io.StringIO()
-                with redirect_stdout(out):
-                    disagreements = cv.check_romanization(errors, list_missing=True)
-            finally:
-                cv.HERE, cv.ROMANIZATION = saved
+            errors, out, disagreements = check_romanization_in(folder)
         self.assertEqual(disagreements, 1)
         self.assertEqual(len(errors), 2, errors)
         self.assertTrue(any("کور" in e and "'kur'" in e for e in errors), errors)
         self.assertTrue(any("no record 'extra'" in e for e in errors), errors)
-        text = out.getvalue()
+        text = out
         self.assertIn("records' spellings: 4, without a romanization: 1", text)
         self.assertIn("no romanization: کورونه", text)
         self.assertIn("consonants disagree: ښځې", text)
@@ -147,15 +154,7 @@ class RecordColumn(unittest.TestCase):
             for name, text in self.ROMANIZATION.items():
                 with open(os.path.join(folder, "romanization", name), "w", encoding="utf-8") as f:
                     f.write("" if name in changes and changes[name] is None else text + changes.get(name, ""))
-            saved = cv.HERE, cv.ROMANIZATION
-            cv.HERE, cv.ROMANIZATION = folder, os.path.join(folder, "romanization")
-            try:
-                errors, out = [], io.StringIO()
-                with redirect_stdout(out):
-                    disagreements = cv.check_romanization(errors, list_missing=True)
-            finally:
-                cv.HERE, cv.ROMANIZATION = saved
-        return errors, out.getvalue(), disagreements
+            return check_romanization_in(folder)
 
     def test_cases(self):
         for name, changes, error, missing, disagreeing in self.CASES:
